@@ -1,0 +1,114 @@
+#include "dos/FileApi.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace dos {
+namespace {
+
+class HostFileApi : public FileApi {
+ public:
+  FileHandle Open(const std::string& path, Share share) override {
+    return OpenWith(path, O_RDWR, share);
+  }
+  FileHandle OpenReadOnly(const std::string& path) override {
+    return OpenWith(path, O_RDONLY, Share::kDenyNone);
+  }
+  FileHandle Create(const std::string& path, Share share) override {
+    // Truncate only once the lock is ours, so a file held by another program
+    // is never emptied under it.
+    FileHandle h = OpenWith(path, O_RDWR | O_CREAT, share);
+    if (h != kNoHandle && ftruncate(h, 0) != 0) {
+      Fail(errno);
+      Close(h);
+      return kNoHandle;
+    }
+    return h;
+  }
+  int32_t Seek(FileHandle h, int32_t offset) override {
+    off_t r = lseek(h, offset, SEEK_SET);
+    if (r < 0) return Fail(errno);
+    return static_cast<int32_t>(r);
+  }
+  int32_t Read(FileHandle h, void* dest, uint32_t length) override {
+    size_t done = 0;
+    while (done < length) {
+      ssize_t r = read(h, static_cast<char*>(dest) + done, length - done);
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return done ? static_cast<int32_t>(done) : Fail(errno);
+      }
+      if (r == 0) break;
+      done += static_cast<size_t>(r);
+    }
+    return static_cast<int32_t>(done);
+  }
+  int32_t Write(FileHandle h, const void* src, uint32_t length) override {
+    size_t done = 0;
+    while (done < length) {
+      ssize_t r = write(h, static_cast<const char*>(src) + done, length - done);
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return done ? static_cast<int32_t>(done) : Fail(errno);
+      }
+      done += static_cast<size_t>(r);
+    }
+    return static_cast<int32_t>(done);
+  }
+  int32_t Length(FileHandle h) override {
+    struct stat st;
+    if (fstat(h, &st) != 0) return Fail(errno);
+    return static_cast<int32_t>(st.st_size);
+  }
+  int Close(FileHandle h) override { return close(h) == 0 ? 0 : Fail(errno); }
+  int Delete(const std::string& path) override {
+    return unlink(path.c_str()) == 0 ? 0 : Fail(errno);
+  }
+  int LastError() const override { return last_error_; }
+
+ private:
+  FileHandle OpenWith(const std::string& path, int flags, Share share) {
+    int fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      Fail(errno);
+      return kNoHandle;
+    }
+    if (share == Share::kDenyReadWrite && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      close(fd);
+      last_error_ = kErrAccessDenied;
+      return kNoHandle;
+    }
+    if (fd > INT16_MAX) {
+      close(fd);
+      last_error_ = kErrOther;
+      return kNoHandle;
+    }
+    return static_cast<FileHandle>(fd);
+  }
+  int Fail(int err) {
+    last_error_ = err == ENOENT ? kErrFileNotFound
+                  : (err == EACCES || err == EPERM || err == EWOULDBLOCK) ? kErrAccessDenied
+                                                                          : kErrOther;
+    return -1;
+  }
+  int last_error_ = 0;
+};
+
+FileApi* installed = nullptr;
+
+}  // namespace
+
+FileApi& HostFiles() {
+  static HostFileApi host;
+  return host;
+}
+
+FileApi& Files() { return installed ? *installed : HostFiles(); }
+
+void SetFiles(FileApi* api) { installed = api; }
+
+}  // namespace dos

@@ -1,0 +1,83 @@
+// The one seam through which every raw file call of the program passes.
+//
+// The record store (and anything else that reads or writes catalogue files)
+// calls Files(); tests install a wrapper with SetFiles() to count calls, fail
+// a chosen write or drop everything after a simulated crash. Handles are
+// small integers as the runtime hands them out; -1 means none.
+// The installed object is not owned by the seam; the caller keeps it alive
+// until it installs another (or nullptr, which restores the host one).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace dos {
+
+using FileHandle = int16_t;
+constexpr FileHandle kNoHandle = -1;
+
+// Error numbers as the runtime reports them.
+constexpr int kErrFileNotFound = 2;
+constexpr int kErrAccessDenied = 5;
+constexpr int kErrOther = 13;
+
+enum class Share { kDenyReadWrite, kDenyNone };
+
+class FileApi {
+ public:
+  virtual ~FileApi() = default;
+  // Opens an existing file for reading and writing, raw bytes.
+  virtual FileHandle Open(const std::string& path, Share share) = 0;
+  // Opens a file read-only (contents scans); never locks.
+  virtual FileHandle OpenReadOnly(const std::string& path) = 0;
+  // Creates or truncates a file, read/write, raw bytes.
+  virtual FileHandle Create(const std::string& path, Share share) = 0;
+  // Seeks from the start of the file; returns the new offset or -1.
+  virtual int32_t Seek(FileHandle h, int32_t offset) = 0;
+  // Returns the bytes moved, or -1 on error.
+  virtual int32_t Read(FileHandle h, void* dest, uint32_t length) = 0;
+  virtual int32_t Write(FileHandle h, const void* src, uint32_t length) = 0;
+  // Size of an open file, or -1.
+  virtual int32_t Length(FileHandle h) = 0;
+  virtual int Close(FileHandle h) = 0;
+  // Returns 0 on success, -1 on failure.
+  virtual int Delete(const std::string& path) = 0;
+  // Error number of the last failing call: kErrFileNotFound, kErrAccessDenied, kErrOther.
+  virtual int LastError() const = 0;
+};
+
+// The host implementation: POSIX calls, "deny read and write" as an
+// exclusive advisory lock held while the handle is open.
+FileApi& HostFiles();
+
+// The installed seam (the host one unless a test installed another).
+FileApi& Files();
+void SetFiles(FileApi* api);
+
+// A FileApi that forwards every call to another; tests derive from it and
+// override the calls they watch.
+class FileApiWrapper : public FileApi {
+ public:
+  explicit FileApiWrapper(FileApi& inner) : inner_(inner) {}
+  FileHandle Open(const std::string& path, Share share) override { return inner_.Open(path, share); }
+  FileHandle OpenReadOnly(const std::string& path) override { return inner_.OpenReadOnly(path); }
+  FileHandle Create(const std::string& path, Share share) override {
+    return inner_.Create(path, share);
+  }
+  int32_t Seek(FileHandle h, int32_t offset) override { return inner_.Seek(h, offset); }
+  int32_t Read(FileHandle h, void* dest, uint32_t length) override {
+    return inner_.Read(h, dest, length);
+  }
+  int32_t Write(FileHandle h, const void* src, uint32_t length) override {
+    return inner_.Write(h, src, length);
+  }
+  int32_t Length(FileHandle h) override { return inner_.Length(h); }
+  int Close(FileHandle h) override { return inner_.Close(h); }
+  int Delete(const std::string& path) override { return inner_.Delete(path); }
+  int LastError() const override { return inner_.LastError(); }
+
+ protected:
+  FileApi& inner_;
+};
+
+}  // namespace dos
