@@ -1,0 +1,82 @@
+#include "logging/FileSpec.h"
+
+#include <cstring>
+
+namespace logging {
+namespace {
+
+// What may follow the end of a name for the pattern still to match it.
+bool RestMatchesEnd(const char* p) {
+  return *p == '\0' || std::strcmp(p, ".*") == 0 || std::strcmp(p, ".") == 0;
+}
+
+const char* SkipToDotOrEnd(const char* s) {
+  while (*s != '\0' && *s != '.') ++s;
+  return s;
+}
+
+bool IsCatalogueFile(const char* name) {
+  static const char* const kOwnFiles[] = {"FILEINFO.DTA", "FILEINFO.DTX", "XREF.DTA",
+                                          "XREF.DTX",     "KEYWORD.DTA",  "KEYWORD.DTX"};
+  for (const char* own : kOwnFiles) {
+    if (std::strcmp(name, own) == 0) return true;
+  }
+  return false;
+}
+
+// The pattern for one list entry: "*." for the entry ".", else "*." + entry.
+void SpecPattern(const char* entry, char (&pattern)[8]) {
+  std::strcpy(pattern, "*.");
+  if (std::strcmp(entry, ".") != 0) std::strncat(pattern, entry, kSpecSize - 1);
+}
+
+bool ListMatches(const char* name, const SpecList& list) {
+  for (int i = 0; i < kSpecCount && list[i][0] != '\0'; ++i) {
+    char entry[kSpecSize + 1] = {};
+    std::memcpy(entry, list[i], kSpecSize);
+    char pattern[8];
+    SpecPattern(entry, pattern);
+    if (MatchFileSpec(name, pattern)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool MatchFileSpec(const char* name, const char* pattern) {
+  if (std::strpbrk(pattern, "*?") == nullptr) return std::strcmp(name, pattern) == 0;
+
+  const char* n = name;
+  const char* p = pattern;
+  while (*n != '\0' && *p != '\0') {
+    if (*p == '.') {
+      if (*n != '.') return false;
+      ++n;
+      ++p;
+    } else if (*p == '?' && *n == '.') {
+      ++p;
+    } else if (*p == '?' || *p == *n) {
+      ++n;
+      ++p;
+      if (*n == '\0' && RestMatchesEnd(p)) return true;
+    } else if (*p != '*') {
+      return false;
+    } else {
+      n = SkipToDotOrEnd(n);
+      p = SkipToDotOrEnd(p);
+      if (*n == '\0' && RestMatchesEnd(p)) return true;
+    }
+  }
+  while (*p == '?') ++p;
+  return *n == '\0' && (*p == '*' || *p == '\0');
+}
+
+FileClass ClassifyFile(const char* name, const SpecList& autoScan, const SpecList& noScan) {
+  if (ListMatches(name, autoScan)) {
+    return IsCatalogueFile(name) ? FileClass::kNoScan : FileClass::kAutoScan;
+  }
+  if (ListMatches(name, noScan)) return FileClass::kNoScan;
+  return FileClass::kNone;
+}
+
+}  // namespace logging
