@@ -1,0 +1,156 @@
+// A file of fixed-size record slots behind a 1024-byte header.
+//
+// Records are addressed by record number; freed slots go on a stack in the
+// file and are reused last-freed-first before the file grows. The class knows
+// nothing of a record's fields: a derived class moves a record image between
+// the file and its own fields through LoadFields / StoreFields. Index files
+// use the same format with 1022-byte records (their nodes).
+//
+// The object owns its name copy and, unless it adopted the handle of another
+// object (open type kAdoptHandle), its file handle.
+//
+// File format (integers little-endian):
+//   offset               size       field
+//   0                    2          slot size (record length + 2), unsigned;
+//                                   Open refuses a file whose word differs
+//   2                    4          free-stack head, signed: >= 0 record number
+//                                   of the most recently freed slot; < 0 the
+//                                   complement of the slot count (-1: no slots)
+//   6                    1018       not used by data files (index files keep
+//                                   their per-index pointers here)
+//   1024 + n * slot      slot size  slot of record n
+// Slot:
+//   0                    2          status: 0 live, 1 free (anything but 1 is live)
+//   2                    rec. len   live: the record image from StoreFields
+//   2                    4          free: link to the next free slot, with the
+//                                   meaning of the header's free-stack head
+// A new data file is 6 bytes long; freeing a slot writes only its first 6.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "dos/FileApi.h"
+#include "store/FileAccess.h"
+#include "store/Status.h"
+
+namespace store {
+
+// How the constructor treats the file.
+enum OpenType : int16_t {
+  kOpenNow = 1,      // Open at once (creating a missing file)
+  kOpenLater = 2,    // leave closed; the owner opens it later
+  kAdoptHandle = 3,  // use the handle another object opened; never close it
+};
+
+// Why the last Open failed.
+enum class OpenFailure : int16_t {
+  kNone = 0,
+  kHeldByOtherProgram,  // access denied for longer than the retry limit
+  kWrongSlotSize,       // first word is not this file's slot size
+  kCannotCreate,        // missing and could not be created
+  kOther,
+};
+
+class DataFile {
+ public:
+  static constexpr int32_t kHeaderSize = 1024;
+  static constexpr int32_t kFreeHeadOffset = 2;
+  static constexpr uint16_t kLiveSlot = 0;
+  static constexpr uint16_t kFreeSlot = 1;
+
+  DataFile(std::string fileName, int16_t recordLength, AccessMode mode, OpenType openType,
+           dos::FileHandle handle = dos::kNoHandle);
+  virtual ~DataFile();
+  DataFile(const DataFile&) = delete;
+  DataFile& operator=(const DataFile&) = delete;
+
+  // Opens the file, creating it when missing and retrying while another
+  // program holds it (for up to LockRetryMillis). 0, or -1 with the reason in
+  // LastOpenFailure(). An open object answers 0 at once.
+  Status Open();
+  // Creates (truncates) the file, writes the header, calls InitNewFile and
+  // closes it again so the new file is complete on disk. 0 or -1.
+  Status Create();
+  // Closes the file (writing back its cached bytes if the object owns the
+  // handle); no current record afterwards.
+  void Close();
+
+  // Stores the fields as a new record (a freed slot if any, else a new one);
+  // the record number is left in CurrentRecord(). -1 when the file is closed.
+  [[nodiscard]] Status Append();
+  // Writes the fields over the current record. -1 without one.
+  [[nodiscard]] Status Rewrite();
+  // Loads record n. -1 when the file is closed or n is kNone; while the file
+  // is open the current record becomes n either way.
+  Status Read(RecordNo n);
+  // Loads the next live record after the current one (from record 0 when
+  // there is none). -1 at the end, leaving the current record one past the
+  // last slot.
+  Status ReadNext();
+  // Frees the current record's slot (pushes it on the free stack); no
+  // current record afterwards. -1 when closed or without a current record.
+  Status Free();
+
+  bool IsOpen() const { return handle_ != dos::kNoHandle; }
+  dos::FileHandle Handle() const { return handle_; }
+  RecordNo CurrentRecord() const { return current_record_; }
+  int16_t RecordLength() const { return record_length_; }
+  int16_t SlotSize() const { return slot_size_; }
+  const std::string& FileName() const { return file_name_; }
+  AccessMode Mode() const { return mode_; }
+  OpenFailure LastOpenFailure() const { return open_failure_; }
+  // True when the last Open had to create the file because it was missing.
+  bool CreatedByOpen() const { return created_by_open_; }
+  // Slots in the file (live and free), from the header's free stack walk-free
+  // arithmetic: (length - 1024) / slot size. -1 when closed.
+  int32_t SlotCount() const;
+  // Status word of slot n (kLiveSlot, kFreeSlot, ...), or -1 when it cannot
+  // be read. Reads the file; leaves the current record alone.
+  int32_t SlotStatus(RecordNo n);
+
+  // How long Open retries a file held by another program. Default 5000 ms.
+  static void SetLockRetryMillis(int32_t ms);
+  static int32_t LockRetryMillis();
+
+ protected:
+  // Field-copy hooks for the derived object: image is RecordLength() bytes.
+  virtual void LoadFields(std::span<const uint8_t> image);
+  virtual void StoreFields(std::span<uint8_t> image) const;
+  // Called once with the file open, right after Create wrote the header of a
+  // brand-new file.
+  virtual void InitNewFile();
+  // Called before any write of this object reaches CachedWrite; index files
+  // put their dirty mark on the disk here.
+  virtual void BeforeWrite() {}
+  // Gives up the handle: writes back its cached bytes and closes it when
+  // owned. Index files clear their dirty mark in between.
+  virtual void ReleaseHandle();
+
+  int16_t ReadAt(int32_t offset, std::span<uint8_t> dest);
+  int16_t WriteAt(int32_t offset, std::span<const uint8_t> src);
+  int32_t SlotOffset(RecordNo n) const { return kHeaderSize + n * slot_size_; }
+  void SetCurrentRecord(RecordNo n) { current_record_ = n; }
+  // Takes over another object's open handle without owning it.
+  void AdoptHandle(dos::FileHandle h);
+  bool OwnsHandle() const { return owns_handle_; }
+  void ForgetHandle() { handle_ = dos::kNoHandle; }
+
+ private:
+  void FillImage();
+
+  std::string file_name_;
+  AccessMode mode_;
+  dos::FileHandle handle_ = dos::kNoHandle;
+  int16_t slot_size_;
+  int16_t record_length_;
+  bool owns_handle_ = true;
+  std::vector<uint8_t> scratch_;  // one slot image
+  RecordNo current_record_ = kNone;
+  OpenFailure open_failure_ = OpenFailure::kNone;
+  bool created_by_open_ = false;
+};
+
+}  // namespace store

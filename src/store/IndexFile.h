@@ -1,0 +1,143 @@
+// One named index of a table: a B+-tree from fixed-length keys to record
+// numbers, in an index file shared by all indexes of the table.
+//
+// The index file is a DataFile of 1022-byte records (one node per 1024-byte
+// slot), read and written through the block cache. Index 0 opens and owns
+// the file's handle; index k >= 1 borrows index 0's handle and must not
+// outlive it. Each index owns its single in-memory IndexNode; the node's
+// number is the DataFile's current record (kNone: no node loaded).
+//
+// Index file header (integers little-endian):
+//   offset     size  field
+//   0          2     slot size, always 1024
+//   2          4     free-stack head, as in DataFile
+//   6 + 8k     4     root node number of index k (k = 0 .. 29), signed
+//   10 + 8k    4     first-leaf node number of index k, signed
+//   246        774   unused, zero
+//   1020       4     dirty mark: nonzero while cached changes may be missing
+//                    from the file; written straight to the file before the
+//                    first change after an open and cleared after the last
+//                    write-back at close. Zero in a cleanly closed file.
+//   1024 + 1024n     node n: 2-byte status, then the node image (IndexNode.h)
+//
+// Keys are unique within an index. Leaves hold (record, key) pairs in key
+// order and are chained both ways; separators in branches are never lowered
+// by deletions, so a separator may lie above every key left below it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "store/DataFile.h"
+#include "store/IndexNode.h"
+#include "store/Status.h"
+
+namespace store {
+
+class IndexFile : public DataFile {
+ public:
+  static constexpr int16_t kNodeRecordLength = IndexNode::kImageSize;
+  static constexpr int16_t kMaxIndexes = 30;
+  static constexpr int16_t kMaxDepth = 32;
+  static constexpr int32_t kDirtyMarkOffset = 1020;
+  static constexpr uint32_t kDirtyMark = 0x54524944;  // "DIRT"
+
+  // Index 0 of a file: opens it. A missing file, a file that is not an index
+  // file (first word not 1024, or shorter than its header) and a file left
+  // with the dirty mark are created anew with an empty index; Created() then
+  // answers true. The file stays closed (IsOpen() false) only when it cannot
+  // be opened or created; LastOpenFailure() says why.
+  IndexFile(std::string fileName, int16_t keyLength, int16_t wholeKey = 1);
+  // Index k >= 1 of the file index 0 opened; initialises its empty tree when
+  // index 0 created the file. REQUIRES: 1 <= k < kMaxIndexes.
+  IndexFile(IndexFile& first, int16_t keyLength, int16_t wholeKey, int16_t k);
+  ~IndexFile() override;
+
+  // Record number stored under key, or -1. Afterwards the node in memory is
+  // the leaf reached, its cursor on the first key not smaller than key (or
+  // after its last entry).
+  RecordNo Find(std::span<const uint8_t> key);
+  // kOk, or kDuplicateKey (nothing changed). Leaves the cursor on the new key.
+  [[nodiscard]] Status Insert(RecordNo recordNo, std::span<const uint8_t> key);
+  // Removes the entry at the cursor; the cursor then rests just before the
+  // entry that followed it, so Next continues the walk. -1 without one.
+  Status DeleteCurrent();
+  // 0 when key equals the key at the cursor (or the cursor is on no entry),
+  // else the nonzero comparison result.
+  int MatchesCurrent(std::span<const uint8_t> key) const;
+  // Record number at the cursor, or -1.
+  RecordNo CursorRecord() const;
+  // Key at the cursor; empty when the cursor is on no entry.
+  std::span<const uint8_t> CursorKey() const;
+  // Record numbers of the neighbouring entries in key order, or -1.
+  RecordNo Next();
+  RecordNo Prev();
+  // First leaf in memory, cursor before its first entry.
+  void Rewind();
+
+  // Writes the dirty mark to the file now unless it is already there. The
+  // table calls it before changing its data file so that a crash at any
+  // point leaves an index file that is rebuilt at the next start.
+  void MarkDirty();
+  bool DirtyMarked() const;
+
+  // Index 0: reopens the file after Close (same checks as construction, but
+  // a bad file is reported, not recreated). Index k: takes index 0's handle.
+  Status Reopen();
+
+  int16_t IndexNo() const { return index_no_; }
+  int16_t KeyLength() const { return key_length_; }
+  int16_t WholeKey() const { return whole_key_; }
+  bool Created() const { return created_; }
+  int32_t Root() const { return root_; }
+  int32_t FirstLeaf() const { return first_leaf_; }
+  int16_t PathDepth() const { return path_depth_; }
+  int32_t PathAt(int16_t level) const { return path_[level]; }
+  const IndexNode& Node() const { return node_; }
+  bool HasNode() const { return CurrentRecord() != kNone; }
+  // Loads node n into memory (cursor before its first entry). -1 when it
+  // cannot be read. For checks and tools; the path is dropped.
+  Status LoadNode(int32_t n);
+
+ protected:
+  void LoadFields(std::span<const uint8_t> image) override;
+  void StoreFields(std::span<uint8_t> image) const override;
+  void InitNewFile() override;
+  void BeforeWrite() override;
+  void ReleaseHandle() override;
+
+ private:
+  int32_t RootOffset() const { return 6 + 8 * index_no_; }
+  int32_t FirstLeafOffset() const { return RootOffset() + 4; }
+  void InitIndex();
+  void ReadPointers();
+  void WriteRoot(int32_t n);
+  void WriteFirstLeaf(int32_t n);
+  void WriteHeaderWord(int32_t offset, int32_t value);
+  Status ReadNode(int32_t n);
+  Status RewriteNode();
+  Status AppendNode();
+  bool OpenChecked();
+  bool ReadDirtyMark();
+  void WriteDirtyMark(uint32_t value);
+  void Split(std::span<const uint8_t> key);
+  IndexFile& Owner() { return first_ ? *first_ : *this; }
+  const IndexFile& Owner() const { return first_ ? *first_ : *this; }
+
+  IndexFile* first_ = nullptr;  // index 0 of the file; nullptr for index 0 itself
+  int16_t index_no_ = 0;
+  int16_t key_length_;
+  int16_t whole_key_;
+  bool created_ = false;
+  bool marked_ = false;  // index 0 only: the dirty mark is on the disk
+  int32_t root_ = kNone;
+  int32_t first_leaf_ = kNone;
+  std::array<int32_t, kMaxDepth> path_{};
+  int16_t path_depth_ = -1;
+  IndexNode node_;
+};
+
+}  // namespace store

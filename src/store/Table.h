@@ -1,0 +1,156 @@
+// A data file joined with up to 30 named indexes in one index file, a
+// record buffer and navigation: the only way the rest of the program stores
+// and finds data.
+//
+// A concrete table derives from Table, carries the record's fields (the
+// record buffer) and overrides LoadFields / StoreFields (field copy between
+// the buffer and a record image) and BuildKey (key of index k, from the
+// buffer, into KeyBuffer()). Its constructor passes the data file name and
+// record length to Table and then, in its own body (so that BuildKey
+// dispatches to it), calls AttachIndexes:
+//
+//   XrefTable::XrefTable(int16_t openMode) : Table("XREF.DTA", 8) {
+//     AttachIndexes("XREF.DTX", {{"Key - File", 8}}, openMode);
+//   }
+//
+// The table owns its indexes, key buffer and name copies. Callers set fields
+// in the buffer and call an operation; operations that find a record load
+// its fields into the buffer and make it the current record.
+//
+// Data records are written at once; index changes stay in the block cache
+// until CloseFiles (or destruction). The index file carries a dirty mark
+// while it may lag behind the data file, and a table that finds the mark at
+// construction rebuilds its indexes, as it does when the index file was
+// missing or is not an index file. Data files are never changed by a rebuild.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/DataFile.h"
+#include "store/IndexFile.h"
+#include "store/Status.h"
+
+namespace store {
+
+struct IndexSpec {
+  std::string name;
+  int16_t keyLength;
+};
+
+// What the table constructors take: keep the files open, or close them at
+// the end of construction (usable after ReopenFiles).
+enum OpenMode : int16_t { kStayOpen = 1, kCloseAfterConstruction = 2 };
+
+class Table : public DataFile {
+ public:
+  static constexpr int16_t kPhysicalOrder = -1;
+
+  // Opens (creating when missing) the data file with direct access. When it
+  // cannot be opened (held by another program, written for another record
+  // length, cannot be created) the failure is reported with ReportError and
+  // the table stays unusable: every operation answers -1.
+  Table(std::string dataFileName, int16_t recordLength);
+  // Destroys the indexes (index 0 closes the index file, writing back its
+  // cached nodes), then closes the data file.
+  ~Table() override;
+
+  // Appends the buffer as a new record and inserts its keys into every
+  // index. 0 with the new record current; -1 when an index already holds
+  // one of its keys (records and indexes as they were, no current record).
+  [[nodiscard]] Status Add();
+  // Writes the buffer over the current record, keeping its record number.
+  // -1 without a current record, or when a changed key is held by another
+  // record (the stored record stays as it was).
+  [[nodiscard]] Status Update();
+  // Deletes the current record and the index entries of its stored values.
+  // -1 without a current record.
+  Status Delete();
+  // Looks up the current index's key built from the buffer; 0 and the
+  // record loaded, or -1 (buffer untouched, no current record, the index's
+  // cursor on the first greater key of the leaf reached).
+  Status Find();
+  // Loads the record with the smallest key not below the buffer's key.
+  Status FindAtOrAfter();
+  // Loads the record at the current index's cursor; -1 when on no entry.
+  Status ReadCursor();
+  // Next record in the current index's order, or in slot order with
+  // kPhysicalOrder. -1 at the end.
+  Status Next();
+  // Previous record in the current index's order. -1 at the start.
+  Status Prev();
+  // No current record; the current index's cursor goes before its first
+  // entry (in physical order the next Next reads record 0 first).
+  void Rewind();
+  // Makes the index of that name (exact, case matters) current. An unknown
+  // name is a fatal error ("Invalid Index Name"); -1 if it returns.
+  Status SelectIndex(std::string_view name);
+  // Makes index n current; kPhysicalOrder selects slot order. A number
+  // outside -1 .. count-1 is a fatal error ("Invalid Index No"), current
+  // index unchanged; -1 if it returns.
+  Status SelectIndexNo(int16_t n);
+  // Every field of the buffer becomes zero bytes.
+  void Clear();
+  // Closes the data file and the index file (writing back cached nodes).
+  void CloseFiles();
+  // Reopens them after CloseFiles. A file that cannot be reopened is
+  // reported as at construction; -1 then.
+  Status ReopenFiles();
+  // Inserts every live record into every index. A duplicate key is a fatal
+  // error ("Error rebuilding Index: Duplicate Key!"); -1 if it returns.
+  Status RebuildIndexes();
+
+  // The key of index k built from the buffer (KeyLength of that index).
+  std::span<const uint8_t> BuildKeyOf(int16_t indexNo);
+
+  bool Usable() const { return usable_; }
+  int16_t CurrentIndex() const { return current_index_; }
+  int16_t IndexCount() const { return static_cast<int16_t>(index_names_.size()); }
+  const std::string& IndexName(int16_t k) const { return index_names_[k]; }
+  const std::string& IndexFileTitle() const { return index_file_title_; }
+  // REQUIRES: Usable() and 0 <= k < IndexCount(). The table owns it.
+  IndexFile& Index(int16_t k) { return *indexes_[k]; }
+  // True when construction rebuilt the indexes (the index file was missing,
+  // not an index file, or left dirty).
+  bool RebuiltAtConstruction() const { return rebuilt_; }
+
+ protected:
+  // Construction steps after the data file: the index file title, index 0
+  // (which opens or creates the index file) and the others on its handle,
+  // the key buffer, the rebuild when the index file had to be created, and
+  // CloseFiles for kCloseAfterConstruction. REQUIRES: 1..30 specs; called
+  // once, from the derived constructor's body.
+  void AttachIndexes(std::string indexFileName, std::vector<IndexSpec> specs,
+                     int16_t openMode = kStayOpen);
+
+  // Writes the key of index indexNo, computed from the buffer, into
+  // KeyBuffer(). recordNo is the current record (0 from Find). An index
+  // number the table does not have leaves the key buffer unchanged.
+  virtual void BuildKey(int16_t indexNo, RecordNo recordNo);
+  std::span<uint8_t> KeyBuffer() { return key_buffer_; }
+
+ private:
+  std::span<const uint8_t> KeyFor(int16_t indexNo);
+  bool HasIndex() const;
+  void MarkIndexesDirty();
+  void StoreImage(std::vector<uint8_t>& image) const;
+  void LoadImage(const std::vector<uint8_t>& image);
+  Status LoadRecord(RecordNo r);
+  Status InsertKeys();
+  Status RemoveKeys();
+  void ReportOpenFailure(const DataFile& file);
+
+  int16_t current_index_ = 0;
+  std::vector<std::unique_ptr<IndexFile>> indexes_;
+  std::vector<std::string> index_names_;
+  std::string index_file_title_ = "Invalid Index";
+  std::vector<uint8_t> key_buffer_;
+  bool usable_ = false;
+  bool rebuilt_ = false;
+};
+
+}  // namespace store
