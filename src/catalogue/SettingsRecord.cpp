@@ -48,7 +48,7 @@ void SettingsRecord::Decode(std::span<const uint8_t> image) {
   GetBytes(image, 518, ReservedTail, sizeof ReservedTail);
 }
 
-void SettingsRecord::BuildKey(std::span<uint8_t, kKeyLength> key) const {
+void SettingsRecord::BuildIndexKey(std::span<uint8_t, kKeyLength> key) const {
   PutKeyNumber16(key, Key);
 }
 

@@ -60,7 +60,7 @@ struct SettingsRecord {
   void Encode(std::span<uint8_t> image) const;
   void Decode(std::span<const uint8_t> image);
 
-  void BuildKey(std::span<uint8_t, kKeyLength> key) const;
+  void BuildIndexKey(std::span<uint8_t, kKeyLength> key) const;
 
   // Sets the fields that differ from zero in a fresh settings record.
   // REQUIRES: every field already zero (the table's Clear).

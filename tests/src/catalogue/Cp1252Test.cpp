@@ -1,8 +1,8 @@
-#include "catalogue/Cp1252.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "catalogue/Cp1252.h"
 
 namespace catalogue {
 namespace {

@@ -1,5 +1,3 @@
-#include "catalogue/KeyEncoding.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,8 @@
 #include <cstring>
 #include <limits>
 #include <vector>
+
+#include "catalogue/KeyEncoding.h"
 
 namespace catalogue {
 namespace {
@@ -92,7 +92,14 @@ TEST(KeyEncoding, TextsStopAtNulAndZeroFill) {
 TEST(KeyEncoding, TextKeysCompareUnsignedAndKeepCase) {
   // Expected ascending order: a prefix first, upper case before lower case,
   // code page 1252 letters above every ASCII letter.
-  const char* const kAscending[] = {"AB", "ABC", "ABD", "Abc", "abc", "\xC4" "BC", "\xE9t\xE9"};
+  const char* const kAscending[] = {"AB",
+                                    "ABC",
+                                    "ABD",
+                                    "Abc",
+                                    "abc",
+                                    "\xC4"
+                                    "BC",
+                                    "\xE9t\xE9"};
   std::vector<std::array<uint8_t, 8>> keys;
   for (const char* text : kAscending) {
     char field[8] = {};

@@ -148,7 +148,7 @@ TEST(RecordLayout, SettingsFieldsAndReservedBytes) {
   EXPECT_EQ(image[309] | image[310] << 8 | image[311] << 16, 70000);
 
   std::array<uint8_t, 2> key{};
-  t.BuildKey(key);
+  t.BuildIndexKey(key);
   EXPECT_EQ(key, (std::array<uint8_t, 2>{0x80, 0x00}));
 }
 
@@ -159,11 +159,8 @@ TEST(RecordLayout, FileNameKeysOrderByNameThenDirectory) {
   };
   // Ascending key order.
   const Entry kAscending[] = {
-      {"A.TXT", "C:\\ZZZ"},
-      {"README.TXT", "C:\\"},
-      {"README.TXT", "C:\\DOCS"},
-      {"README.TXT", "D:\\"},
-      {"README.TXT", "c:\\"},
+      {"A.TXT", "C:\\ZZZ"},   {"README.TXT", "C:\\"}, {"README.TXT", "C:\\DOCS"},
+      {"README.TXT", "D:\\"}, {"README.TXT", "c:\\"},
   };
   std::vector<std::array<uint8_t, 78>> fileInfoKeys, matchKeys;
   for (const Entry& e : kAscending) {

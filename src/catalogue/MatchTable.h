@@ -1,0 +1,39 @@
+// MATCH: the files found by the last search, one record each.
+//
+// The record buffer is a MatchRecord (FileNo, MatchLevel, FileName and
+// Directory are members of the table). Files: "MATCH.DTA" (84-byte records)
+// and "MATCH.DTX" with two indexes:
+//   0 "File No"    4 bytes: FileNo
+//   1 "File Name" 78 bytes: FileName (13-byte text), Directory (65-byte text)
+// Every search destroys the object, deletes both files and constructs a new
+// one; the shell owns whichever is current.
+#pragma once
+
+#include <cstdint>
+
+#include "catalogue/MatchRecord.h"
+#include "store/Table.h"
+
+namespace catalogue {
+
+class MatchTable : public store::Table, public MatchRecord {
+ public:
+  static constexpr const char* kDataFileName = "MATCH.DTA";
+  static constexpr const char* kIndexFileName = "MATCH.DTX";
+  static constexpr int16_t kFileNoIndex = 0;
+  static constexpr int16_t kFileNameIndex = 1;
+  static constexpr const char* kFileNoIndexName = "File No";
+  static constexpr const char* kFileNameIndexName = "File Name";
+
+  explicit MatchTable(int16_t openMode = store::kStayOpen);
+
+  // The record's field, not the data file's name.
+  using MatchRecord::FileName;
+
+ protected:
+  void LoadFields(std::span<const uint8_t> image) override;
+  void StoreFields(std::span<uint8_t> image) const override;
+  void BuildKey(int16_t indexNo, store::RecordNo recordNo) override;
+};
+
+}  // namespace catalogue

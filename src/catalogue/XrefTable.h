@@ -1,0 +1,33 @@
+// XREF: one record per (keyword, file) pair.
+//
+// The record buffer is an XrefRecord (fields FileNo and KeyNo are members of
+// the table). Files: "XREF.DTA" (8-byte records) and "XREF.DTX" with one
+// index:
+//   0 "Key - File"  8 bytes: KeyNo, then FileNo
+// All files of one keyword are adjacent: FindAtOrAfter on (keyword, 0) and
+// Next walk them. The shell owns the object; maintenance reconstructs it.
+#pragma once
+
+#include <cstdint>
+
+#include "catalogue/XrefRecord.h"
+#include "store/Table.h"
+
+namespace catalogue {
+
+class XrefTable : public store::Table, public XrefRecord {
+ public:
+  static constexpr const char* kDataFileName = "XREF.DTA";
+  static constexpr const char* kIndexFileName = "XREF.DTX";
+  static constexpr int16_t kKeyFileIndex = 0;
+  static constexpr const char* kKeyFileIndexName = "Key - File";
+
+  explicit XrefTable(int16_t openMode = store::kStayOpen);
+
+ protected:
+  void LoadFields(std::span<const uint8_t> image) override;
+  void StoreFields(std::span<uint8_t> image) const override;
+  void BuildKey(int16_t indexNo, store::RecordNo recordNo) override;
+};
+
+}  // namespace catalogue
