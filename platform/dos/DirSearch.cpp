@@ -1,0 +1,175 @@
+#include "dos/DirSearch.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "dos/DosFiles.h"
+#include "dos/DosPath.h"
+#include "dos/DosTime.h"
+#include "dos/FolderListing.h"
+#include "dos/ShortNames.h"
+
+namespace dos {
+namespace {
+
+// Name and extension of a name or pattern as DOS keeps them: 8 + 3
+// characters padded with blanks, a '*' turned into '?' up to the end of its
+// part. Characters past 8 (or 3) are ignored, as DOS ignores them.
+void ToFcb(std::string_view text, char out[11]) {
+  memset(out, ' ', 11);
+  size_t dot = text.find('.');
+  std::string_view parts[2] = {text.substr(0, dot), dot == std::string_view::npos
+                                                         ? std::string_view()
+                                                         : text.substr(dot + 1)};
+  const size_t widths[2] = {8, 3};
+  char* field = out;
+  for (int p = 0; p < 2; ++p) {
+    for (size_t i = 0; i < widths[p] && i < parts[p].size(); ++i) {
+      char c = parts[p][i];
+      if (c == '*') {
+        memset(field + i, '?', widths[p] - i);
+        break;
+      }
+      field[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    }
+    field += widths[p];
+  }
+}
+
+bool FcbMatch(const char name[11], const char pattern[11]) {
+  for (int i = 0; i < 11; ++i) {
+    if (pattern[i] != '?' && pattern[i] != name[i]) return false;
+  }
+  return true;
+}
+
+bool IsReadOnly(const struct stat& st) {
+  uid_t uid = geteuid();
+  mode_t write;
+  if (uid == 0) {
+    write = S_IWUSR | S_IWGRP | S_IWOTH;
+  } else if (st.st_uid == uid) {
+    write = S_IWUSR;
+  } else if (st.st_gid == getegid()) {
+    write = S_IWGRP;
+  } else {
+    write = S_IWOTH;
+  }
+  return (st.st_mode & write) == 0;
+}
+
+void Fill(DirEntry* e, const struct stat& st, std::string_view name) {
+  bool folder = S_ISDIR(st.st_mode);
+  e->attrib = folder ? kAttrDirectory : kAttrArchive;
+  if (!folder && IsReadOnly(st)) e->attrib |= kAttrReadOnly;
+  DosDateTime dt = ToDosDateTime(st.st_mtim.tv_sec);
+  e->date = dt.date;
+  e->time = dt.time;
+  e->size = folder ? 0 : st.st_size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(st.st_size);
+  size_t n = name.size() < 12 ? name.size() : 12;
+  memcpy(e->name, name.data(), n);
+  e->name[n] = '\0';
+}
+
+}  // namespace
+
+bool MatchSearchPattern(std::string_view name, std::string_view pattern) {
+  if (pattern == "*") return true;
+  char n[11], p[11];
+  ToFcb(name, n);
+  ToFcb(pattern, p);
+  return FcbMatch(n, p);
+}
+
+DirSearch::DirSearch() = default;
+DirSearch::~DirSearch() = default;
+DirSearch::DirSearch(DirSearch&&) noexcept = default;
+DirSearch& DirSearch::operator=(DirSearch&&) noexcept = default;
+
+void DirSearch::Stop() {
+  folder_.Reset();
+  listing_.reset();
+  self_ = parent_ = false;
+  next_ = 0;
+}
+
+int DirSearch::First(std::string_view spec, uint8_t attribMask) {
+  Stop();
+  size_t cut = spec.find_last_of("\\/");
+  if (cut == std::string_view::npos) return -1;
+  std::string_view patternText = spec.substr(cut + 1);
+  if (patternText.empty()) return -1;
+  std::optional<DosPath> path = DosPath::Parse(spec.substr(0, cut + 1));
+  if (!path) return -1;
+  std::optional<DosFolder> folder = OpenDosFolder(*path, path->parts.size());
+  if (!folder) return -1;
+  listing_ = FolderListing::Read(folder->fd.get());
+  if (!listing_) return -1;
+  folder_ = std::move(folder->fd);
+
+  mask_ = attribMask;
+  if (patternText == "*") {
+    memset(pattern_, '?', sizeof pattern_);
+  } else {
+    ToFcb(patternText, pattern_);
+  }
+  matchesAll_ = std::all_of(std::begin(pattern_), std::end(pattern_),
+                            [](char c) { return c == '?'; });
+  bool root = path->parts.empty();
+  if (!root && (mask_ & kAttrDirectory)) {
+    if (matchesAll_) {
+      self_ = parent_ = true;
+    } else if (patternText == "." || patternText == "..") {
+      self_ = patternText == ".";
+      parent_ = !self_;
+      next_ = listing_->entries().size();  // no other entry has either name
+    }
+  }
+  return Next();
+}
+
+int DirSearch::Next() {
+  if (!listing_) return -1;
+  if (Deliver()) return 0;
+  Stop();
+  return -1;
+}
+
+bool DirSearch::Deliver() {
+  struct stat st;
+  while (self_ || parent_) {
+    const char* name = self_ ? "." : "..";
+    (self_ ? self_ : parent_) = false;
+    if (fstatat(folder_.get(), name, &st, 0) == 0) {
+      Fill(&entry_, st, name);
+      return true;
+    }
+  }
+  const std::vector<FolderEntry>& entries = listing_->entries();
+  while (next_ < entries.size()) {
+    const FolderEntry& e = entries[next_++];
+    if (e.shortName.empty()) continue;
+    char fcb[11];
+    ToFcb(e.shortName, fcb);
+    if (!FcbMatch(fcb, pattern_)) continue;
+    if (fstatat(folder_.get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
+    if (S_ISLNK(st.st_mode)) {
+      // Followed only to a file; a link to a folder is never delivered.
+      if (fstatat(folder_.get(), e.host.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    } else if (S_ISDIR(st.st_mode)) {
+      if (!(mask_ & kAttrDirectory)) continue;
+    } else if (!S_ISREG(st.st_mode)) {
+      continue;  // device, pipe or socket: a system entry
+    }
+    Fill(&entry_, st, e.shortName);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace dos

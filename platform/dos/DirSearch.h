@@ -1,0 +1,88 @@
+// Directory search in the manner of DOS find-first / find-next.
+//
+// First() takes a search spec such as C:\DOCS\*.* and an attribute mask and
+// delivers the first matching entry; Next() delivers the following ones.
+// Each delivered entry carries its attribute byte, the DOS packed time and
+// date of its modification time (local time, clamped, see DosTime.h), its size
+// (clamped to 2147483647) and its 8.3 name in upper case.
+//
+// What is delivered, and in which order:
+// - Entries come in the folder's own order, the order the host lists them
+//   (stable while the folder is unchanged). The pattern is matched against
+//   the 8.3 names the DOS way (each of name and extension padded, '*' filling
+//   the rest of its part with '?').
+// - Regular files always (attribute archive, plus read-only when the file
+//   cannot be written); folders only when the mask holds kAttrDirectory.
+// - In every folder but a drive root, "." and ".." come first, as DOS gives
+//   them, when the mask asks for folders and the pattern matches every name.
+//   A walk must skip them itself.
+// - Never: names starting with a dot (the host's hidden files), entries that
+//   are neither files nor folders (devices, pipes, sockets), links to folders.
+//   Links to files are delivered as the files they lead to.
+//
+// The search keeps its folder open from First() until it runs dry (or the
+// object is destroyed or reused). States: idle -> searching (First found
+// something) -> idle (Next found nothing more). Movable, not copyable.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "dos/UniqueFd.h"
+
+namespace dos {
+
+constexpr uint8_t kAttrReadOnly = 0x01;
+constexpr uint8_t kAttrHidden = 0x02;
+constexpr uint8_t kAttrSystem = 0x04;
+constexpr uint8_t kAttrVolume = 0x08;
+constexpr uint8_t kAttrDirectory = 0x10;
+constexpr uint8_t kAttrArchive = 0x20;
+
+// The entry a search delivered last.
+struct DirEntry {
+  uint8_t attrib = 0;
+  uint16_t time = 0;
+  uint16_t date = 0;
+  int32_t size = 0;
+  char name[13] = {};  // 8.3 name, NUL-terminated
+};
+
+class FolderListing;
+
+class DirSearch {
+ public:
+  DirSearch();
+  ~DirSearch();
+  DirSearch(DirSearch&&) noexcept;
+  DirSearch& operator=(DirSearch&&) noexcept;
+
+  // 0 when an entry was delivered, -1 when nothing matches or the search
+  // cannot start (no such drive or folder, unreadable folder).
+  int First(std::string_view spec, uint8_t attribMask);
+  // 0 when a further entry was delivered, -1 at the end.
+  int Next();
+
+  const DirEntry& entry() const { return entry_; }
+
+ private:
+  bool Deliver();
+  void Stop();
+
+  DirEntry entry_;
+  UniqueFd folder_;
+  std::shared_ptr<const FolderListing> listing_;
+  char pattern_[11] = {};  // FCB form: 8 name and 3 extension characters
+  bool matchesAll_ = false;
+  uint8_t mask_ = 0;
+  bool self_ = false;    // "." still to deliver
+  bool parent_ = false;  // ".." still to deliver
+  size_t next_ = 0;      // next listing entry to look at
+};
+
+// True when an 8.3 name matches a DOS search pattern ("*.*", "A?C.TXT", ...).
+bool MatchSearchPattern(std::string_view name, std::string_view pattern);
+
+}  // namespace dos

@@ -1,0 +1,123 @@
+#include "dos/DosFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "dos/DriveMap.h"
+#include "dos/FolderListing.h"
+#include "dos/ShortNames.h"
+
+namespace dos {
+namespace {
+
+std::string Join(const std::string& folder, std::string_view name) {
+  std::string path = folder;
+  if (path.empty() || path.back() != '/') path.push_back('/');
+  path += name;
+  return path;
+}
+
+// The leaf of a DOS path in its opened parent folder.
+struct Leaf {
+  DosFolder parent;
+  std::string host;
+};
+
+std::optional<Leaf> FindLeaf(std::string_view dosPath) {
+  std::optional<DosPath> path = DosPath::Parse(dosPath);
+  if (!path || path->parts.empty()) return std::nullopt;
+  std::optional<DosFolder> parent = OpenDosFolder(*path, path->parts.size() - 1);
+  if (!parent) return std::nullopt;
+  std::optional<std::string> host = FindHostName(parent->fd.get(), path->parts.back());
+  if (!host) return std::nullopt;
+  return Leaf{std::move(*parent), std::move(*host)};
+}
+
+}  // namespace
+
+std::optional<std::string> FindHostName(int dirFd, std::string_view upperShort) {
+  // A host name spelled exactly as the 8.3 name always holds that name, so
+  // the common case costs one stat instead of a folder listing.
+  if (IsValidShortName(upperShort)) {
+    std::string name(upperShort);
+    struct stat st;
+    if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return name;
+  }
+  std::shared_ptr<const FolderListing> listing = FolderListing::Read(dirFd);
+  if (!listing) return std::nullopt;
+  const FolderEntry* entry = listing->FindShort(upperShort);
+  if (!entry) return std::nullopt;
+  return entry->host;
+}
+
+std::optional<DosFolder> OpenDosFolder(const DosPath& path, size_t count) {
+  const std::string& root = DriveMap::Current().Root(path.drive);
+  if (root.empty() || count > path.parts.size()) return std::nullopt;
+  DosFolder folder;
+  folder.fd.Reset(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.fd.valid()) return std::nullopt;
+  folder.hostPath = root;
+  for (size_t i = 0; i < count; ++i) {
+    std::optional<std::string> host = FindHostName(folder.fd.get(), path.parts[i]);
+    if (!host) return std::nullopt;
+    // O_NOFOLLOW: a link to a folder is not entered, wherever it points.
+    int next = openat(folder.fd.get(), host->c_str(),
+                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) return std::nullopt;
+    folder.fd.Reset(next);
+    folder.hostPath = Join(folder.hostPath, *host);
+  }
+  return folder;
+}
+
+std::optional<std::string> DosToHostPath(std::string_view dosPath) {
+  std::optional<DosPath> path = DosPath::Parse(dosPath);
+  if (!path) return std::nullopt;
+  if (path->parts.empty()) {
+    std::optional<DosFolder> root = OpenDosFolder(*path, 0);
+    if (!root) return std::nullopt;
+    return root->hostPath;
+  }
+  std::optional<Leaf> leaf = FindLeaf(dosPath);
+  if (!leaf) return std::nullopt;
+  struct stat st;
+  if (fstatat(leaf->parent.fd.get(), leaf->host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return std::nullopt;
+  if (S_ISLNK(st.st_mode)) {
+    // Only links to files count; a link to a folder is as good as absent.
+    if (fstatat(leaf->parent.fd.get(), leaf->host.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode))
+      return std::nullopt;
+  } else if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    return std::nullopt;
+  }
+  return Join(leaf->parent.hostPath, leaf->host);
+}
+
+DosFile OpenDosFileForRead(std::string_view dosPath) {
+  std::optional<Leaf> leaf = FindLeaf(dosPath);
+  if (!leaf) return nullptr;
+  int dirFd = leaf->parent.fd.get();
+  struct stat st;
+  // Check the type before opening: opening a device can have effects of its
+  // own, and a pipe would block.
+  if (fstatat(dirFd, leaf->host.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  UniqueFd fd(openat(dirFd, leaf->host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.valid()) return nullptr;
+  // The entry may have been replaced between the two calls.
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  int flags = fcntl(fd.get(), F_GETFL);
+  if (flags >= 0) fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+  FILE* f = fdopen(fd.get(), "rb");
+  if (!f) return nullptr;
+  fd.Release();
+  return DosFile(f);
+}
+
+bool DosFileExists(std::string_view dosPath) {
+  std::optional<Leaf> leaf = FindLeaf(dosPath);
+  if (!leaf) return false;
+  struct stat st;
+  return fstatat(leaf->parent.fd.get(), leaf->host.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace dos

@@ -1,0 +1,57 @@
+// DOS paths of catalogued files, turned into host files.
+//
+// A DOS path (C:\DOCS\README.TXT) is walked from its drive's host folder one
+// component at a time, each component found by its 8.3 name (an upper-cased
+// host name or an alias, see ShortNames.h) among the entries of the folder
+// opened before it. Folders are opened relative to their parent's handle and
+// never through a link, and ".." is settled in the text before any folder is
+// opened, so no path leads outside its drive's folder. The last component may
+// be a link to a file: links to files are files.
+//
+// Everything returned is owned by the caller; a DosFile closes on destruction.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dos/DosPath.h"
+#include "dos/UniqueFd.h"
+
+namespace dos {
+
+struct DosFolder {
+  UniqueFd fd;
+  std::string hostPath;
+};
+
+// Opens the drive root of path and the first count components below it as
+// folders. Nothing for a drive that is not present or a component that is
+// missing, not a folder, or a link.
+std::optional<DosFolder> OpenDosFolder(const DosPath& path, size_t count);
+
+// Host name of the visible entry whose 8.3 name is upperShort in the folder
+// open at dirFd, or nothing.
+std::optional<std::string> FindHostName(int dirFd, std::string_view upperShort);
+
+// Host path of an existing file or folder named by a DOS path.
+std::optional<std::string> DosToHostPath(std::string_view dosPath);
+
+struct FileCloser {
+  void operator()(FILE* f) const {
+    if (f) fclose(f);
+  }
+};
+using DosFile = std::unique_ptr<FILE, FileCloser>;
+
+// Opens a regular file (or a link to one) for buffered reading of raw bytes,
+// as "rb" does. Null when it is missing or not a regular file; devices and
+// pipes are never opened, so a scan cannot hang on one.
+DosFile OpenDosFileForRead(std::string_view dosPath);
+
+// Whether a DOS path names a regular file (or a link to one).
+bool DosFileExists(std::string_view dosPath);
+
+}  // namespace dos
