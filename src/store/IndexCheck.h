@@ -3,9 +3,10 @@
 // For every index: the entries reached by a walk from first to last are
 // counted and compared with the live records of the data file; each entry
 // must name a live record, once, whose stored values build the entry's key,
-// and keys must rise strictly. Only reads; the table is left rewound with
-// index 0 selected and no current record. Used by tests and by the ferrowdb
-// tool.
+// and keys must rise strictly; Find must reach every entry. Only reads the
+// files, but the record buffer is overwritten: the table is left rewound
+// with index 0 selected and no current record. Used by tests and by the
+// ferrowdb tool.
 #pragma once
 
 #include <cstdint>

@@ -87,6 +87,10 @@ class IndexFile : public DataFile {
   // Index 0: reopens the file after Close (same checks as construction, but
   // a bad file is reported, not recreated). Index k: takes index 0's handle.
   Status Reopen();
+  // Index 0: throws the file's contents away and starts it again with an
+  // empty index (Created() true); indexes constructed on it afterwards
+  // start empty too.
+  Status Recreate();
 
   int16_t IndexNo() const { return index_no_; }
   int16_t KeyLength() const { return key_length_; }
@@ -123,7 +127,9 @@ class IndexFile : public DataFile {
   bool OpenChecked();
   bool ReadDirtyMark();
   void WriteDirtyMark(uint32_t value);
-  void Split(std::span<const uint8_t> key);
+  void Split();
+  void LocateChild(std::span<const uint8_t> key, int32_t child);
+  void LoadAfterDelete(int32_t n);
   IndexFile& Owner() { return first_ ? *first_ : *this; }
   const IndexFile& Owner() const { return first_ ? *first_ : *this; }
 

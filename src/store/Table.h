@@ -147,6 +147,7 @@ class Table : public DataFile {
   int16_t current_index_ = 0;
   std::vector<std::unique_ptr<IndexFile>> indexes_;
   std::vector<std::string> index_names_;
+  std::vector<int16_t> key_lengths_;
   std::string index_file_title_ = "Invalid Index";
   std::vector<uint8_t> key_buffer_;
   bool usable_ = false;

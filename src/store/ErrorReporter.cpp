@@ -1,0 +1,36 @@
+#include "store/ErrorReporter.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace store {
+namespace {
+
+class StandardErrorReporter : public ErrorReporter {
+ public:
+  void ReportError(std::string_view text) override {
+    std::fprintf(stderr, "System Error: %.*s\n", static_cast<int>(text.size()), text.data());
+  }
+  void EndProgram() override { std::exit(EXIT_FAILURE); }
+};
+
+ErrorReporter* installed = nullptr;
+
+}  // namespace
+
+ErrorReporter& Reporter() {
+  static StandardErrorReporter standard;
+  return installed ? *installed : standard;
+}
+
+void SetErrorReporter(ErrorReporter* reporter) {
+  installed = reporter;
+}
+
+void ReportError(std::string_view text) {
+  ErrorReporter& reporter = Reporter();
+  reporter.ReportError(text);
+  reporter.EndProgram();
+}
+
+}  // namespace store
