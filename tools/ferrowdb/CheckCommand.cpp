@@ -1,0 +1,51 @@
+#include <ostream>
+
+#include "ferrowdb/Commands.h"
+#include "ferrowdb/TableProbe.h"
+#include "store/IndexCheck.h"
+
+namespace ferrowdb {
+
+int RunCheck(std::ostream& out, std::ostream& err) {
+  bool allAgree = true;
+  bool anyTable = false;
+  for (const TableSchema& schema : AllTables()) {
+    const auto probe = ProbeTable(schema);
+    if (const std::string* message = std::get_if<std::string>(&probe)) {
+      Complain(err, *message);
+      return kExitError;
+    }
+    const TableFiles files = std::get<TableFiles>(probe);
+    if (!files.dataExists) continue;
+    anyTable = true;
+    // Constructing the table would rebuild these index files and so hide
+    // what is wrong with them; report them as found instead.
+    if (files.index == IndexFileState::kMissing) {
+      out << schema.name << ": " << schema.indexFileName
+          << " is missing; Ferrow rebuilds it when it next opens the table\n";
+      continue;
+    }
+    if (files.index != IndexFileState::kSound) {
+      out << schema.name << ": " << schema.indexFileName << " " << Describe(files.index)
+          << ": DAMAGED (Ferrow rebuilds it when it next opens the table)\n";
+      allAgree = false;
+      continue;
+    }
+    const auto opened = OpenTable(schema.id);
+    store::Table& table = opened->Get();
+    if (!table.Usable()) return kExitError;
+    for (const store::IndexVerdict& v : store::CheckIndexes(table)) {
+      out << schema.name << " index " << v.indexNo << " \"" << v.name << "\": ";
+      if (v.ok) {
+        out << "ok, " << v.entries << " entries for " << v.records << " records\n";
+      } else {
+        out << "DISAGREES: " << v.detail << "\n";
+        allAgree = false;
+      }
+    }
+  }
+  if (!anyTable) out << "no catalogue tables here\n";
+  return allAgree ? kExitOk : kExitRefused;
+}
+
+}  // namespace ferrowdb

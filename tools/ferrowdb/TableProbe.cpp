@@ -1,0 +1,57 @@
+#include "ferrowdb/TableProbe.h"
+
+#include <array>
+
+#include "ferrowdb/LockedFile.h"
+#include "store/Bytes.h"
+#include "store/IndexFile.h"
+
+namespace ferrowdb {
+
+std::variant<TableFiles, std::string> ProbeTable(const TableSchema& table) {
+  TableFiles files;
+  {
+    LockedFile data;
+    const LockedFile::Result r = data.Open(table.dataFileName);
+    if (r != LockedFile::Result::kOk && r != LockedFile::Result::kMissing) {
+      return DescribeOpenFailure(table.dataFileName, r);
+    }
+    files.dataExists = r == LockedFile::Result::kOk;
+  }
+  LockedFile index;
+  const LockedFile::Result r = index.Open(table.indexFileName);
+  if (r == LockedFile::Result::kMissing) {
+    files.index = IndexFileState::kMissing;
+    return files;
+  }
+  if (r != LockedFile::Result::kOk) return DescribeOpenFailure(table.indexFileName, r);
+
+  std::array<uint8_t, 2> slotSize{};
+  std::array<uint8_t, 4> mark{};
+  if (index.Length() < store::DataFile::kHeaderSize || !index.ReadAt(0, slotSize) ||
+      store::bytes::GetU16(slotSize, 0) != store::DataFile::kHeaderSize) {
+    files.index = IndexFileState::kNotIndexFile;
+  } else if (!index.ReadAt(store::IndexFile::kDirtyMarkOffset, mark) ||
+             store::bytes::GetU32(mark, 0) != 0) {
+    files.index = IndexFileState::kDirty;
+  } else {
+    files.index = IndexFileState::kSound;
+  }
+  return files;
+}
+
+const char* Describe(IndexFileState state) {
+  switch (state) {
+    case IndexFileState::kMissing:
+      return "is missing";
+    case IndexFileState::kSound:
+      return "is sound";
+    case IndexFileState::kNotIndexFile:
+      return "is not an index file";
+    case IndexFileState::kDirty:
+      return "was not closed cleanly";
+  }
+  return "";
+}
+
+}  // namespace ferrowdb

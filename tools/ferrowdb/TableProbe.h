@@ -1,0 +1,38 @@
+// Looks at a table's two files before the table is constructed.
+//
+// Constructing a table creates missing files and rebuilds an index file that
+// is missing, is not an index file or was left dirty by a crash. The
+// read-only commands need to know that beforehand: to skip tables that do
+// not exist (so no files appear in a folder that has none), to report a
+// damaged index file instead of letting it be silently rebuilt, and to
+// refuse at once, with a clear message, a catalogue a running Ferrow holds.
+// Both files are opened with the program's sharing and closed again.
+//
+// Index file header fields looked at:
+//   offset  size  field
+//   0       2     slot size, 1024 in every index file
+//   1020    4     dirty mark, zero when the file was closed cleanly
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include "ferrowdb/TableSchema.h"
+
+namespace ferrowdb {
+
+enum class IndexFileState { kMissing, kSound, kNotIndexFile, kDirty };
+
+struct TableFiles {
+  bool dataExists = false;
+  IndexFileState index = IndexFileState::kMissing;
+};
+
+// The state of both files, or a one-line message when one of them is held
+// by another program or cannot be opened.
+std::variant<TableFiles, std::string> ProbeTable(const TableSchema& table);
+
+// "is missing", "is not an index file", ... for messages.
+const char* Describe(IndexFileState state);
+
+}  // namespace ferrowdb
