@@ -1,0 +1,249 @@
+#include "dos/DirSearch.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "dos/DosFiles.h"
+#include "dos/FolderListing.h"
+
+namespace dos {
+namespace {
+
+using testing::ProfileScope;
+using testing::TempFolder;
+
+constexpr uint16_t Date(int y, int m, int d) { return ((y - 1980) << 9) | (m << 5) | d; }
+constexpr uint16_t Time(int h, int m, int s) { return (h << 11) | (m << 5) | (s / 2); }
+
+void SetTime(const std::string& path, time_t t) {
+  struct timespec times[2] = {{t, 0}, {t, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+std::vector<DirEntry> SearchAll(const std::string& spec, uint8_t mask) {
+  std::vector<DirEntry> found;
+  DirSearch search;
+  for (int r = search.First(spec, mask); r == 0; r = search.Next()) found.push_back(search.entry());
+  return found;
+}
+
+std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
+  std::vector<std::string> names;
+  for (const DirEntry& e : entries) names.push_back(e.name);
+  return names;
+}
+
+std::string ReadAll(const std::string& dosPath) {
+  DosFile f = OpenDosFileForRead(dosPath);
+  if (!f) return "<cannot open>";
+  std::string text;
+  for (int c; (c = fgetc(f.get())) != EOF;) text.push_back(static_cast<char>(c));
+  return text;
+}
+
+class DirSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    c_ = tmp_.MakeFolder("c");
+    tmp_.MakeFolder("d");
+    profile_ = std::make_unique<ProfileScope>(
+        tmp_, "[Drives]\nC=" + c_ + "\nd = " + tmp_.Host("d") + "\n");
+
+    SetTime(tmp_.Write("c/readme.txt", "hello"), 731513130);  // 1993-03-07 14:05:30
+    tmp_.Write("c/.hidden", "secret");
+    tmp_.MakeFolder("c/docs");
+    tmp_.Write("c/docs/a.doc", "a");
+    tmp_.Write("c/docs/b.txt", "b");
+    symlink("docs", (c_ + "/docslink").c_str());
+    symlink("readme.txt", (c_ + "/linkfile.txt").c_str());
+    symlink("nowhere", (c_ + "/dangling").c_str());
+    symlink("/dev/null", (c_ + "/devnull").c_str());
+    mkfifo((c_ + "/fifo").c_str(), 0644);
+    tmp_.Write("c/Long File Name.txt", "long");
+    chmod(tmp_.Write("c/ro.txt", "r").c_str(), 0444);
+    SetTime(tmp_.Write("c/old.txt", "o"), 0);                         // 1970
+    SetTime(tmp_.Write("c/future.txt", "f"), 7258118400 + 86400 * 150);  // mid 2200
+    int fd = open((c_ + "/big.bin").c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 3LL << 30), 0);  // sparse: takes no disk space
+    close(fd);
+  }
+
+  std::string AliasOfLongName() {
+    std::vector<DirEntry> found = SearchAll("C:\\LONGFI~*.TXT", 0);
+    return found.size() == 1 ? found[0].name : "<none>";
+  }
+
+  TempFolder tmp_;
+  std::string c_;
+  std::unique_ptr<ProfileScope> profile_;
+};
+
+TEST_F(DirSearchTest, WhatFindFirstDelivers) {
+  const std::string alias = AliasOfLongName();
+  ASSERT_EQ(alias.rfind("LONGFI~", 0), 0u) << alias;
+  ASSERT_EQ(ReadAll("C:\\" + alias), "long");
+
+  struct Case {
+    const char* spec;
+    uint8_t mask;
+    std::vector<std::string> names;  // in any order
+  };
+  const std::vector<Case> cases = {
+      {"C:\\*.*", kAttrDirectory,
+       {"README.TXT", "DOCS", "LINKFILE.TXT", alias, "RO.TXT", "OLD.TXT", "FUTURE.TXT",
+        "BIG.BIN"}},
+      {"C:\\*.*", 0,
+       {"README.TXT", "LINKFILE.TXT", alias, "RO.TXT", "OLD.TXT", "FUTURE.TXT", "BIG.BIN"}},
+      {"C:\\*", 0,
+       {"README.TXT", "LINKFILE.TXT", alias, "RO.TXT", "OLD.TXT", "FUTURE.TXT", "BIG.BIN"}},
+      {"C:\\*.TXT", 0, {"README.TXT", "LINKFILE.TXT", alias, "RO.TXT", "OLD.TXT", "FUTURE.TXT"}},
+      {"c:\\*.txt", 0, {"README.TXT", "LINKFILE.TXT", alias, "RO.TXT", "OLD.TXT", "FUTURE.TXT"}},
+      {"C:\\R?.*", 0, {"RO.TXT"}},
+      {"C:\\?E*.*", 0, {"README.TXT"}},
+      {"C:\\*.B?N", 0, {"BIG.BIN"}},
+      {"C:\\*.", kAttrDirectory, {"DOCS"}},
+      {"C:\\README.TXT", 0, {"README.TXT"}},
+      {"C:/readme.txt", 0, {"README.TXT"}},
+      {"C:\\DOCS", 0, {}},
+      {"C:\\DOCS", kAttrDirectory, {"DOCS"}},
+      {"C:\\DOCS\\*.*", kAttrDirectory, {".", "..", "A.DOC", "B.TXT"}},
+      {"C:\\DOCS\\*.*", 0, {"A.DOC", "B.TXT"}},
+      {"C:\\DOCS\\..", kAttrDirectory, {".."}},
+      {"C:\\DOCS\\.", kAttrDirectory, {"."}},
+      {"C:\\DOCS\\..\\DOCS\\*.TXT", 0, {"B.TXT"}},
+      {"C:\\DOCSLINK\\*.*", kAttrDirectory, {}},  // a link to a folder is not entered
+      {"C:\\DOCSLINK", kAttrDirectory, {}},       // nor delivered
+      {"C:\\FIFO", 0, {}},
+      {"C:\\DEVNULL", 0, {}},
+      {"C:\\DANGLING", 0, {}},
+      {"C:\\.HIDDEN", 0, {}},
+      {"C:\\LONG FILE NAME.TXT", 0, {}},  // only the alias names it
+      {"C:\\NOSUCH\\*.*", kAttrDirectory, {}},
+      {"C:\\..\\*.*", kAttrDirectory, {}},
+      {"D:\\*.*", kAttrDirectory, {}},  // an empty root: no "." or ".."
+      {"Q:\\*.*", kAttrDirectory, {}},  // no such drive
+      {"C:*.*", kAttrDirectory, {}},
+      {"C:\\", kAttrDirectory, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> got = Names(SearchAll(c.spec, c.mask));
+    std::vector<std::string> want = c.names;
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want) << c.spec << " mask " << int(c.mask);
+  }
+}
+
+TEST_F(DirSearchTest, EntryFields) {
+  std::map<std::string, DirEntry> byName;
+  for (const DirEntry& e : SearchAll("C:\\*.*", kAttrDirectory)) byName[e.name] = e;
+
+  struct Case {
+    const char* name;
+    uint8_t attrib;
+    int32_t size;
+    uint16_t date, time;  // 0: not checked
+  };
+  const Case cases[] = {
+      {"README.TXT", kAttrArchive, 5, Date(1993, 3, 7), Time(14, 5, 30)},
+      {"LINKFILE.TXT", kAttrArchive, 5, Date(1993, 3, 7), Time(14, 5, 30)},  // the target's
+      {"RO.TXT", kAttrArchive | kAttrReadOnly, 1, 0, 0},
+      {"DOCS", kAttrDirectory, 0, 0, 0},
+      {"OLD.TXT", kAttrArchive, 1, Date(1980, 1, 1), 0},
+      {"FUTURE.TXT", kAttrArchive, 1, Date(2107, 12, 31), Time(23, 59, 58)},
+      {"BIG.BIN", kAttrArchive, 2147483647, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(byName.count(c.name)) << c.name;
+    const DirEntry& e = byName[c.name];
+    EXPECT_EQ(e.attrib, c.attrib) << c.name;
+    EXPECT_EQ(e.size, c.size) << c.name;
+    if (c.date) {
+      EXPECT_EQ(e.date, c.date) << c.name;
+      EXPECT_EQ(e.time, c.time) << c.name;
+    }
+  }
+}
+
+TEST_F(DirSearchTest, DotEntriesComeFirstBelowTheRoot) {
+  std::vector<std::string> names = Names(SearchAll("C:\\DOCS\\*.*", kAttrDirectory));
+  ASSERT_GE(names.size(), 2u);
+  EXPECT_EQ(names[0], ".");
+  EXPECT_EQ(names[1], "..");
+}
+
+TEST_F(DirSearchTest, EntriesComeInTheHostsOrder) {
+  // Content of each file is its host name, so delivered names map back.
+  tmp_.MakeFolder("c/many");
+  for (const char* n : {"zeta.txt", "alpha.txt", "Mid Name.txt", "beta.txt", "another long one.c"})
+    tmp_.Write(std::string("c/many/") + n, n);
+  std::vector<std::string> hostOrder;
+  DIR* dir = opendir(tmp_.Host("c/many").c_str());
+  while (struct dirent* d = readdir(dir)) {
+    if (d->d_name[0] != '.') hostOrder.push_back(d->d_name);
+  }
+  closedir(dir);
+
+  std::vector<std::string> delivered;
+  for (const std::string& n : Names(SearchAll("C:\\MANY\\*.*", 0)))
+    delivered.push_back(ReadAll("C:\\MANY\\" + n));
+  EXPECT_EQ(delivered, hostOrder);
+}
+
+TEST_F(DirSearchTest, AliasesStableAcrossRunsAndCreationOrder) {
+  const std::vector<std::string> names = {"Quarterly Report 1.txt", "Quarterly Report 2.txt",
+                                          "quarterly report 3.txt", "QUARTER.TXT",
+                                          "quarter.txt", "notes-for-meeting.doc"};
+  tmp_.MakeFolder("c/one");
+  tmp_.MakeFolder("c/two");
+  for (size_t i = 0; i < names.size(); ++i) {
+    tmp_.Write("c/one/" + names[i], names[i]);
+    tmp_.Write("c/two/" + names[names.size() - 1 - i], names[names.size() - 1 - i]);
+  }
+  auto aliasMap = [&](const std::string& folder) {
+    std::map<std::string, std::string> shortToHost;
+    for (const std::string& n : Names(SearchAll("C:\\" + folder + "\\*.*", 0)))
+      shortToHost[n] = ReadAll("C:\\" + folder + "\\" + n);
+    return shortToHost;
+  };
+  std::map<std::string, std::string> one = aliasMap("ONE");
+  EXPECT_EQ(one.size(), names.size());
+  EXPECT_EQ(one["QUARTER.TXT"], "QUARTER.TXT");  // the exact spelling keeps its name
+  EXPECT_EQ(aliasMap("TWO"), one);
+  FolderListing::ClearCache();  // as a fresh run would see it
+  EXPECT_EQ(aliasMap("ONE"), one);
+}
+
+TEST_F(DirSearchTest, SearchesAtSeveralLevelsRunSideBySide) {
+  DirSearch outer, inner;
+  ASSERT_EQ(outer.First("C:\\*.*", kAttrDirectory), 0);
+  ASSERT_EQ(inner.First("C:\\DOCS\\*.*", 0), 0);
+  int outerCount = 1, innerCount = 1;
+  while (outer.Next() == 0) ++outerCount;
+  while (inner.Next() == 0) ++innerCount;
+  EXPECT_EQ(outerCount, 8);
+  EXPECT_EQ(innerCount, 2);
+  EXPECT_EQ(outer.Next(), -1);  // stays at the end
+}
+
+TEST_F(DirSearchTest, EntryRemovedDuringSearchIsSkipped) {
+  DirSearch search;
+  ASSERT_EQ(search.First("C:\\DOCS\\*.*", 0), 0);
+  std::string first = search.entry().name;
+  unlink(tmp_.Host(first == "A.DOC" ? "c/docs/b.txt" : "c/docs/a.doc").c_str());
+  EXPECT_EQ(search.Next(), -1);
+}
+
+}  // namespace
+}  // namespace dos
