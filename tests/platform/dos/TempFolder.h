@@ -38,6 +38,9 @@ class TempFolder {
     std::ofstream(p, std::ios::binary) << content;
     return p;
   }
+  std::string Write(const std::string& rel, const char* bytes, size_t n) const {
+    return Write(rel, std::string(bytes, n));
+  }
   std::string MakeFolder(const std::string& rel) const {
     std::string p = Host(rel);
     mkdir(p.c_str(), 0755);
