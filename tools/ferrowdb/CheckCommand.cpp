@@ -9,13 +9,15 @@ namespace ferrowdb {
 int RunCheck(std::ostream& out, std::ostream& err) {
   bool allAgree = true;
   bool anyTable = false;
-  for (const TableSchema& schema : AllTables()) {
-    const auto probe = ProbeTable(schema);
-    if (const std::string* message = std::get_if<std::string>(&probe)) {
-      Complain(err, *message);
-      return kExitError;
-    }
-    const TableFiles files = std::get<TableFiles>(probe);
+  const auto probe = ProbeAllTables();
+  if (const std::string* message = std::get_if<std::string>(&probe)) {
+    Complain(err, *message);
+    return kExitError;
+  }
+  const std::vector<TableFiles>& all = std::get<std::vector<TableFiles>>(probe);
+  for (size_t t = 0; t < all.size(); ++t) {
+    const TableSchema& schema = AllTables()[t];
+    const TableFiles& files = all[t];
     if (!files.dataExists) continue;
     anyTable = true;
     // Constructing the table would rebuild these index files and so hide

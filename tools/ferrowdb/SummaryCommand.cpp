@@ -7,13 +7,15 @@
 namespace ferrowdb {
 
 int RunSummary(std::ostream& out, std::ostream& err) {
-  for (const TableSchema& schema : AllTables()) {
-    const auto probe = ProbeTable(schema);
-    if (const std::string* message = std::get_if<std::string>(&probe)) {
-      Complain(err, *message);
-      return kExitError;
-    }
-    const TableFiles files = std::get<TableFiles>(probe);
+  const auto probe = ProbeAllTables();
+  if (const std::string* message = std::get_if<std::string>(&probe)) {
+    Complain(err, *message);
+    return kExitError;
+  }
+  const std::vector<TableFiles>& all = std::get<std::vector<TableFiles>>(probe);
+  for (size_t t = 0; t < all.size(); ++t) {
+    const TableSchema& schema = AllTables()[t];
+    const TableFiles& files = all[t];
     if (!files.dataExists) {
       out << schema.name << ": no data file\n";
       continue;

@@ -40,6 +40,16 @@ std::variant<TableFiles, std::string> ProbeTable(const TableSchema& table) {
   return files;
 }
 
+std::variant<std::vector<TableFiles>, std::string> ProbeAllTables() {
+  std::vector<TableFiles> all;
+  for (const TableSchema& schema : AllTables()) {
+    auto probe = ProbeTable(schema);
+    if (std::string* message = std::get_if<std::string>(&probe)) return std::move(*message);
+    all.push_back(std::get<TableFiles>(probe));
+  }
+  return all;
+}
+
 const char* Describe(IndexFileState state) {
   switch (state) {
     case IndexFileState::kMissing:

@@ -16,6 +16,7 @@
 
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "ferrowdb/TableSchema.h"
 
@@ -31,6 +32,11 @@ struct TableFiles {
 // The state of both files, or a one-line message when one of them is held
 // by another program or cannot be opened.
 std::variant<TableFiles, std::string> ProbeTable(const TableSchema& table);
+
+// Every table's files, in the order of AllTables(), or the message for the
+// first file that is held or cannot be opened: commands that look at the
+// whole catalogue refuse before they print anything.
+std::variant<std::vector<TableFiles>, std::string> ProbeAllTables();
 
 // "is missing", "is not an index file", ... for messages.
 const char* Describe(IndexFileState state);

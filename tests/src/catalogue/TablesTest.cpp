@@ -52,8 +52,8 @@ TEST_F(TablesTest, FileInfoIndexesFindAndOrder) {
   EXPECT_EQ(t.Add(), store::kNotFound);
 
   ASSERT_EQ(t.SelectIndexNo(FileInfoTable::kFileNameIndex), store::kOk);
-  EXPECT_EQ(WalkNames(t),
-            (std::vector<std::string>{"C:\\|AUTOEXEC.BAT", "C:\\|README.TXT", "C:\\DOCS|README.TXT"}));
+  EXPECT_EQ(WalkNames(t), (std::vector<std::string>{"C:\\|AUTOEXEC.BAT", "C:\\|README.TXT",
+                                                    "C:\\DOCS|README.TXT"}));
 
   ASSERT_EQ(t.SelectIndex(FileInfoTable::kFileNoIndexName), store::kOk);
   std::vector<int32_t> numbers;

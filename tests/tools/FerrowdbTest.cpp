@@ -1,0 +1,340 @@
+// ferrowdb as users run it: the built binary in a real process, on
+// catalogues in temporary folders.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ToolProcess.h"
+#include "catalogue/FileInfoTable.h"
+#include "catalogue/TextField.h"
+
+namespace ferrowdb {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+class FerrowdbTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/ferrowdb-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  ToolRun Tool(std::vector<std::string> args, const std::string& input = "") {
+    args.insert(args.begin(), {"-C", dir_});
+    return RunTool(args, input);
+  }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  std::string Bytes(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  void Patch(const std::string& name, long offset, const std::string& bytes) {
+    std::fstream f(Path(name), std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(offset);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    return names;
+  }
+
+  std::string dir_;
+};
+
+std::vector<Json> Lines(const std::string& text) {
+  std::vector<Json> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(Json::parse(line));
+  return lines;
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  return text;
+}
+
+const std::string kFileInfoLines = Join({
+    R"({"FileName":"README.TXT","Directory":"C:\\DOCS","Description":"Café – 5 €","Keywords":["ÄPFEL","BETA"],"Size":-1,"Time":47104,"Date":65535,"FileNo":2})",
+    R"({"FileName":"README.TXT","Directory":"C:\\","FileNo":1})",
+});
+
+TEST_F(FerrowdbTest, LoadThenDumpRoundTripsEveryTable) {
+  struct Case {
+    const char* table;
+    std::string lines;
+    std::vector<int> dumpOrder;  // input line of each dumped record, index 0 order
+  };
+  const Case kCases[] = {
+      {"FILEINFO", kFileInfoLines, {1, 0}},
+      {"keyword", Join({R"({"Name":"ÉTÉ","KeyNo":7})", R"({"Name":"ABC","KeyNo":-3})"}), {1, 0}},
+      {"Xref",
+       Join(
+           {R"({"FileNo":2,"KeyNo":7})", R"({"FileNo":9,"KeyNo":3})", R"({"FileNo":1,"KeyNo":7})"}),
+       {1, 2, 0}},
+      {"MATCH",
+       Join({R"({"FileNo":5,"MatchLevel":2,"FileName":"B.TXT","Directory":"D:\\"})",
+             R"({"FileNo":-4,"MatchLevel":0,"FileName":"A.TXT","Directory":"C:\\"})"}),
+       {1, 0}},
+      {"CONTROL",
+       Join(
+           {R"({"Key":0,"Tag":101,"Drives":"CD","AutoScanSpecs":["TXT","DOC"],"NoScanSpecs":["EXE"],"MinKeyLength":4,"NextFileNo":10,"NextKeyNo":20,"Launcher":"NOTEPAD.EXE","KeywordChars":"ABCÄ"})"}),
+       {0}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.table);
+    const ToolRun load = Tool({"load", c.table}, c.lines);
+    ASSERT_EQ(load.status, 0) << load.err;
+    const ToolRun dump = Tool({"dump", c.table});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    const std::vector<Json> input = Lines(c.lines);
+    const std::vector<Json> output = Lines(dump.out);
+    ASSERT_EQ(output.size(), c.dumpOrder.size()) << dump.out;
+    for (size_t i = 0; i < output.size(); ++i) {
+      Json fields = output[i];
+      EXPECT_EQ(fields["_rec"], c.dumpOrder[i]) << "records are numbered in load order";
+      fields.erase("_rec");
+      // Every member given comes back as given; the others come back zero or empty.
+      for (const auto& [name, value] : input[c.dumpOrder[i]].items()) {
+        Json expected = value;
+        if (value.is_array()) {
+          while (expected.size() < fields[name].size()) expected.push_back("");
+        }
+        EXPECT_EQ(fields[name], expected) << name;
+      }
+    }
+  }
+  // Texts are stored in code page 1252.
+  const std::string data = Bytes("FILEINFO.DTA");
+  EXPECT_NE(data.find("Caf\xE9 \x96 5 \x80"), std::string::npos);
+  EXPECT_NE(data.find("\xC4PFEL"), std::string::npos);
+  EXPECT_NE(Bytes("KEYWORD.DTA").find("\xC9T\xC9"), std::string::npos);
+}
+
+TEST_F(FerrowdbTest, DumpOrders) {
+  ASSERT_EQ(Tool({"load", "fileinfo"}, kFileInfoLines).status, 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<int> fileNos;
+  };
+  const Case kCases[] = {
+      {{"dump", "FILEINFO"}, {1, 2}},
+      {{"dump", "FILEINFO", "--index", "File No"}, {1, 2}},
+      {{"dump", "FILEINFO", "--index", "file name"}, {1, 2}},
+      {{"dump", "FILEINFO", "--index", "1"}, {1, 2}},
+      {{"dump", "FILEINFO", "--physical"}, {2, 1}},
+  };
+  for (const Case& c : kCases) {
+    const ToolRun run = Tool(c.args);
+    ASSERT_EQ(run.status, 0) << c.args.back() << run.err;
+    std::vector<int> fileNos;
+    for (const Json& j : Lines(run.out)) fileNos.push_back(j["FileNo"]);
+    EXPECT_EQ(fileNos, c.fileNos) << c.args.back();
+  }
+  const ToolRun bad = Tool({"dump", "FILEINFO", "--index", "Size"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("\"File Name\", \"File No\""), std::string::npos) << bad.err;
+}
+
+TEST_F(FerrowdbTest, RefusedLinesAreReportedAndTheRestLoaded) {
+  const std::string input = Join({
+      R"({"Name":"FIRST","KeyNo":1})",
+      R"({"Name":"FIRST","KeyNo":2})",
+      "",
+      R"({"Name":"ELEVENCHARS","KeyNo":3})",
+      R"({"Name":"中","KeyNo":4})",
+      R"({"Name":"OK","KeyNo":"5"})",
+      R"({"Name":"BIG","KeyNo":4294967296})",
+      R"({"Nmae":"TYPO"})",
+      R"({"Name":"TENCHARSOK","KeyNo":9})",
+  });
+  const ToolRun run = Tool({"load", "KEYWORD"}, input);
+  EXPECT_EQ(run.status, 1);
+  for (const char* expected :
+       {"line 2: refused: duplicate key", "line 4: refused: Name is longer", "line 5: refused",
+        "line 6: refused: KeyNo must be an integer", "line 7: refused: KeyNo must lie between",
+        "line 8: refused: unknown field"}) {
+    EXPECT_NE(run.err.find(expected), std::string::npos) << expected << "\n" << run.err;
+  }
+  EXPECT_EQ(run.err.find("line 1:"), std::string::npos);
+  EXPECT_EQ(run.err.find("line 9:"), std::string::npos);
+
+  const ToolRun dump = Tool({"dump", "KEYWORD"});
+  std::vector<std::string> names;
+  for (const Json& j : Lines(dump.out)) names.push_back(j["Name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"FIRST", "TENCHARSOK"}));
+  EXPECT_EQ(Tool({"check"}).status, 0) << "a refused line leaves the indexes sound";
+}
+
+TEST_F(FerrowdbTest, ErrorsExitWithStatusTwo) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"unknown table in dump", {"dump", "FILES"}, "", "unknown table FILES"},
+      {"unknown table in load", {"load", "nope"}, "{}\n", "unknown table nope"},
+      {"bad JSON",
+       {"load", "FILEINFO"},
+       "{\"FileNo\":1}\n{\"FileNo\":\n",
+       "line 2: not valid JSON"},
+      {"not an object", {"load", "XREF"}, "[1,2]\n", "line 1: not valid JSON"},
+      {"unknown command", {"drop", "XREF"}, "", "unknown command drop"},
+      {"table missing", {"dump", "MATCH"}, "", "MATCH.DTA does not exist"},
+      {"dump without table", {"dump"}, "", "dump needs a table name"},
+  };
+  for (const Case& c : kCases) {
+    const ToolRun run = Tool(c.args, c.input);
+    EXPECT_EQ(run.status, 2) << c.name;
+    EXPECT_EQ(run.err.rfind("ferrowdb: ", 0), 0u) << c.name << ": " << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
+  }
+  // Nothing was written: bad JSON is found before any table is opened.
+  EXPECT_TRUE(Files().empty());
+
+  const ToolRun noFolder = RunTool({"-C", dir_ + "/absent", "summary"});
+  EXPECT_EQ(noFolder.status, 2);
+  EXPECT_NE(noFolder.err.find("cannot enter folder"), std::string::npos) << noFolder.err;
+}
+
+TEST_F(FerrowdbTest, UsageWithoutArgumentsOrWithHelp) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"--help"}}) {
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("usage: ferrowdb", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("CONTROL, FILEINFO, KEYWORD, XREF or MATCH"), std::string::npos);
+  }
+}
+
+TEST_F(FerrowdbTest, ReadingCommandsCreateNoFiles) {
+  for (const char* command : {"summary", "check"}) {
+    const ToolRun run = Tool({command});
+    EXPECT_EQ(run.status, 0) << command << run.err;
+  }
+  EXPECT_EQ(Tool({"dump", "CONTROL"}).status, 2);
+  EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(FerrowdbTest, SummaryCountsRecordsFreeSlotsAndDepth) {
+  // 100 cross references overflow one leaf of 8-byte keys (84 entries).
+  std::string xrefs;
+  for (int i = 0; i < 100; ++i) xrefs += "{\"FileNo\":" + std::to_string(i) + ",\"KeyNo\":1}\n";
+  ASSERT_EQ(Tool({"load", "XREF"}, xrefs).status, 0);
+  ASSERT_EQ(Tool({"load", "FILEINFO"}, kFileInfoLines).status, 0);
+  {
+    // Delete one file the way the program does, leaving a free slot.
+    const fs::path old = fs::current_path();
+    fs::current_path(dir_);
+    {
+      catalogue::FileInfoTable t;
+      t.Clear();
+      catalogue::SetText(t.FileName, "README.TXT");
+      catalogue::SetText(t.Directory, "C:\\");
+      ASSERT_EQ(t.Find(), store::kOk);
+      ASSERT_EQ(t.Delete(), store::kOk);
+    }
+    fs::current_path(old);
+  }
+  const ToolRun run = Tool({"summary"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "CONTROL: no data file\n"
+            "FILEINFO: 1 live records, 1 free slots\n"
+            "  index 0 \"File Name\": 1 entries, depth 1\n"
+            "  index 1 \"File No\": 1 entries, depth 1\n"
+            "KEYWORD: no data file\n"
+            "XREF: 100 live records, 0 free slots\n"
+            "  index 0 \"Key - File\": 100 entries, depth 2\n"
+            "MATCH: no data file\n");
+}
+
+TEST_F(FerrowdbTest, CheckFindsDamagedIndexes) {
+  ASSERT_EQ(Tool({"load", "FILEINFO"}, kFileInfoLines).status, 0);
+  ASSERT_EQ(Tool({"load", "KEYWORD"}, "{\"Name\":\"ABC\",\"KeyNo\":1}\n").status, 0);
+  const ToolRun good = Tool({"check"});
+  EXPECT_EQ(good.status, 0) << good.out << good.err;
+  EXPECT_NE(good.out.find("FILEINFO index 1 \"File No\": ok, 2 entries for 2 records"),
+            std::string::npos)
+      << good.out;
+
+  const std::string pristine = Bytes("FILEINFO.DTX");
+  // Node 0 is the "File Name" leaf: its first entry's key starts at byte 16 of
+  // the node image; node 1 is the "File No" leaf.
+  const long nodeImage0 = 1024 + 2;
+  const long nodeImage1 = 1024 + 1024 + 2;
+  struct Case {
+    const char* name;
+    long offset;
+    std::string bytes;
+    const char* verdict;
+  };
+  const Case kCases[] = {
+      {"key byte changed", nodeImage0 + 16, "X", "FILEINFO index 0 \"File Name\": DISAGREES"},
+      {"entry points at a free slot", nodeImage1 + 12, std::string("\x05\0\0\0", 4),
+       "FILEINFO index 1 \"File No\": DISAGREES"},
+      {"entry count lowered", nodeImage1 + 8, std::string("\x01\0", 2),
+       "FILEINFO index 1 \"File No\": DISAGREES"},
+      {"first word not 1024", 0, "\x01", "FILEINFO.DTX is not an index file: DAMAGED"},
+      {"dirty mark left", 1020, "DIRT", "FILEINFO.DTX was not closed cleanly: DAMAGED"},
+  };
+  for (const Case& c : kCases) {
+    std::ofstream(Path("FILEINFO.DTX"), std::ios::binary) << pristine;
+    Patch("FILEINFO.DTX", c.offset, c.bytes);
+    const std::string damaged = Bytes("FILEINFO.DTX");
+    const ToolRun run = Tool({"check"});
+    EXPECT_EQ(run.status, 1) << c.name << "\n" << run.out << run.err;
+    EXPECT_NE(run.out.find(c.verdict), std::string::npos) << c.name << "\n" << run.out;
+    EXPECT_NE(run.out.find("KEYWORD index 0 \"Name\": ok"), std::string::npos) << c.name;
+    EXPECT_EQ(Bytes("FILEINFO.DTX"), damaged) << c.name << ": check must not repair";
+  }
+
+  fs::remove(Path("FILEINFO.DTX"));
+  const ToolRun missing = Tool({"check"});
+  EXPECT_EQ(missing.status, 0);
+  EXPECT_NE(missing.out.find("FILEINFO.DTX is missing"), std::string::npos) << missing.out;
+  EXPECT_FALSE(fs::exists(Path("FILEINFO.DTX")));
+}
+
+TEST_F(FerrowdbTest, RefusesACatalogueAnotherProgramHolds) {
+  ASSERT_EQ(Tool({"load", "FILEINFO"}, kFileInfoLines).status, 0);
+  const std::string before = Bytes("FILEINFO.DTA");
+  for (const char* held : {"FILEINFO.DTA", "FILEINFO.DTX"}) {
+    LockHolder lock(Path(held));
+    ASSERT_TRUE(lock.Holding());
+    const std::vector<std::vector<std::string>> kCommands = {
+        {"summary"}, {"check"}, {"dump", "FILEINFO"}, {"load", "FILEINFO"}};
+    for (const std::vector<std::string>& args : kCommands) {
+      const ToolRun run = Tool(args, "{\"FileName\":\"NEW.TXT\",\"FileNo\":9}\n");
+      EXPECT_EQ(run.status, 2) << held << " " << args[0];
+      EXPECT_NE(run.err.find(std::string("ferrowdb: ") + held +
+                             " is held by another program (is Ferrow running in this folder?)"),
+                std::string::npos)
+          << held << " " << args[0] << ": " << run.err;
+      EXPECT_TRUE(run.out.empty()) << run.out;
+    }
+  }
+  EXPECT_EQ(Bytes("FILEINFO.DTA"), before);
+}
+
+}  // namespace
+}  // namespace ferrowdb
