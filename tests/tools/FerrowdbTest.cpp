@@ -259,12 +259,12 @@ TEST_F(FerrowdbTest, SummaryCountsRecordsFreeSlotsAndDepth) {
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
             "CONTROL: no data file\n"
-            "FILEINFO: 1 live records, 1 free slots\n"
-            "  index 0 \"File Name\": 1 entries, depth 1\n"
-            "  index 1 \"File No\": 1 entries, depth 1\n"
+            "FILEINFO: live records 1, free slots 1\n"
+            "  index 0 \"File Name\": entries 1, depth 1\n"
+            "  index 1 \"File No\": entries 1, depth 1\n"
             "KEYWORD: no data file\n"
-            "XREF: 100 live records, 0 free slots\n"
-            "  index 0 \"Key - File\": 100 entries, depth 2\n"
+            "XREF: live records 100, free slots 0\n"
+            "  index 0 \"Key - File\": entries 100, depth 2\n"
             "MATCH: no data file\n");
 }
 
@@ -273,7 +273,7 @@ TEST_F(FerrowdbTest, CheckFindsDamagedIndexes) {
   ASSERT_EQ(Tool({"load", "KEYWORD"}, "{\"Name\":\"ABC\",\"KeyNo\":1}\n").status, 0);
   const ToolRun good = Tool({"check"});
   EXPECT_EQ(good.status, 0) << good.out << good.err;
-  EXPECT_NE(good.out.find("FILEINFO index 1 \"File No\": ok, 2 entries for 2 records"),
+  EXPECT_NE(good.out.find("FILEINFO index 1 \"File No\": ok, entries 2, records 2"),
             std::string::npos)
       << good.out;
 
@@ -313,6 +313,22 @@ TEST_F(FerrowdbTest, CheckFindsDamagedIndexes) {
   EXPECT_EQ(missing.status, 0);
   EXPECT_NE(missing.out.find("FILEINFO.DTX is missing"), std::string::npos) << missing.out;
   EXPECT_FALSE(fs::exists(Path("FILEINFO.DTX")));
+}
+
+TEST_F(FerrowdbTest, DataFileOfAnotherRecordLengthIsReported) {
+  ASSERT_EQ(Tool({"load", "KEYWORD"}, "{\"Name\":\"ABC\",\"KeyNo\":1}\n").status, 0);
+  fs::copy_file(Path("KEYWORD.DTA"), Path("XREF.DTA"));
+  const ToolRun check = Tool({"check"});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.out.find("XREF: XREF.DTA was written for another record length: DAMAGED"),
+            std::string::npos)
+      << check.out;
+  // The store refuses to open it; its fatal error becomes one line and status 2.
+  const ToolRun dump = Tool({"dump", "XREF"});
+  EXPECT_EQ(dump.status, 2);
+  EXPECT_EQ(dump.err.rfind("ferrowdb: ", 0), 0u) << dump.err;
+  EXPECT_NE(dump.err.find("XREF.DTA"), std::string::npos) << dump.err;
+  EXPECT_TRUE(dump.out.empty());
 }
 
 TEST_F(FerrowdbTest, RefusesACatalogueAnotherProgramHolds) {

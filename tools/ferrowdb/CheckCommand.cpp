@@ -20,6 +20,12 @@ int RunCheck(std::ostream& out, std::ostream& err) {
     const TableFiles& files = all[t];
     if (!files.dataExists) continue;
     anyTable = true;
+    if (files.dataWrongLength) {
+      out << schema.name << ": " << schema.dataFileName
+          << " was written for another record length: DAMAGED\n";
+      allAgree = false;
+      continue;
+    }
     // Constructing the table would rebuild these index files and so hide
     // what is wrong with them; report them as found instead.
     if (files.index == IndexFileState::kMissing) {
@@ -39,7 +45,7 @@ int RunCheck(std::ostream& out, std::ostream& err) {
     for (const store::IndexVerdict& v : store::CheckIndexes(table)) {
       out << schema.name << " index " << v.indexNo << " \"" << v.name << "\": ";
       if (v.ok) {
-        out << "ok, " << v.entries << " entries for " << v.records << " records\n";
+        out << "ok, entries " << v.entries << ", records " << v.records << "\n";
       } else {
         out << "DISAGREES: " << v.detail << "\n";
         allAgree = false;

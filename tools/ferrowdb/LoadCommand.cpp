@@ -88,9 +88,7 @@ int RunLoad(const Options& options, std::istream& in, std::ostream& out, std::os
       Complain(err, "line " + std::to_string(line.number) + ": refused: " + reason);
     }
   }
-  out << "added " << added << " records to " << schema->name;
-  if (refused) out << ", refused " << refused;
-  out << "\n";
+  out << schema->name << ": added " << added << ", refused " << refused << "\n";
   return refused ? kExitRefused : kExitOk;
 }
 

@@ -32,12 +32,12 @@ int RunSummary(std::ostream& out, std::ostream& err) {
     for (int32_t n = 0; n < slots; ++n) {
       freeSlots += table.SlotStatus(n) == store::DataFile::kFreeSlot ? 1 : 0;
     }
-    out << schema.name << ": " << (slots - freeSlots) << " live records, " << freeSlots
-        << " free slots\n";
+    out << schema.name << ": live records " << (slots - freeSlots) << ", free slots " << freeSlots
+        << "\n";
     for (int16_t k = 0; k < table.IndexCount(); ++k) {
       const IndexStats stats = MeasureIndex(table.Index(k));
-      out << "  index " << k << " \"" << table.IndexName(k) << "\": " << stats.entries
-          << " entries, depth " << stats.depth << "\n";
+      out << "  index " << k << " \"" << table.IndexName(k) << "\": entries " << stats.entries
+          << ", depth " << stats.depth << "\n";
     }
   }
   return kExitOk;

@@ -17,6 +17,10 @@ std::variant<TableFiles, std::string> ProbeTable(const TableSchema& table) {
       return DescribeOpenFailure(table.dataFileName, r);
     }
     files.dataExists = r == LockedFile::Result::kOk;
+    std::array<uint8_t, 2> slotSize{};
+    files.dataWrongLength =
+        files.dataExists &&
+        (!data.ReadAt(0, slotSize) || store::bytes::GetU16(slotSize, 0) != table.recordLength + 2);
   }
   LockedFile index;
   const LockedFile::Result r = index.Open(table.indexFileName);

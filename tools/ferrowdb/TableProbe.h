@@ -8,7 +8,11 @@
 // refuse at once, with a clear message, a catalogue a running Ferrow holds.
 // Both files are opened with the program's sharing and closed again.
 //
-// Index file header fields looked at:
+// Header fields looked at:
+//   data file
+//   offset  size  field
+//   0       2     slot size, the table's record length + 2
+//   index file
 //   offset  size  field
 //   0       2     slot size, 1024 in every index file
 //   1020    4     dirty mark, zero when the file was closed cleanly
@@ -26,6 +30,9 @@ enum class IndexFileState { kMissing, kSound, kNotIndexFile, kDirty };
 
 struct TableFiles {
   bool dataExists = false;
+  // The data file's first word is not this table's slot size: it was
+  // written for another record length and the table cannot open it.
+  bool dataWrongLength = false;
   IndexFileState index = IndexFileState::kMissing;
 };
 

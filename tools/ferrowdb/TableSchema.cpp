@@ -19,11 +19,16 @@ using catalogue::MatchTable;
 using catalogue::XrefTable;
 
 constexpr TableSchema kTables[] = {
-    {TableId::kControl, "CONTROL", ControlTable::kDataFileName, ControlTable::kIndexFileName},
-    {TableId::kFileInfo, "FILEINFO", FileInfoTable::kDataFileName, FileInfoTable::kIndexFileName},
-    {TableId::kKeyword, "KEYWORD", KeywordTable::kDataFileName, KeywordTable::kIndexFileName},
-    {TableId::kXref, "XREF", XrefTable::kDataFileName, XrefTable::kIndexFileName},
-    {TableId::kMatch, "MATCH", MatchTable::kDataFileName, MatchTable::kIndexFileName},
+    {TableId::kControl, "CONTROL", ControlTable::kDataFileName, ControlTable::kIndexFileName,
+     ControlTable::kLength},
+    {TableId::kFileInfo, "FILEINFO", FileInfoTable::kDataFileName, FileInfoTable::kIndexFileName,
+     FileInfoTable::kLength},
+    {TableId::kKeyword, "KEYWORD", KeywordTable::kDataFileName, KeywordTable::kIndexFileName,
+     KeywordTable::kLength},
+    {TableId::kXref, "XREF", XrefTable::kDataFileName, XrefTable::kIndexFileName,
+     XrefTable::kLength},
+    {TableId::kMatch, "MATCH", MatchTable::kDataFileName, MatchTable::kIndexFileName,
+     MatchTable::kLength},
 };
 
 // Record is the table's record base, which picks the JSON mapping.

@@ -25,6 +25,7 @@ struct TableSchema {
   const char* name;  // "FILEINFO"
   const char* dataFileName;
   const char* indexFileName;
+  int16_t recordLength;
 };
 
 // In the order the program constructs them.
