@@ -24,8 +24,8 @@ void ToFcb(std::string_view text, char out[11]) {
   memset(out, ' ', 11);
   size_t dot = text.find('.');
   std::string_view parts[2] = {text.substr(0, dot), dot == std::string_view::npos
-                                                         ? std::string_view()
-                                                         : text.substr(dot + 1)};
+                                                        ? std::string_view()
+                                                        : text.substr(dot + 1)};
   const size_t widths[2] = {8, 3};
   char* field = out;
   for (int p = 0; p < 2; ++p) {
@@ -118,8 +118,8 @@ int DirSearch::First(std::string_view spec, uint8_t attribMask) {
   } else {
     ToFcb(patternText, pattern_);
   }
-  matchesAll_ = std::all_of(std::begin(pattern_), std::end(pattern_),
-                            [](char c) { return c == '?'; });
+  matchesAll_ =
+      std::all_of(std::begin(pattern_), std::end(pattern_), [](char c) { return c == '?'; });
   bool root = path->parts.empty();
   if (!root && (mask_ & kAttrDirectory)) {
     if (matchesAll_) {

@@ -61,8 +61,8 @@ std::optional<DosFolder> OpenDosFolder(const DosPath& path, size_t count) {
     std::optional<std::string> host = FindHostName(folder.fd.get(), path.parts[i]);
     if (!host) return std::nullopt;
     // O_NOFOLLOW: a link to a folder is not entered, wherever it points.
-    int next = openat(folder.fd.get(), host->c_str(),
-                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int next =
+        openat(folder.fd.get(), host->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (next < 0) return std::nullopt;
     folder.fd.Reset(next);
     folder.hostPath = Join(folder.hostPath, *host);

@@ -5,7 +5,9 @@
 namespace dos {
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
 bool IsForbidden(unsigned char c) {
   return c < 0x20 || c == '<' || c == '>' || c == '|' || c == '"' || c == ':';

@@ -14,8 +14,8 @@
 namespace dos {
 
 struct DosPath {
-  char drive = 0;                   // 'A' to 'Z'
-  std::vector<std::string> parts;   // below the drive root; empty for the root itself
+  char drive = 0;                  // 'A' to 'Z'
+  std::vector<std::string> parts;  // below the drive root; empty for the root itself
 
   // Parses "X:\..." (or "X:" alone for the root). Returns nothing for a path
   // without a drive letter and root, a ".." above the root, or a component

@@ -17,8 +17,7 @@ struct DosDateTime {
 };
 
 constexpr DosDateTime kEarliestDosDateTime{(0 << 9) | (1 << 5) | 1, 0};
-constexpr DosDateTime kLatestDosDateTime{(127 << 9) | (12 << 5) | 31,
-                                         (23 << 11) | (59 << 5) | 29};
+constexpr DosDateTime kLatestDosDateTime{(127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29};
 
 DosDateTime ToDosDateTime(time_t t);
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "dos/ShortNames.h"
@@ -20,6 +21,7 @@ struct CacheSlot {
 };
 
 constexpr size_t kCacheSlots = 8;
+constexpr long long kSettleNanoseconds = 2000000000LL;
 
 std::vector<CacheSlot>& Cache() {
   static std::vector<CacheSlot> cache;
@@ -33,8 +35,9 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
 bool SettledLongAgo(const struct stat& st) {
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
-  time_t latest = st.st_mtim.tv_sec > st.st_ctim.tv_sec ? st.st_mtim.tv_sec : st.st_ctim.tv_sec;
-  return now.tv_sec - latest >= 2;
+  auto ns = [](const struct timespec& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; };
+  long long latest = std::max(ns(st.st_mtim), ns(st.st_ctim));
+  return ns(now) - latest >= kSettleNanoseconds;
 }
 
 }  // namespace
@@ -87,7 +90,9 @@ std::shared_ptr<const FolderListing> FolderListing::Read(int dirFd) {
   return listing;
 }
 
-void FolderListing::ClearCache() { Cache().clear(); }
+void FolderListing::ClearCache() {
+  Cache().clear();
+}
 
 const FolderEntry* FolderListing::FindShort(std::string_view upperShort) const {
   auto it = byShort_.find(upperShort);

@@ -38,7 +38,9 @@ bool SocketAddress(const std::string& path, sockaddr_un* addr) {
 }
 
 void Pause(long ms) {
-  struct timespec ts{0, ms * 1000000L};
+  struct timespec ts {
+    0, ms * 1000000L
+  };
   nanosleep(&ts, nullptr);
 }
 

@@ -98,7 +98,9 @@ uint64_t ProfileGeneration() {
   return State().generation;
 }
 
-void ReloadProfile() { Load(ProfilePath()); }
+void ReloadProfile() {
+  Load(ProfilePath());
+}
 
 int GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
                      int size) {

@@ -23,7 +23,9 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
 
 // Trims [at, at+len) of text in place of the two numbers.
 void Trim(const std::string& text, size_t* at, size_t* len) {
@@ -128,7 +130,8 @@ std::vector<std::string_view> ProfileFile::Keys(std::string_view section) const 
   std::vector<std::string_view> keys;
   ForEachEntry(section, [&](size_t i) {
     std::string_view name = lines_[i].name();
-    if (std::none_of(keys.begin(), keys.end(), [&](std::string_view k) { return SameName(k, name); }))
+    if (std::none_of(keys.begin(), keys.end(),
+                     [&](std::string_view k) { return SameName(k, name); }))
       keys.push_back(name);
     return true;
   });
@@ -140,7 +143,8 @@ std::vector<std::string_view> ProfileFile::Sections() const {
   for (const Line& line : lines_) {
     if (line.kind != Kind::kSection) continue;
     std::string_view name = line.name();
-    if (std::none_of(names.begin(), names.end(), [&](std::string_view n) { return SameName(n, name); }))
+    if (std::none_of(names.begin(), names.end(),
+                     [&](std::string_view n) { return SameName(n, name); }))
       names.push_back(name);
   }
   return names;

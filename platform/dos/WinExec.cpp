@@ -93,12 +93,20 @@ std::optional<std::string> HostArgument(const std::string& word) {
 
 unsigned ErrorCode(int err) {
   switch (err) {
-    case ENOENT: return kExecFileNotFound;
-    case ENOTDIR: return kExecPathNotFound;
-    case EACCES: case EPERM: return kExecAccessDenied;
-    case ENOMEM: case E2BIG: return kExecOutOfMemory;
-    case ENOEXEC: return kExecBadFormat;
-    default: return kExecFailed;
+    case ENOENT:
+      return kExecFileNotFound;
+    case ENOTDIR:
+      return kExecPathNotFound;
+    case EACCES:
+    case EPERM:
+      return kExecAccessDenied;
+    case ENOMEM:
+    case E2BIG:
+      return kExecOutOfMemory;
+    case ENOEXEC:
+      return kExecBadFormat;
+    default:
+      return kExecFailed;
   }
 }
 
@@ -125,7 +133,9 @@ int Spawn(const std::vector<std::string>& words, pid_t* pid) {
 
 }  // namespace
 
-void SetTerminalHook(TerminalHook hook) { Hook() = std::move(hook); }
+void SetTerminalHook(TerminalHook hook) {
+  Hook() = std::move(hook);
+}
 
 int ReapLaunchedPrograms() {
   std::vector<pid_t>& pids = Running();

@@ -1,9 +1,9 @@
-#include "dos/CharSet.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+
+#include "dos/CharSet.h"
 
 namespace dos {
 namespace {
@@ -29,19 +29,37 @@ TEST(OemToAnsi, ConvertsUtf8AndCp437) {
       {"ascii unchanged", "int count = 1993;\r\n", "int count = 1993;\r\n"},
       {"utf-8 e acute", "caf\xC3\xA9", "caf\xE9"},
       {"cp437 e acute", "caf\x82", "caf\xE9"},
-      {"utf-8 sharp s", "Stra\xC3\x9F" "e", "Stra\xDF" "e"},
-      {"cp437 sharp s", "Stra\xE1" "e", "Stra\xDF" "e"},
-      {"utf-8 euro sign (cp1252 0x80)", "\xE2\x82\xAC" "5", "\x80" "5"},
+      {"utf-8 sharp s",
+       "Stra\xC3\x9F"
+       "e",
+       "Stra\xDF"
+       "e"},
+      {"cp437 sharp s",
+       "Stra\xE1"
+       "e",
+       "Stra\xDF"
+       "e"},
+      {"utf-8 euro sign (cp1252 0x80)",
+       "\xE2\x82\xAC"
+       "5",
+       "\x80"
+       "5"},
       {"utf-8 s caron", "\xC5\xA1", "\x9A"},
       {"utf-8 y diaeresis", "\xC3\xBF", "\xFF"},
-      {"utf-8 without cp1252 char (alpha)", "a\xCE\xB1" "b", "a?b"},
+      {"utf-8 without cp1252 char (alpha)",
+       "a\xCE\xB1"
+       "b",
+       "a?b"},
       {"utf-8 four-byte emoji", "x\xF0\x9F\x98\x80y", "x?y"},
       {"utf-8 C1 control has no character", "\xC2\x81", "?"},
       {"cp437 box drawing", "\xB3\xB0\xDB", "???"},
       {"cp437 pair that is also utf-8 is utf-8", "\xCD\xBB", "?"},
       {"cp437 pound and micro", "\x9C\xE6", "\xA3\xB5"},
       {"cp437 f hook", "\x9F", "\x83"},
-      {"lead byte alone is cp437", "\xC3" "A", "?A"},
+      {"lead byte alone is cp437",
+       "\xC3"
+       "A",
+       "?A"},
       {"overlong slash is cp437", "\xC0\xAF", "?\xBB"},
       {"surrogate half is cp437", "\xED\xA0\x80", "?\xE1\xC7"},
       {"truncated sequence before NUL", "\xE2\x82", "?\xE9"},
@@ -53,11 +71,17 @@ TEST(OemToAnsi, ConvertsUtf8AndCp437) {
 
 TEST(OemToAnsi, SameWordFromUtf8AndCp437MeetsInAnsi) {
   // The keyword scanner compares converted, upper-cased words.
-  const char* utf8 = "na\xC3\xAFve r\xC3\xA9sum\xC3\xA9 \xC3\xBC" "ber";
-  const char* oem = "na\x8Bve r\x82sum\x82 \x81" "ber";
+  const char* utf8 =
+      "na\xC3\xAFve r\xC3\xA9sum\xC3\xA9 \xC3\xBC"
+      "ber";
+  const char* oem =
+      "na\x8Bve r\x82sum\x82 \x81"
+      "ber";
   std::string a = Upper(Oem(utf8)), b = Upper(Oem(oem));
   EXPECT_EQ(a, b);
-  EXPECT_EQ(a, "NA\xCFVE R\xC9SUM\xC9 \xDC" "BER");
+  EXPECT_EQ(a,
+            "NA\xCFVE R\xC9SUM\xC9 \xDC"
+            "BER");
 }
 
 TEST(OemToAnsi, NeverLongerAndStopsAtNul) {

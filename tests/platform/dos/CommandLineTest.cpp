@@ -1,6 +1,6 @@
-#include "dos/CommandLine.h"
-
 #include <gtest/gtest.h>
+
+#include "dos/CommandLine.h"
 
 namespace dos {
 namespace {

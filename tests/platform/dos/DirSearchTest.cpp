@@ -1,5 +1,3 @@
-#include "dos/DirSearch.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "TempFolder.h"
+#include "dos/DirSearch.h"
 #include "dos/DosFiles.h"
 #include "dos/FolderListing.h"
 
@@ -20,8 +19,12 @@ namespace {
 using testing::ProfileScope;
 using testing::TempFolder;
 
-constexpr uint16_t Date(int y, int m, int d) { return ((y - 1980) << 9) | (m << 5) | d; }
-constexpr uint16_t Time(int h, int m, int s) { return (h << 11) | (m << 5) | (s / 2); }
+constexpr uint16_t Date(int y, int m, int d) {
+  return ((y - 1980) << 9) | (m << 5) | d;
+}
+constexpr uint16_t Time(int h, int m, int s) {
+  return (h << 11) | (m << 5) | (s / 2);
+}
 
 void SetTime(const std::string& path, time_t t) {
   struct timespec times[2] = {{t, 0}, {t, 0}};
@@ -71,7 +74,7 @@ class DirSearchTest : public ::testing::Test {
     mkfifo((c_ + "/fifo").c_str(), 0644);
     tmp_.Write("c/Long File Name.txt", "long");
     chmod(tmp_.Write("c/ro.txt", "r").c_str(), 0444);
-    SetTime(tmp_.Write("c/old.txt", "o"), 0);                         // 1970
+    SetTime(tmp_.Write("c/old.txt", "o"), 0);                            // 1970
     SetTime(tmp_.Write("c/future.txt", "f"), 7258118400 + 86400 * 150);  // mid 2200
     int fd = open((c_ + "/big.bin").c_str(), O_CREAT | O_WRONLY, 0644);
     ASSERT_GE(fd, 0);
@@ -100,12 +103,14 @@ TEST_F(DirSearchTest, WhatFindFirstDelivers) {
     std::vector<std::string> names;  // in any order
   };
   const std::vector<Case> cases = {
-      {"C:\\*.*", kAttrDirectory,
-       {"README.TXT", "DOCS", "LINKFILE.TXT", alias, "RO.TXT", "OLD.TXT", "FUTURE.TXT",
-        "BIG.BIN"}},
-      {"C:\\*.*", 0,
+      {"C:\\*.*",
+       kAttrDirectory,
+       {"README.TXT", "DOCS", "LINKFILE.TXT", alias, "RO.TXT", "OLD.TXT", "FUTURE.TXT", "BIG.BIN"}},
+      {"C:\\*.*",
+       0,
        {"README.TXT", "LINKFILE.TXT", alias, "RO.TXT", "OLD.TXT", "FUTURE.TXT", "BIG.BIN"}},
-      {"C:\\*", 0,
+      {"C:\\*",
+       0,
        {"README.TXT", "LINKFILE.TXT", alias, "RO.TXT", "OLD.TXT", "FUTURE.TXT", "BIG.BIN"}},
       {"C:\\*.TXT", 0, {"README.TXT", "LINKFILE.TXT", alias, "RO.TXT", "OLD.TXT", "FUTURE.TXT"}},
       {"c:\\*.txt", 0, {"README.TXT", "LINKFILE.TXT", alias, "RO.TXT", "OLD.TXT", "FUTURE.TXT"}},
@@ -202,9 +207,12 @@ TEST_F(DirSearchTest, EntriesComeInTheHostsOrder) {
 }
 
 TEST_F(DirSearchTest, AliasesStableAcrossRunsAndCreationOrder) {
-  const std::vector<std::string> names = {"Quarterly Report 1.txt", "Quarterly Report 2.txt",
-                                          "quarterly report 3.txt", "QUARTER.TXT",
-                                          "quarter.txt", "notes-for-meeting.doc"};
+  const std::vector<std::string> names = {"Quarterly Report 1.txt",
+                                          "Quarterly Report 2.txt",
+                                          "quarterly report 3.txt",
+                                          "QUARTER.TXT",
+                                          "quarter.txt",
+                                          "notes-for-meeting.doc"};
   tmp_.MakeFolder("c/one");
   tmp_.MakeFolder("c/two");
   for (size_t i = 0; i < names.size(); ++i) {

@@ -1,5 +1,4 @@
-#include "dos/DosFiles.h"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +7,7 @@
 
 #include "TempFolder.h"
 #include "dos/DirSearch.h"
+#include "dos/DosFiles.h"
 #include "dos/DriveMap.h"
 
 namespace dos {
@@ -97,8 +97,8 @@ TEST_F(DosFilesTest, OpensRegularFilesOnlyAndReadsRawBytes) {
   struct Case {
     const char* dos;
   };
-  const Case refused[] = {{"C:\\PIPE"}, {"C:\\ESCAPE\\SECRET.TXT"}, {"C:\\NOSUCH"},
-                          {"C:\\"},      {"C:\\..\\OUTSIDE\\SECRET.TXT"}, {"C:\\ESCAPE"}};
+  const Case refused[] = {{"C:\\PIPE"}, {"C:\\ESCAPE\\SECRET.TXT"},      {"C:\\NOSUCH"},
+                          {"C:\\"},     {"C:\\..\\OUTSIDE\\SECRET.TXT"}, {"C:\\ESCAPE"}};
   for (const Case& c : refused) {
     EXPECT_EQ(OpenDosFileForRead(c.dos), nullptr) << c.dos;  // a pipe would block here
     EXPECT_FALSE(DosFileExists(c.dos)) << c.dos;
@@ -113,6 +113,16 @@ TEST_F(DosFilesTest, ExistenceFollowsTheDisk) {
   EXPECT_FALSE(DosFileExists("C:\\README.TXT"));
   tmp_.Write("c/readme.txt", "lower");  // same DOS name, another host spelling
   EXPECT_EQ(ReadAll("C:\\README.TXT"), "lower");
+}
+
+TEST_F(DosFilesTest, ListingOfASettledFolderIsReusedUntilItChanges) {
+  tmp_.MakeFolder("c/old");
+  tmp_.Write("c/old/first.txt", "1");
+  usleep(2100000);  // a folder is kept only once it has settled for two seconds
+  EXPECT_EQ(ReadAll("C:\\OLD\\FIRST.TXT"), "1");  // lists the folder and keeps the listing
+  tmp_.Write("c/old/second.txt", "2");            // the folder's times move on
+  EXPECT_EQ(ReadAll("C:\\OLD\\SECOND.TXT"), "2");
+  EXPECT_EQ(ReadAll("C:\\OLD\\FIRST.TXT"), "1");
 }
 
 TEST(DriveMapTest, ProfileSectionOrHome) {

@@ -1,6 +1,6 @@
-#include "dos/DosPath.h"
-
 #include <gtest/gtest.h>
+
+#include "dos/DosPath.h"
 
 namespace dos {
 namespace {

@@ -1,7 +1,7 @@
-#include "dos/DosTime.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
+
+#include "dos/DosTime.h"
 
 namespace dos {
 namespace {
@@ -25,8 +25,12 @@ time_t Utc(int y, int mo, int d, int h, int mi, int s) {
   return timegm(&tm);
 }
 
-constexpr uint16_t Date(int y, int m, int d) { return ((y - 1980) << 9) | (m << 5) | d; }
-constexpr uint16_t Time(int h, int m, int s) { return (h << 11) | (m << 5) | (s / 2); }
+constexpr uint16_t Date(int y, int m, int d) {
+  return ((y - 1980) << 9) | (m << 5) | d;
+}
+constexpr uint16_t Time(int h, int m, int s) {
+  return (h << 11) | (m << 5) | (s / 2);
+}
 
 TEST_F(DosTimeTest, PacksAndClamps) {
   struct Case {

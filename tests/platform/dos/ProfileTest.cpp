@@ -1,5 +1,3 @@
-#include "dos/Profile.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +5,7 @@
 #include <string>
 
 #include "TempFolder.h"
+#include "dos/Profile.h"
 
 namespace dos {
 namespace {
@@ -55,9 +54,9 @@ TEST(Profile, LooksUpValuesWithoutRegardToCase) {
       {"Extensions", "TXT", "", "notepad.exe ^.txt"},
       {"Extensions", "txt", "", "notepad.exe ^.txt"},
       {"EXTENSIONS", "Doc", "", "winword.exe /n ^.doc"},
-      {"Intl", "s1159", "am", "  am "},      // quotes keep the blanks
-      {"Intl", "sTime", ":", ""},            // present but empty: not the default
-      {"Intl", "s2359", "pm", "pm"},         // missing key
+      {"Intl", "s1159", "am", "  am "},        // quotes keep the blanks
+      {"Intl", "sTime", ":", ""},              // present but empty: not the default
+      {"Intl", "s2359", "pm", "pm"},           // missing key
       {"Colors", "Window", "white", "white"},  // missing section
       {"Extensions", "XYZ", nullptr, ""},
   };
@@ -113,8 +112,8 @@ TEST(Profile, ReadsIntegers) {
     int want;
   };
   const Case cases[] = {
-      {"plain", 0, 42},    {"negative", 0, -7},          {"trailing", 0, 12},
-      {"word", 5, 0},      {"huge", 0, 2147483647},      {"missing", 5, 5},
+      {"plain", 0, 42}, {"negative", 0, -7},     {"trailing", 0, 12},
+      {"word", 5, 0},   {"huge", 0, 2147483647}, {"missing", 5, 5},
   };
   for (const Case& c : cases) EXPECT_EQ(GetProfileInt("numbers", c.key, c.def), c.want) << c.key;
 }

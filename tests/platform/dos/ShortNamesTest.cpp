@@ -1,5 +1,3 @@
-#include "dos/ShortNames.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "dos/ShortNames.h"
 
 namespace dos {
 namespace {
@@ -24,10 +24,10 @@ TEST(IsValidShortName, Table) {
     bool valid;
   };
   const Case cases[] = {
-      {"README.TXT", true}, {"A", true},         {"ABCDEFGH.IJK", true}, {"A~1.B", true},
-      {"$$TMP.{}", true},   {"ABCDEFGHI", false}, {"A.BCDE", false},     {"A.", false},
-      {".A", false},        {"", false},          {"A.B.C", false},      {"readme.txt", false},
-      {"MY FILE", false},   {"A+B", false},       {"A,B", false},        {"\xC9T\xC9", false},
+      {"README.TXT", true}, {"A", true},          {"ABCDEFGH.IJK", true}, {"A~1.B", true},
+      {"$$TMP.{}", true},   {"ABCDEFGHI", false}, {"A.BCDE", false},      {"A.", false},
+      {".A", false},        {"", false},          {"A.B.C", false},       {"readme.txt", false},
+      {"MY FILE", false},   {"A+B", false},       {"A,B", false},         {"\xC9T\xC9", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsValidShortName(c.name), c.valid) << c.name;
 }
