@@ -57,9 +57,13 @@ void RestoreTerminal() {
   endwin();
 }
 
+// Puts the terminal right, then lets the signal do what it did before we
+// came (end the process, or a sanitizer's report), once the handler returns.
 void OnFatalSignal(int sig) {
   RestoreTerminal();
-  std::signal(sig, SIG_DFL);
+  for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
+    if (kFatalSignals[i] == sig) sigaction(sig, &gOldFatal[i], nullptr);
+  }
   raise(sig);
 }
 
@@ -72,17 +76,31 @@ void OnWinch(int) {
   errno = saved;
 }
 
+// Called before the terminal library starts, which puts in handlers of its
+// own: ours replace those, and the ones saved here are what we give back.
+void SaveHandlers() {
+  for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
+    sigaction(kFatalSignals[i], nullptr, &gOldFatal[i]);
+  }
+  sigaction(SIGWINCH, nullptr, &gOldWinch);
+}
+
 void InstallHandlers() {
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = OnFatalSignal;
   for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
-    sigaction(kFatalSignals[i], &sa, &gOldFatal[i]);
+    // An ignored signal (nohup) ends nothing, so it stays ignored.
+    if (gOldFatal[i].sa_handler == SIG_IGN) {
+      sigaction(kFatalSignals[i], &gOldFatal[i], nullptr);
+    } else {
+      sigaction(kFatalSignals[i], &sa, nullptr);
+    }
   }
   sa.sa_handler = OnWinch;
   sa.sa_flags = SA_RESTART;
-  sigaction(SIGWINCH, &sa, &gOldWinch);
+  sigaction(SIGWINCH, &sa, nullptr);
 }
 
 void RemoveHandlers() {
@@ -156,8 +174,10 @@ bool TerminalDisplay::Start(std::string& whyNot) {
     whyNot = std::string("cannot make a pipe: ") + std::strerror(errno);
     return false;
   }
+  SaveHandlers();
   gScreen = newterm(nullptr, stdout, stdin);
   if (!gScreen) {
+    RemoveHandlers();
     close(pipeFds[0]);
     close(pipeFds[1]);
     const char* term = std::getenv("TERM");

@@ -42,14 +42,19 @@ class TerminalDisplayTest : public testing::Test {
   // Starts the demo in a 120 x 40 pane with TERM set to term, and waits until it is drawn.
   // Each start gets a tmux server of its own: one that is still going away must not be met.
   void Start(const std::string& term = "tmux-256color") {
+    Launch("TERM=" + term + " exec " + DISPLAY_DEMO_PATH);
+    ASSERT_TRUE(WaitFor("ready")) << Pane();
+  }
+
+  // Runs a shell command line in a fresh 120 x 40 pane that stays after it ends.
+  // Each launch gets a tmux server of its own: one that is still going away must not be met.
+  void Launch(const std::string& cmd) {
     Stop();
     static int serial = 0;
     tmux_ = "LC_ALL=C.UTF-8 tmux -L ferrow-display-" + std::to_string(getpid()) + "-" +
             std::to_string(++serial) + " -f /dev/null";
-    std::string cmd = "TERM=" + term + " exec " + DISPLAY_DEMO_PATH;
     Shell(tmux_ + " new-session -d -x 120 -y 40 -s demo " + Quote(cmd) +
           " \\; set-option -g remain-on-exit on");
-    ASSERT_TRUE(WaitFor("ready")) << Pane();
   }
 
   void Stop() {
@@ -67,8 +72,11 @@ class TerminalDisplayTest : public testing::Test {
     Shell(cmd);
   }
 
-  std::string Pane(bool escapes = false) {
-    return Shell(tmux_ + " capture-pane -p " + (escapes ? "-e " : "") + "-t demo");
+  // The pane's text; with history also what scrolled off its top (tmux scrolls
+  // a finished program's last lines up by one to note its end).
+  std::string Pane(bool escapes = false, bool history = true) {
+    return Shell(tmux_ + " capture-pane -p " + (escapes ? "-e " : "") + (history ? "-S - " : "") +
+                 "-t demo");
   }
   std::string Format(const std::string& fmt) {
     std::string out = Shell(tmux_ + " display-message -p -t demo " + Quote(fmt));
@@ -155,7 +163,7 @@ TEST_F(TerminalDisplayTest, ShowsColoursUnicodeAndTheCaret) {
     EXPECT_NE(pane.find(c.colours), std::string::npos) << pane;
     EXPECT_NE(pane.find("caf\xc3\xa9 \xe2\x82\xac \xe2\x80\x9cok\xe2\x80\x9d"), std::string::npos)
         << pane;
-    std::string styled = Pane(true);
+    std::string styled = Pane(true, false);
     std::string title = styled.substr(0, styled.find('\n'));
     EXPECT_NE(title.find(c.titleStyle), std::string::npos) << testing::PrintToString(title);
     EXPECT_TRUE(WaitForFormat("#{cursor_flag} #{cursor_x},#{cursor_y}", "1 2,3"))
@@ -173,7 +181,7 @@ TEST_F(TerminalDisplayTest, ResizeIsAnEvent) {
   EXPECT_TRUE(WaitFor("#1 resize 100x30")) << Pane();
   // The demo draws its status line on the new bottom row.
   EXPECT_TRUE(Until([&] {
-    std::string pane = Pane();
+    std::string pane = Pane(false, false);
     size_t lines = 0, last = 0;
     for (size_t i = 0; i < pane.size(); ++i) {
       if (pane[i] == '\n') {
@@ -184,6 +192,37 @@ TEST_F(TerminalDisplayTest, ResizeIsAnEvent) {
     }
     return false;
   })) << Pane();
+}
+
+TEST_F(TerminalDisplayTest, SaysWhyItCannotTakeTheTerminal) {
+  int status = 0;
+  std::string out = Shell(std::string(DISPLAY_DEMO_PATH) + " </dev/null 2>&1", &status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(out.find("standard input and output are not a terminal"), std::string::npos) << out;
+  // The terminal library keeps a little memory when it refuses a terminal.
+  Launch(std::string("TERM=no-such-terminal ASAN_OPTIONS=detect_leaks=0 ") + DISPLAY_DEMO_PATH +
+         "; echo exit=$?");
+  EXPECT_TRUE(WaitFor("cannot drive the terminal type \"no-such-terminal\"")) << Pane();
+  EXPECT_TRUE(WaitFor("exit=2")) << Pane();
+}
+
+TEST_F(TerminalDisplayTest, HandsTheTerminalToAnotherProgramAndTakesItBack) {
+  Start();
+  Send({"a"});
+  ASSERT_TRUE(WaitFor("#1 key vk=41"));
+  Send({"F5"});
+  ASSERT_TRUE(WaitFor("child has the terminal")) << Pane();
+  // The child gets a plain terminal: no alternate screen, no mouse reports.
+  EXPECT_EQ(Format("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag}"), "0 0 0");
+  Send({"-l", "typed to the child"});
+  Send({"Enter"});
+  EXPECT_TRUE(WaitForFormat("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag}", "1 1 1"));
+  // Everything is drawn again, and input goes to the demo once more.
+  EXPECT_TRUE(WaitFor("#2 key vk=74 ch=00 mods=-")) << Pane();
+  EXPECT_NE(Pane().find("display demo (Ctrl+Q ends)"), std::string::npos) << Pane();
+  EXPECT_EQ(Pane().find("typed to the child"), std::string::npos) << Pane();
+  Send({"-l", "\x1b[<0;4;4M"});
+  EXPECT_TRUE(WaitFor("#3 press L 3,3 -")) << Pane();
 }
 
 TEST_F(TerminalDisplayTest, RestoresTheTerminalHoweverItEnds) {
@@ -209,9 +248,7 @@ TEST_F(TerminalDisplayTest, RestoresTheTerminalHoweverItEnds) {
     EXPECT_TRUE(WaitForFormat("#{pane_dead}", "1")) << Pane();
     EXPECT_EQ(Format("#{alternate_on} #{mouse_any_flag} #{mouse_sgr_flag}"), "0 0 0");
     if (c.key) {
-      // tmux scrolls the pane's last words into the history to note its end.
-      std::string all = Shell(tmux_ + " capture-pane -p -S - -t demo");
-      EXPECT_NE(all.find("terminal restored"), std::string::npos) << all;
+      EXPECT_TRUE(WaitFor("terminal restored")) << Pane();
     }
   }
 }

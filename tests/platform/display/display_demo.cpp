@@ -1,7 +1,12 @@
 // Draws a few coloured cells on the real terminal and lists every decoded
 // input event, numbered, so a test in tmux can type and click and read back
 // what arrived. Typed characters collect on the "> " line, where the caret is.
-// Ctrl+Q ends it; it then prints one line on the restored terminal.
+// F5 hands the terminal to a shell that says so and waits for a line, as a
+// launched editor would. Ctrl+Q ends it; it then prints one line on the
+// restored terminal.
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <deque>
 #include <string>
@@ -9,6 +14,8 @@
 
 #include "EventText.h"
 #include "display/TerminalDisplay.h"
+
+extern "C" char** environ;
 
 namespace {
 
@@ -24,6 +31,17 @@ void Put(ScreenBuffer& s, int x, int y, std::u32string_view text, uint8_t fg, ui
 
 std::u32string Widen(std::string_view ascii) {
   return std::u32string(ascii.begin(), ascii.end());
+}
+
+void RunChild(display::TerminalDisplay& term) {
+  term.Suspend();
+  const char* argv[] = {"/bin/sh", "-c", "echo child has the terminal; read line", nullptr};
+  pid_t pid;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) == 0) {
+    int status;
+    waitpid(pid, &status, 0);
+  }
+  term.Resume();
 }
 
 }  // namespace
@@ -76,6 +94,7 @@ int main() {
       if (ev->ch >= 0x20 && ev->ch != 0x7F) typed += display::cp1252::ToUnicode(ev->ch);
       if (ev->vk == display::kVkBack && !typed.empty()) typed.pop_back();
       if (ev->vk == display::kVkF12) term->Beep();
+      if (ev->vk == display::kVkF5) RunChild(*term);
     }
   }
   term.reset();
