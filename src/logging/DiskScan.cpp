@@ -1,0 +1,199 @@
+#include "logging/DiskScan.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "dos/DosFiles.h"
+#include "logging/KeywordExtractor.h"
+#include "logging/PathDisplay.h"
+#include "logging/ScanCounters.h"
+#include "shell/AppState.h"
+
+namespace logging {
+
+using shell::LoadText;
+using shell::TheControlTable;
+using shell::TheFileInfoTable;
+
+ScanCounters Counters;
+
+namespace {
+
+constexpr int kStatusScanning = 11;
+constexpr int kStatusAdding = 12;
+constexpr uint8_t kSearchAttributes = dos::kAttrDirectory;
+constexpr size_t kMaxPath = kPathSize - 1;
+
+bool EndsWithBackslash(const char* path) {
+  const size_t n = std::strlen(path);
+  return n > 0 && path[n - 1] == '\\';
+}
+
+std::string JoinPath(const char* folder, const char* name) {
+  std::string full(folder);
+  if (!EndsWithBackslash(folder)) full += '\\';
+  full += name;
+  return full;
+}
+
+void ShowPath(ScanView& view, const std::string& path) {
+  view.ShowField(kFieldPath, AbbreviatePath(path).c_str());
+}
+
+void StartDrive(ScanWalk& walk) {
+  const char letter = TheControlTable->Drives[walk.DriveIndex];
+  char* root = walk.Paths[0];
+  root[0] = letter;
+  root[1] = ':';
+  root[2] = '\\';
+  root[3] = '\0';
+  walk.Level = 0;
+  walk.DriveIndex += 1;
+  walk.SearchOpen = 0;
+}
+
+// Delivers the next entry at the walk's level; false when the search is dry
+// or could not start.
+bool NextEntry(ScanWalk& walk) {
+  dos::DirSearch& search = walk.Searches[walk.Level];
+  if (walk.SearchOpen == 0) {
+    walk.SearchOpen = 1;
+    const char* folder = walk.Paths[walk.Level];
+    std::string spec(folder);
+    spec += EndsWithBackslash(folder) ? "*.*" : "\\*.*";
+    return search.First(spec, kSearchAttributes) == 0;
+  }
+  return search.Next() == 0;
+}
+
+void EnterFolder(ScanWalk& walk, ScanView& view, const std::string& full) {
+  walk.Level += 1;
+  std::memcpy(walk.Paths[walk.Level], full.c_str(), full.size() + 1);
+  walk.SearchOpen = 0;
+  view.ShowField(kFieldStatus, LoadText(kStatusScanning));
+  ShowPath(view, full);
+}
+
+void CopyEntryStamp(catalogue::FileInfoTable& files, const dos::DirEntry& entry) {
+  files.Size = entry.size;
+  files.Time = entry.time;
+  files.Date = entry.date;
+}
+
+void CountAdded(ScanView& view) {
+  view.ShowField(kFieldStatus, LoadText(kStatusAdding));
+  ++Counters.FilesAdded;
+  ShowNumber(view, kFieldFilesAdded, Counters.FilesAdded);
+}
+
+void RecordFile(ScanWalk& walk, ScanView& view, const dos::DirEntry& entry, FileClass fileClass,
+                const std::string& full) {
+  catalogue::FileInfoTable& files = *TheFileInfoTable;
+  catalogue::ControlTable& settings = *TheControlTable;
+  files.Clear();
+  std::memcpy(files.FileName, entry.name, sizeof files.FileName);
+  std::memcpy(files.Directory, walk.Paths[walk.Level], sizeof files.Directory);
+
+  if (files.Find() == store::kOk) {
+    if (files.Size == entry.size && files.Time == entry.time && files.Date == entry.date) return;
+    if (fileClass == FileClass::kNoScan) {
+      CountAdded(view);
+      CopyEntryStamp(files, entry);
+      (void)files.Update();
+      return;
+    }
+    // A changed file to scan comes back under a new number; the buffer keeps
+    // the user's description and keywords for the record added below.
+    files.Delete();
+  }
+
+  CountAdded(view);
+  files.FileNo = settings.NextFileNo;
+  CopyEntryStamp(files, entry);
+  // The name is known to be new, so a refusal can only be a file number
+  // handed out before: skip ahead past it.
+  while (files.Add() != store::kOk && files.Usable()) {
+    settings.NextFileNo += 100;
+    files.FileNo = settings.NextFileNo;
+  }
+  settings.NextFileNo += 1;
+  if (fileClass == FileClass::kNoScan) return;
+
+  const KeywordCharSet chars(settings.KeywordChars);
+  for (const char* keyword : files.Keywords) {
+    AddKeywordForFile(keyword, chars);
+    shell::PumpMessages();
+  }
+
+  if (dos::DosFile file = dos::OpenDosFileForRead(full)) ScanFileContents(view, file.get());
+}
+
+}  // namespace
+
+void ShowNumber(ScanView& view, int id, int32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
+  view.ShowField(id, text);
+}
+
+FileClass ClassifyFile(const char* name) {
+  return ClassifyFile(name, TheControlTable->AutoScanSpecs, TheControlTable->NoScanSpecs);
+}
+
+void ScanStep(ScanWalk& walk, ScanView& view) {
+  if (walk.Level < 0) {
+    if (walk.DriveIndex >= static_cast<int16_t>(sizeof TheControlTable->Drives) ||
+        TheControlTable->Drives[walk.DriveIndex] == '\0') {
+      walk.Done = 1;
+      return;
+    }
+    StartDrive(walk);
+  }
+
+  if (!NextEntry(walk)) {
+    walk.Level -= 1;
+    return;
+  }
+
+  const dos::DirEntry& entry = walk.Searches[walk.Level].entry();
+  const std::string full = JoinPath(walk.Paths[walk.Level], entry.name);
+
+  if (entry.attrib & dos::kAttrDirectory) {
+    if (entry.name[0] == '.' || walk.Level == kScanLevels - 1) return;
+    if (full.size() > kMaxPath) return;
+    EnterFolder(walk, view, full);
+    return;
+  }
+
+  const FileClass fileClass = ClassifyFile(entry.name);
+  if (fileClass == FileClass::kNone) return;
+  ShowPath(view, full);
+  ++Counters.FilesChecked;
+  ShowNumber(view, kFieldFilesChecked, Counters.FilesChecked);
+  RecordFile(walk, view, entry, fileClass, full);
+}
+
+void ScanDrives(ScanWalk& walk, ScanView& view) {
+  Counters = ScanCounters{};
+  walk.Level = -1;
+  walk.DriveIndex = 0;
+  walk.Done = 0;
+
+  catalogue::ControlTable& settings = *TheControlTable;
+  settings.Key = 0;
+  (void)settings.Find();
+  (void)TheFileInfoTable->SelectIndexNo(catalogue::FileInfoTable::kFileNameIndex);
+
+  for (;;) {
+    ScanStep(walk, view);
+    if (walk.Done) break;
+    shell::PumpMessages();
+  }
+
+  (void)TheControlTable->Update();
+  shell::FlushAllTables();
+  view.ShowCompleted();
+}
+
+}  // namespace logging

@@ -1,0 +1,82 @@
+#include "logging/KeywordExtractor.h"
+
+#include <cstring>
+
+#include "dos/CharSet.h"
+#include "logging/LineReader.h"
+#include "logging/ScanCounters.h"
+#include "shell/AppState.h"
+
+namespace logging {
+
+using shell::TheControlTable;
+using shell::TheFileInfoTable;
+using shell::TheKeywordTable;
+using shell::TheXrefTable;
+
+KeywordCharSet::KeywordCharSet(const char* keywordChars) {
+  const size_t n = strnlen(keywordChars, sizeof TheControlTable->KeywordChars);
+  for (size_t i = 0; i < n; ++i) member_[static_cast<unsigned char>(keywordChars[i])] = true;
+  member_[0] = false;
+}
+
+bool IsKeywordChar(unsigned char c) {
+  return c != 0 && std::memchr(TheControlTable->KeywordChars, c,
+                               strnlen(TheControlTable->KeywordChars,
+                                       sizeof TheControlTable->KeywordChars)) != nullptr;
+}
+
+void AddKeywordForFile(const char* text) {
+  AddKeywordForFile(text, KeywordCharSet(TheControlTable->KeywordChars));
+}
+
+void AddKeywordForFile(const char* text, const KeywordCharSet& chars) {
+  int n = 0;
+  while (n < kMaxKeywordLength && chars.Contains(static_cast<unsigned char>(text[n]))) ++n;
+  catalogue::ControlTable& settings = *TheControlTable;
+  if (n < settings.MinKeyLength) return;
+
+  catalogue::KeywordTable& keywords = *TheKeywordTable;
+  std::memset(keywords.Name, 0, sizeof keywords.Name);
+  std::memcpy(keywords.Name, text, static_cast<size_t>(n));
+  if (keywords.Find() != store::kOk) {
+    ++Counters.KeywordsAdded;
+    keywords.KeyNo = settings.NextKeyNo++;
+    (void)keywords.Add();
+  }
+
+  catalogue::XrefTable& xrefs = *TheXrefTable;
+  xrefs.FileNo = TheFileInfoTable->FileNo;
+  xrefs.KeyNo = keywords.KeyNo;
+  if (xrefs.Find() != store::kOk) {
+    ++Counters.XrefsAdded;
+    (void)xrefs.Add();
+  }
+}
+
+void ScanFileContents(ScanView& view, std::FILE* file) {
+  const KeywordCharSet chars(TheControlTable->KeywordChars);
+  LineReader reader(file);
+  char line[kLineBufferSize];
+  while (reader.ReadLine(line, kLineReadSize) != nullptr) {
+    const int32_t xrefsBefore = Counters.XrefsAdded;
+    const int32_t keywordsBefore = Counters.KeywordsAdded;
+    dos::OemToAnsi(line, line);
+    dos::AnsiUpper(line);
+    bool inWord = false;
+    for (const char* p = line; *p != '\0'; ++p) {
+      const bool member = chars.Contains(static_cast<unsigned char>(*p));
+      if (member && !inWord) {
+        AddKeywordForFile(p, chars);
+        shell::PumpMessages();
+      }
+      inWord = member;
+    }
+    if (Counters.XrefsAdded != xrefsBefore) ShowNumber(view, kFieldXrefsAdded, Counters.XrefsAdded);
+    if (Counters.KeywordsAdded != keywordsBefore) {
+      ShowNumber(view, kFieldKeywordsAdded, Counters.KeywordsAdded);
+    }
+  }
+}
+
+}  // namespace logging

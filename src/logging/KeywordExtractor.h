@@ -1,0 +1,44 @@
+// Turns the text of files to scan into keywords: each word that starts in a
+// line yields one keyword of at most 10 characters if it reaches the
+// minimum length, stored once in KEYWORD and linked to the file by one XREF
+// record per (keyword, file) pair.
+//
+// Preconditions of everything here: the FILEINFO record buffer holds the
+// file's record (its FileNo is used) and the settings are loaded in the
+// CONTROL buffer (MinKeyLength, KeywordChars, NextKeyNo; NextKeyNo is
+// advanced there and the caller writes the settings back).
+#pragma once
+
+#include <array>
+#include <cstdio>
+
+#include "logging/ScanView.h"
+
+namespace logging {
+
+// The settings' keyword characters as a lookup table; NUL never belongs.
+class KeywordCharSet {
+ public:
+  explicit KeywordCharSet(const char* keywordChars);
+  bool Contains(unsigned char c) const { return member_[c]; }
+
+ private:
+  std::array<bool, 256> member_{};
+};
+
+constexpr int kMaxKeywordLength = 10;
+
+// Whether c occurs in the settings' KeywordChars (and is not NUL).
+bool IsKeywordChar(unsigned char c);
+
+// Adds the keyword at the start of text for the file in the FILEINFO buffer.
+void AddKeywordForFile(const char* text);
+void AddKeywordForFile(const char* text, const KeywordCharSet& chars);
+
+// Reads the file line by line, converting each line to code page 1252 and
+// upper case, and adds the keyword of every word start, pumping messages
+// after each. Fields 104 and 105 are refreshed after a line that changed
+// their counters.
+void ScanFileContents(ScanView& view, std::FILE* file);
+
+}  // namespace logging
