@@ -14,7 +14,8 @@
 // - Regular files always (attribute archive, plus read-only when the file
 //   cannot be written); folders only when the mask holds kAttrDirectory.
 // - In every folder but a drive root, "." and ".." come first, as DOS gives
-//   them, when the mask asks for folders and the pattern matches every name.
+//   them, when the mask asks for folders and the pattern matches every name
+//   (or is "." or ".." itself).
 //   A walk must skip them itself.
 // - Never: names starting with a dot (the host's hidden files), entries that
 //   are neither files nor folders (devices, pipes, sockets), links to folders.

@@ -20,7 +20,7 @@ struct CacheSlot {
   std::shared_ptr<const FolderListing> listing;
 };
 
-constexpr size_t kCacheSlots = 8;
+constexpr size_t kCacheSlots = 32;  // more than the deepest walk, so a walk never thrashes it
 constexpr long long kSettleNanoseconds = 2000000000LL;
 
 std::vector<CacheSlot>& Cache() {
