@@ -120,6 +120,19 @@ TEST_F(FerrowdbTest, LoadThenDumpRoundTripsEveryTable) {
       }
     }
   }
+  // Fixed-length lists are shown whole and refused when longer.
+  EXPECT_EQ(Lines(Tool({"dump", "FILEINFO"}).out)[0]["Keywords"].size(), 6u);
+  const Json settings = Lines(Tool({"dump", "CONTROL"}).out)[0];
+  EXPECT_EQ(settings["AutoScanSpecs"].size(), 36u);
+  EXPECT_EQ(settings["NoScanSpecs"].size(), 36u);
+  const ToolRun seven =
+      Tool({"load", "FILEINFO"},
+           R"({"FileName":"X","FileNo":8,"Keywords":["1","2","3","4","5","6","7"]})");
+  EXPECT_EQ(seven.status, 1);
+  EXPECT_NE(seven.err.find("line 1: refused: Keywords must be an array of at most 6 strings"),
+            std::string::npos)
+      << seven.err;
+
   // Texts are stored in code page 1252.
   const std::string data = Bytes("FILEINFO.DTA");
   EXPECT_NE(data.find("Caf\xE9 \x96 5 \x80"), std::string::npos);

@@ -92,14 +92,7 @@ TEST(KeyEncoding, TextsStopAtNulAndZeroFill) {
 TEST(KeyEncoding, TextKeysCompareUnsignedAndKeepCase) {
   // Expected ascending order: a prefix first, upper case before lower case,
   // code page 1252 letters above every ASCII letter.
-  const char* const kAscending[] = {"AB",
-                                    "ABC",
-                                    "ABD",
-                                    "Abc",
-                                    "abc",
-                                    "\xC4"
-                                    "BC",
-                                    "\xE9t\xE9"};
+  const char* const kAscending[] = {"AB", "ABC", "ABD", "Abc", "abc", "\xC4\x42\x43", "\xE9t\xE9"};
   std::vector<std::array<uint8_t, 8>> keys;
   for (const char* text : kAscending) {
     char field[8] = {};
