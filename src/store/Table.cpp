@@ -63,6 +63,7 @@ void Table::AttachIndexes(std::string indexFileName, std::vector<IndexSpec> spec
     usable_ = false;
     ReportOpenFailure(first);
     indexes_.clear();
+    Close();
     return;
   }
   // An index file kept beside a data file that had to be created names

@@ -314,6 +314,7 @@ TEST_F(TableTest, DataFileThatCannotBeOpenedIsAFatalErrorNamingItAndTheReason) {
     const char* name;
     std::function<dos::FileHandle()> prepare;  // returns a handle to close afterwards
     const char* reason;
+    const char* file = FileLikeTable::kData;
   };
   const Case cases[] = {
       {"held by another program",
@@ -321,14 +322,20 @@ TEST_F(TableTest, DataFileThatCannotBeOpenedIsAFatalErrorNamingItAndTheReason) {
          MakeFiles(1);
          return dos::HostFiles().Open(FileLikeTable::kData, dos::Share::kDenyReadWrite);
        },
-       "another program"},
+       "another program", FileLikeTable::kData},
+      {"index file held by another program",
+       [] {
+         MakeFiles(1);
+         return dos::HostFiles().Open(FileLikeTable::kIndex, dos::Share::kDenyReadWrite);
+       },
+       "another program", FileLikeTable::kIndex},
       {"another record length",
        [] {
          store::DataFile other(FileLikeTable::kData, 50, store::AccessMode::kDirect,
                                store::kOpenNow);
          return dos::kNoHandle;
        },
-       "record length"},
+       "record length", FileLikeTable::kData},
   };
   store::DataFile::SetLockRetryMillis(100);
   for (const Case& c : cases) {
@@ -343,7 +350,7 @@ TEST_F(TableTest, DataFileThatCannotBeOpenedIsAFatalErrorNamingItAndTheReason) {
     {
       FileLikeTable t;
       ASSERT_EQ(reporter_.messages.size(), 1u) << c.name;
-      EXPECT_NE(reporter_.messages[0].find(FileLikeTable::kData), std::string::npos) << c.name;
+      EXPECT_NE(reporter_.messages[0].find(c.file), std::string::npos) << reporter_.messages[0];
       EXPECT_NE(reporter_.messages[0].find(c.reason), std::string::npos) << reporter_.messages[0];
       EXPECT_EQ(reporter_.ends, 1);
       EXPECT_FALSE(t.Usable());
