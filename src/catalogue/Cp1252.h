@@ -3,7 +3,10 @@
 //
 // The five byte values that code page 1252 leaves undefined (81, 8D, 8F, 90,
 // 9D) map to the C1 control characters of the same number, so every stored
-// byte string survives a round trip through UTF-8 unchanged.
+// byte string survives a round trip through UTF-8 unchanged. This is for
+// tools that show and take catalogue texts; the program itself turns file
+// and terminal text into code page 1252 through the dos character-set
+// services.
 #pragma once
 
 #include <optional>

@@ -140,6 +140,21 @@ TEST_F(FerrowdbTest, LoadThenDumpRoundTripsEveryTable) {
   EXPECT_NE(Bytes("KEYWORD.DTA").find("\xC9T\xC9"), std::string::npos);
 }
 
+TEST_F(FerrowdbTest, DumpOutputLoadsIntoAnotherFolder) {
+  ASSERT_EQ(Tool({"load", "FILEINFO"}, kFileInfoLines).status, 0);
+  const ToolRun dump = Tool({"dump", "FILEINFO", "--physical"});
+  ASSERT_EQ(dump.status, 0);
+  char pattern[] = "/tmp/ferrowdb-copy-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string copy = pattern;
+  const ToolRun load = RunTool({"-C", copy, "load", "FILEINFO"}, dump.out);
+  EXPECT_EQ(load.status, 0) << load.err;
+  EXPECT_EQ(RunTool({"-C", copy, "dump", "FILEINFO", "--physical"}).out, dump.out);
+  std::ifstream in(copy + "/FILEINFO.DTA", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), Bytes("FILEINFO.DTA"));
+  fs::remove_all(copy);
+}
+
 TEST_F(FerrowdbTest, DumpOrders) {
   ASSERT_EQ(Tool({"load", "fileinfo"}, kFileInfoLines).status, 0);
   struct Case {
