@@ -1,0 +1,329 @@
+#include "win/Help.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "win/Gdi.h"
+#include "win/HelpText.h"
+#include "win/Kernel.h"
+#include "win/MessageBox.h"
+#include "win/Resources.h"
+#include "win/User.h"
+
+namespace win {
+namespace {
+
+constexpr LPCSTR kHelpClass = "HelpViewer";
+constexpr int kMaxColumns = 78;
+constexpr int kMaxRows = 24;
+
+constexpr std::string_view kUsingHelp =
+    "@topic index Using Help\n"
+    "The help window shows one topic at a time.\n"
+    "\n"
+    "Keys:\n"
+    "  Up, Down            scroll by one line\n"
+    "  Page Up, Page Down  scroll by one page\n"
+    "  Home, End           go to the start or the end of the topic\n"
+    "  Esc                 close the help window\n"
+    "\n"
+    "The scroll bar at the right and the mouse wheel scroll too.\n"
+    "F1 in the program opens its help contents; the Help buttons of its\n"
+    "dialogs open the topic about that dialog.\n";
+
+// What the help window shows.
+struct Viewer {
+  HWND window = nullptr;
+  std::string caption;
+  std::vector<std::string> lines;  // code page 1252
+  int top = 0;
+};
+
+Viewer& TheViewer() {
+  static Viewer viewer;
+  return viewer;
+}
+
+std::map<std::string, std::string>& HelpFiles() {
+  static std::map<std::string, std::string> files;
+  return files;
+}
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// "C:\APP\FERROW.HLP" and "ferrow.hlp" both name FERROW.HLP.
+std::string HelpName(std::string_view file) {
+  const size_t cut = file.find_last_of("\\/:");
+  return Upper(cut == std::string_view::npos ? file : file.substr(cut + 1));
+}
+
+// Help texts are UTF-8 (or plain ASCII); the screen takes code page 1252.
+std::string ToCp1252(std::string_view utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    char32_t cp = length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
+    bool valid = length > 1 && i + length <= utf8.size();
+    for (int k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(utf8[i + k]);
+      valid = (next & 0xC0) == 0x80;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    char mapped = '?';
+    if (valid) {
+      for (int b = 0x80; b <= 0xFF; ++b) {
+        if (Cp1252ToUnicode(static_cast<unsigned char>(b)) == cp) {
+          mapped = static_cast<char>(b);
+          break;
+        }
+      }
+    }
+    out += mapped;
+    i += valid ? length : 1;
+  }
+  return out;
+}
+
+int ClientRows(HWND hwnd) {
+  RECT client;
+  GetClientRect(hwnd, &client);
+  return std::max(1, static_cast<int>(client.bottom / kCellHeight));
+}
+
+int LastTop(const Viewer& viewer) {
+  return std::max(0, static_cast<int>(viewer.lines.size()) - ClientRows(viewer.window));
+}
+
+void UpdateScrollBar(Viewer& viewer) {
+  const int last = LastTop(viewer);
+  SetScrollRange(viewer.window, SB_VERT, 0, std::max(1, last), FALSE);
+  SetScrollPos(viewer.window, SB_VERT, viewer.top, TRUE);
+}
+
+void ScrollToLine(Viewer& viewer, int top) {
+  top = std::clamp(top, 0, LastTop(viewer));
+  if (top == viewer.top) return;
+  viewer.top = top;
+  InvalidateRect(viewer.window, nullptr, TRUE);
+  SetScrollPos(viewer.window, SB_VERT, viewer.top, TRUE);
+}
+
+void PaintText(HWND hwnd) {
+  Viewer& viewer = TheViewer();
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  SetBkMode(dc, TRANSPARENT);
+  const int rows = ClientRows(hwnd);
+  for (int row = 0; row < rows; ++row) {
+    const size_t line = static_cast<size_t>(viewer.top + row);
+    if (line >= viewer.lines.size()) break;
+    TextOut(dc, kCellWidth, row * kCellHeight, viewer.lines[line]);
+  }
+  EndPaint(hwnd, &ps);
+}
+
+LRESULT HelpWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Viewer& viewer = TheViewer();
+  switch (msg) {
+    case WM_PAINT:
+      PaintText(hwnd);
+      return 0;
+    case WM_KEYDOWN: {
+      const int page = std::max(1, ClientRows(hwnd) - 1);
+      switch (static_cast<int>(wParam)) {
+        case VK_ESCAPE:
+          DestroyWindow(hwnd);
+          return 0;
+        case VK_UP:
+          ScrollToLine(viewer, viewer.top - 1);
+          return 0;
+        case VK_DOWN:
+          ScrollToLine(viewer, viewer.top + 1);
+          return 0;
+        case VK_PRIOR:
+          ScrollToLine(viewer, viewer.top - page);
+          return 0;
+        case VK_NEXT:
+          ScrollToLine(viewer, viewer.top + page);
+          return 0;
+        case VK_HOME:
+          ScrollToLine(viewer, 0);
+          return 0;
+        case VK_END:
+          ScrollToLine(viewer, LastTop(viewer));
+          return 0;
+        default:
+          break;
+      }
+      break;
+    }
+    case WM_VSCROLL: {
+      const int page = std::max(1, ClientRows(hwnd) - 1);
+      switch (LOWORD(wParam)) {
+        case SB_LINEUP:
+          ScrollToLine(viewer, viewer.top - 1);
+          break;
+        case SB_LINEDOWN:
+          ScrollToLine(viewer, viewer.top + 1);
+          break;
+        case SB_PAGEUP:
+          ScrollToLine(viewer, viewer.top - page);
+          break;
+        case SB_PAGEDOWN:
+          ScrollToLine(viewer, viewer.top + page);
+          break;
+        case SB_TOP:
+          ScrollToLine(viewer, 0);
+          break;
+        case SB_BOTTOM:
+          ScrollToLine(viewer, LastTop(viewer));
+          break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK:
+          ScrollToLine(viewer, static_cast<SHORT>(HIWORD(wParam)));
+          break;
+        default:
+          break;
+      }
+      return 0;
+    }
+    case WM_SIZE:
+      if (hwnd == viewer.window) {
+        viewer.top = std::min(viewer.top, LastTop(viewer));
+        UpdateScrollBar(viewer);
+      }
+      break;
+    case WM_NCDESTROY:
+      if (hwnd == viewer.window) {
+        viewer = Viewer{};
+      }
+      break;
+    default:
+      break;
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+bool RegisterHelpClass() {
+  WNDCLASS wc;
+  if (GetClassInfo(GetModuleHandle(nullptr), kHelpClass, &wc)) return true;
+  wc = WNDCLASS{};
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = HelpWndProc;
+  wc.hInstance = GetModuleHandle(nullptr);
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_WINDOW + 1));
+  wc.lpszClassName = kHelpClass;
+  return RegisterClass(&wc) != 0;
+}
+
+HWND TopLevelOf(HWND hwnd) {
+  while (hwnd && (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD)) hwnd = GetParent(hwnd);
+  return hwnd;
+}
+
+void Complain(HWND owner, const std::string& text) {
+  MessageBox(owner, text.c_str(), "Help", MB_OK | MB_ICONEXCLAMATION);
+}
+
+// Opens (or reuses) the help window on a topic.
+bool Show(HWND owner, const std::string& name, const HelpTopic& topic) {
+  if (!RegisterHelpClass()) return false;
+  Viewer& viewer = TheViewer();
+  viewer.lines.clear();
+  for (const std::string& line : topic.lines) viewer.lines.push_back(ToCp1252(line));
+  viewer.top = 0;
+  viewer.caption = ToCp1252(topic.title.empty() ? name : topic.title) + " - " + name;
+  if (!viewer.window || !IsWindow(viewer.window)) {
+    const int screenW = GetSystemMetrics(SM_CXSCREEN) / kCellWidth;
+    const int screenH = GetSystemMetrics(SM_CYSCREEN) / kCellHeight;
+    const int cols = std::min(kMaxColumns, std::max(20, screenW - 4));
+    const int rows = std::min(kMaxRows, std::max(6, screenH - 4));
+    const int x = std::max(0, (screenW - cols) / 2);
+    const int y = std::max(0, (screenH - rows) / 2);
+    viewer.window = CreateWindow(kHelpClass, viewer.caption.c_str(),
+                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VSCROLL, x * kCellWidth,
+                                 y * kCellHeight, cols * kCellWidth, rows * kCellHeight,
+                                 TopLevelOf(owner), nullptr, GetModuleHandle(nullptr), nullptr);
+    if (!viewer.window) return false;
+    SetWindowResourceName(viewer.window, name);
+  } else {
+    SetWindowText(viewer.window, viewer.caption.c_str());
+  }
+  UpdateScrollBar(viewer);
+  InvalidateRect(viewer.window, nullptr, TRUE);
+  ShowWindow(viewer.window, SW_SHOW);
+  SetActiveWindow(viewer.window);
+  SetFocus(viewer.window);
+  return true;
+}
+
+std::optional<HelpText> LoadHelp(const std::string& name) {
+  auto found = HelpFiles().find(name);
+  if (found != HelpFiles().end()) return HelpText::Load(found->second);
+  if (name == "WINHELP.HLP") return HelpText::Parse(kUsingHelp);
+  return std::nullopt;
+}
+
+}  // namespace
+
+BOOL WinHelp(HWND owner, LPCSTR helpFile, UINT command, DWORD data) {
+  Viewer& viewer = TheViewer();
+  if (command == HELP_QUIT) {
+    if (viewer.window && IsWindow(viewer.window)) DestroyWindow(viewer.window);
+    return TRUE;
+  }
+  if (command != HELP_INDEX && command != HELP_CONTEXT) return FALSE;
+  const std::string name = HelpName(helpFile ? helpFile : "");
+  std::optional<HelpText> help = LoadHelp(name);
+  if (!help) {
+    Complain(owner, "Cannot open the help file " + name + ".");
+    return FALSE;
+  }
+  const HelpTopic* topic = &help->Index();
+  if (command == HELP_CONTEXT) {
+    topic = help->FindContext(data);
+    if (!topic) {
+      Complain(owner, "The help file " + name + " has no topic " + std::to_string(data) + ".");
+      return FALSE;
+    }
+  }
+  return Show(owner, name, *topic) ? TRUE : FALSE;
+}
+
+void SetHelpFile(std::string_view helpName, std::string hostPath) {
+  const std::string name = HelpName(helpName);
+  if (hostPath.empty()) {
+    HelpFiles().erase(name);
+  } else {
+    HelpFiles()[name] = std::move(hostPath);
+  }
+}
+
+HWND GetHelpWindow() {
+  Viewer& viewer = TheViewer();
+  return viewer.window && IsWindow(viewer.window) ? viewer.window : nullptr;
+}
+
+std::string GetHelpCaption() {
+  return GetHelpWindow() ? TheViewer().caption : std::string();
+}
+
+std::string_view BuiltInUsingHelpText() {
+  return kUsingHelp;
+}
+
+}  // namespace win
