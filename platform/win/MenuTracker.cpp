@@ -1,0 +1,571 @@
+#include "win/MenuTracker.h"
+
+#include <algorithm>
+
+#include "win/Gdi.h"
+#include "win/Menu.h"
+#include "win/MenuTable.h"
+#include "win/MenuText.h"
+#include "win/User.h"
+
+namespace win {
+
+namespace {
+
+constexpr char kTrackerClass[] = "#MenuTracker";
+constexpr int kTrackerId = 0xFFF0;
+
+// Columns inside a popup: frame, check mark, label, gap, key text, blank, frame.
+constexpr int kLabelColumn = 2;
+constexpr int kKeyGap = 2;
+
+bool Choosable(const MenuItem& item) {
+  return !(item.flags & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR));
+}
+
+}  // namespace
+
+MenuTracker& MenuTracker::Instance() {
+  static MenuTracker tracker;
+  return tracker;
+}
+
+LRESULT MenuTracker::TrackerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return Instance().Handle(hwnd, msg, wParam, lParam);
+}
+
+void MenuTracker::EnsureClass() {
+  WNDCLASS wc;
+  if (GetClassInfo(nullptr, kTrackerClass, &wc)) return;
+  wc = WNDCLASS{};
+  wc.lpfnWndProc = &MenuTracker::TrackerProc;
+  wc.hbrBackground = GetSysColorBrush(COLOR_MENU);
+  wc.lpszClassName = kTrackerClass;
+  RegisterClass(&wc);
+}
+
+int MenuTracker::HighlightedTitle(HWND frame) const {
+  if (state_ == State::kIdle || frame != frame_) return -1;
+  return title_;
+}
+
+HWND GetMenuTrackingWindow() { return MenuTracker::Instance().Frame(); }
+
+void EndMenu() { MenuTracker::Instance().End(); }
+
+void MenuTracker::Reset() {
+  state_ = State::kIdle;
+  frame_ = nullptr;
+  menu_ = nullptr;
+  window_ = nullptr;
+  prevFocus_ = nullptr;
+  item_ = -1;
+  buttonDown_ = false;
+  dropped_ = false;
+  ending_ = false;
+}
+
+// ---- Entry ---------------------------------------------------------------------
+
+bool MenuTracker::Start(HWND frame, HMENU menu) {
+  if (state_ != State::kIdle) End();
+  if (!IsWindow(frame) || !IsWindowEnabled(frame) || !IsMenu(menu)) return false;
+  if (GetMenuItemCount(menu) <= 0) return false;
+  EnsureClass();
+  frame_ = frame;
+  menu_ = menu;
+  prevFocus_ = GetFocus();
+  item_ = -1;
+  buttonDown_ = false;
+  SendMessage(frame, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+  // The program may have closed the menu or the frame while preparing it.
+  if (!IsWindow(frame) || !IsMenu(menu)) return false;
+  window_ = CreateWindowEx(0, kTrackerClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
+                           0, 0, frame, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kTrackerId)),
+                           nullptr, nullptr);
+  if (window_ == nullptr) return false;
+  SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  state_ = State::kBar;
+  SetFocus(window_);
+  SetCapture(window_);
+  return true;
+}
+
+void MenuTracker::BeginWithKey(HWND frame, HMENU menu, UINT key) {
+  if (key == 0) {
+    if (state_ != State::kIdle && frame == frame_) {
+      End();
+      return;
+    }
+    if (!Start(frame, menu)) return;
+    title_ = Titles().empty() ? 0 : Titles().front().position;
+    DrawMenuBar(frame_);
+    return;
+  }
+  if (key == ' ') return;  // the system menu: frames here have none to open
+  MenuData* data = MenuTable::Instance().Get(menu);
+  if (data == nullptr || !IsWindowEnabled(frame)) return;
+  int found = -1;
+  for (size_t i = 0; i < data->items.size() && found < 0; ++i) {
+    if (!(data->items[i].flags & MF_SEPARATOR) &&
+        MenuText::Parse(data->items[i].text).Matches(static_cast<unsigned char>(key))) {
+      found = static_cast<int>(i);
+    }
+  }
+  if (found < 0) {
+    MessageBeep(0);
+    return;
+  }
+  const MenuItem& item = data->items[found];
+  if (!(item.flags & MF_POPUP)) {
+    // A command on the bar itself runs at once.
+    if (Choosable(item)) {
+      PostMessage(frame, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(item.id), 0), 0);
+    }
+    return;
+  }
+  if (!Start(frame, menu)) return;
+  OpenTitle(found, 0);
+}
+
+void MenuTracker::BeginWithMouse(HWND frame, HMENU menu, POINT screenPt) {
+  RECT bar;
+  if (!GetMenuBarRect(frame, &bar)) return;
+  std::vector<MenuBarTitle> titles = LayoutMenuBar(menu, bar);
+  int at = MenuBarTitleAt(titles, screenPt);
+  if (at < 0) return;
+  if (!Start(frame, menu)) return;
+  buttonDown_ = true;
+  OpenTitle(titles[at].position, -1);
+}
+
+void MenuTracker::End() {
+  if (state_ == State::kIdle || ending_) return;
+  ending_ = true;
+  HWND window = window_;
+  HWND frame = frame_;
+  HWND prev = prevFocus_;
+  state_ = State::kIdle;
+  if (GetCapture() == window) ReleaseCapture();
+  if (GetFocus() == window) {
+    if (IsWindow(prev) && prev != window) {
+      SetFocus(prev);
+    } else if (IsWindow(frame)) {
+      SetFocus(frame);
+    }
+  }
+  if (IsWindow(window)) DestroyWindow(window);
+  if (IsWindow(frame)) DrawMenuBar(frame);
+  Reset();
+}
+
+// ---- Geometry --------------------------------------------------------------------
+
+std::vector<MenuBarTitle> MenuTracker::Titles() const {
+  RECT bar;
+  if (!GetMenuBarRect(frame_, &bar)) return {};
+  return LayoutMenuBar(menu_, bar);
+}
+
+int MenuTracker::TitleByMnemonic(unsigned char c) const {
+  MenuData* data = MenuTable::Instance().Get(menu_);
+  if (data == nullptr) return -1;
+  for (const MenuBarTitle& t : Titles()) {
+    if (MenuText::Parse(data->items[t.position].text).Matches(c)) return t.position;
+  }
+  return -1;
+}
+
+HMENU MenuTracker::OpenMenu() const { return state_ == State::kPopup ? GetSubMenu(menu_, title_) : nullptr; }
+
+void MenuTracker::PlacePopup() {
+  MenuData* popup = MenuTable::Instance().Get(OpenMenu());
+  std::vector<MenuBarTitle> titles = Titles();
+  auto title = std::find_if(titles.begin(), titles.end(),
+                            [&](const MenuBarTitle& t) { return t.position == title_; });
+  if (popup == nullptr || title == titles.end()) {
+    MoveWindow(window_, 0, 0, 0, 0, TRUE);
+    SetRectEmpty(&popupBox_);
+    return;
+  }
+  int labelCells = 0;
+  int keyCells = 0;
+  for (const MenuItem& item : popup->items) {
+    MenuText text = MenuText::Parse(item.text);
+    labelCells = std::max(labelCells, static_cast<int>(text.label.size()));
+    keyCells = std::max(keyCells, static_cast<int>(text.keyText.size()));
+  }
+  int columns = kLabelColumn + labelCells + (keyCells > 0 ? kKeyGap + keyCells : 0) + 2;
+  int rows = static_cast<int>(popup->items.size()) + 2;
+  // Under the title, kept inside the frame's client area, which clips it.
+  POINT origin{title->box.left, title->box.bottom};
+  ScreenToClient(frame_, &origin);
+  RECT client;
+  GetClientRect(frame_, &client);
+  int width = columns * kCellWidth;
+  int height = rows * kCellHeight;
+  origin.x = std::max<LONG>(0, std::min<LONG>(origin.x, client.right - width));
+  origin.y = std::max<LONG>(0, origin.y);
+  MoveWindow(window_, origin.x, origin.y, width, height, TRUE);
+  SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  InvalidateRect(window_, nullptr, TRUE);
+  GetWindowRect(window_, &popupBox_);
+}
+
+int MenuTracker::ItemAt(POINT screenPt) const {
+  MenuData* popup = MenuTable::Instance().Get(OpenMenu());
+  if (popup == nullptr) return -1;
+  RECT inner = popupBox_;
+  InflateRect(&inner, -kCellWidth, -kCellHeight);
+  if (!PtInRect(&inner, screenPt)) return -1;
+  int row = (screenPt.y - inner.top) / kCellHeight;
+  if (row < 0 || row >= static_cast<int>(popup->items.size())) return -1;
+  if (popup->items[row].flags & MF_SEPARATOR) return -1;
+  return row;
+}
+
+// ---- Moving ----------------------------------------------------------------------
+
+void MenuTracker::OpenTitle(int title, int select) {
+  title_ = title;
+  item_ = -1;
+  HMENU popup = GetSubMenu(menu_, title);
+  if (popup == nullptr) {
+    // A command on the bar itself: shown selected, chosen by Enter or a release.
+    state_ = State::kBar;
+    MoveWindow(window_, 0, 0, 0, 0, TRUE);
+    SetRectEmpty(&popupBox_);
+    DrawMenuBar(frame_);
+    return;
+  }
+  SendMessage(frame_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(title, 0));
+  if (state_ == State::kIdle || !IsMenu(popup)) return;
+  state_ = State::kPopup;
+  dropped_ = true;
+  MenuData* data = MenuTable::Instance().Get(popup);
+  int count = static_cast<int>(data->items.size());
+  if (select == 0 || select == 1) {
+    for (int n = 0; n < count; ++n) {
+      int i = select == 0 ? n : count - 1 - n;
+      if (!(data->items[i].flags & MF_SEPARATOR)) {
+        item_ = i;
+        break;
+      }
+    }
+  }
+  PlacePopup();
+  DrawMenuBar(frame_);
+}
+
+void MenuTracker::ShowBar() {
+  state_ = State::kBar;
+  dropped_ = false;
+  item_ = -1;
+  MoveWindow(window_, 0, 0, 0, 0, TRUE);
+  SetRectEmpty(&popupBox_);
+  DrawMenuBar(frame_);
+}
+
+void MenuTracker::MoveTitle(int step) {
+  std::vector<MenuBarTitle> titles = Titles();
+  if (titles.empty()) return;
+  int n = static_cast<int>(titles.size());
+  int at = 0;
+  for (int i = 0; i < n; ++i) {
+    if (titles[i].position == title_) at = i;
+  }
+  int next = titles[((at + step) % n + n) % n].position;
+  if (state_ == State::kPopup || dropped_) {
+    OpenTitle(next, 0);
+  } else {
+    title_ = next;
+    DrawMenuBar(frame_);
+  }
+}
+
+void MenuTracker::MoveItem(int step) {
+  MenuData* popup = MenuTable::Instance().Get(OpenMenu());
+  if (popup == nullptr) return;
+  int count = static_cast<int>(popup->items.size());
+  int i = item_;
+  for (int n = 0; n < count; ++n) {
+    if (i < 0) {
+      i = step > 0 ? 0 : count - 1;
+    } else {
+      i = ((i + step) % count + count) % count;
+    }
+    if (!(popup->items[i].flags & MF_SEPARATOR)) {
+      item_ = i;
+      InvalidateRect(window_, nullptr, TRUE);
+      return;
+    }
+  }
+}
+
+void MenuTracker::ChooseTitleCommand() {
+  MenuData* data = MenuTable::Instance().Get(menu_);
+  if (data == nullptr || title_ < 0 || title_ >= static_cast<int>(data->items.size())) return;
+  const MenuItem& item = data->items[title_];
+  if ((item.flags & MF_POPUP) || !Choosable(item)) return;
+  HWND frame = frame_;
+  UINT id = item.id;
+  End();
+  PostMessage(frame, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
+}
+
+void MenuTracker::Choose(int index) {
+  MenuData* popup = MenuTable::Instance().Get(OpenMenu());
+  if (popup == nullptr || index < 0 || index >= static_cast<int>(popup->items.size())) return;
+  const MenuItem& item = popup->items[index];
+  if (item.flags & MF_POPUP) return;  // nested popups are not shown
+  if (!Choosable(item)) {
+    // Refused: the highlight moves there and the menu stays open.
+    item_ = index;
+    InvalidateRect(window_, nullptr, TRUE);
+    return;
+  }
+  HWND frame = frame_;
+  UINT id = item.id;
+  End();
+  // Posted, so the command runs after the menu has closed and the screen
+  // under it has been restored.
+  PostMessage(frame, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
+}
+
+// ---- Input -----------------------------------------------------------------------
+
+void MenuTracker::OnKey(UINT vk) {
+  switch (vk) {
+    case VK_ESCAPE:
+      if (state_ == State::kPopup) {
+        ShowBar();
+      } else {
+        End();
+      }
+      return;
+    case VK_F10:
+    case VK_MENU:
+      End();
+      return;
+    case VK_LEFT:
+      MoveTitle(-1);
+      return;
+    case VK_RIGHT:
+      MoveTitle(1);
+      return;
+    case VK_DOWN:
+    case VK_UP:
+      if (state_ == State::kBar) {
+        OpenTitle(title_, vk == VK_DOWN ? 0 : 1);
+      } else {
+        MoveItem(vk == VK_DOWN ? 1 : -1);
+      }
+      return;
+    case VK_HOME:
+    case VK_END:
+      if (state_ == State::kPopup) {
+        item_ = -1;
+        MoveItem(vk == VK_HOME ? 1 : -1);
+      }
+      return;
+    case VK_RETURN:
+      if (state_ == State::kBar) {
+        if (GetSubMenu(menu_, title_) != nullptr) {
+          OpenTitle(title_, 0);
+        } else {
+          ChooseTitleCommand();
+        }
+      } else if (item_ >= 0) {
+        Choose(item_);
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void MenuTracker::OnChar(unsigned char c, bool alt) {
+  if (c < 0x20) return;  // Enter, Esc and Tab came as keys already
+  if (state_ == State::kBar || alt) {
+    int title = TitleByMnemonic(c);
+    if (title < 0) {
+      MessageBeep(0);
+      if (alt) End();
+      return;
+    }
+    if (GetSubMenu(menu_, title) != nullptr) {
+      OpenTitle(title, 0);
+    } else {
+      title_ = title;
+      ChooseTitleCommand();
+    }
+    return;
+  }
+  MenuData* popup = MenuTable::Instance().Get(OpenMenu());
+  if (popup == nullptr) return;
+  // Several items may share a letter: the highlight steps through them and
+  // only a letter that names one item chooses it.
+  std::vector<int> matches;
+  for (size_t i = 0; i < popup->items.size(); ++i) {
+    const MenuItem& item = popup->items[i];
+    if (!(item.flags & MF_SEPARATOR) && MenuText::Parse(item.text).Matches(c)) {
+      matches.push_back(static_cast<int>(i));
+    }
+  }
+  if (matches.empty()) {
+    MessageBeep(0);
+    return;
+  }
+  if (matches.size() == 1) {
+    Choose(matches.front());
+    return;
+  }
+  auto next = std::find_if(matches.begin(), matches.end(), [&](int i) { return i > item_; });
+  item_ = next == matches.end() ? matches.front() : *next;
+  InvalidateRect(window_, nullptr, TRUE);
+}
+
+void MenuTracker::OnMouse(UINT msg, POINT pt) {
+  std::vector<MenuBarTitle> titles = Titles();
+  int at = MenuBarTitleAt(titles, pt);
+  int title = at < 0 ? -1 : titles[at].position;
+  int item = ItemAt(pt);
+  bool inPopup = state_ == State::kPopup && PtInRect(&popupBox_, pt);
+  switch (msg) {
+    case WM_MOUSEMOVE:
+      if (title >= 0 && title != title_ && (state_ == State::kPopup || buttonDown_)) {
+        OpenTitle(title, -1);
+      } else if (state_ == State::kPopup && (inPopup || buttonDown_) && item != item_) {
+        item_ = item;
+        InvalidateRect(window_, nullptr, TRUE);
+      }
+      return;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (title >= 0) {
+        if (title == title_ && state_ == State::kPopup) {
+          End();  // a second press on the open title closes it
+        } else {
+          buttonDown_ = true;
+          OpenTitle(title, -1);
+        }
+      } else if (inPopup) {
+        buttonDown_ = true;
+        if (item != item_) {
+          item_ = item;
+          InvalidateRect(window_, nullptr, TRUE);
+        }
+      } else {
+        End();
+      }
+      return;
+    case WM_LBUTTONUP: {
+      bool wasDown = buttonDown_;
+      buttonDown_ = false;
+      if (!wasDown) return;
+      if (item >= 0) {
+        Choose(item);
+      } else if (title >= 0) {
+        if (state_ == State::kBar && title == title_) ChooseTitleCommand();
+        // On a popup's own title the popup stays open for the keyboard or a click.
+      } else if (!inPopup) {
+        End();  // dragged off the menu and let go
+      }
+      return;
+    }
+    case WM_RBUTTONDOWN:
+      if (title < 0 && !inPopup) End();
+      return;
+    default:
+      return;
+  }
+}
+
+// ---- The tracker window ------------------------------------------------------------
+
+void MenuTracker::PaintPopup(HDC hdc) {
+  MenuData* popup = MenuTable::Instance().Get(OpenMenu());
+  if (popup == nullptr) return;
+  RECT box;
+  GetClientRect(window_, &box);
+  HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(BLACK_PEN));
+  HGDIOBJ oldBrush = SelectObject(hdc, static_cast<HGDIOBJ>(GetSysColorBrush(COLOR_MENU)));
+  Rectangle(hdc, box.left, box.top, box.right, box.bottom);
+  int oldMode = SetBkMode(hdc, TRANSPARENT);
+  for (size_t i = 0; i < popup->items.size(); ++i) {
+    const MenuItem& item = popup->items[i];
+    int y = (static_cast<int>(i) + 1) * kCellHeight;
+    if (item.flags & MF_SEPARATOR) {
+      MoveTo(hdc, box.left, y + kCellHeight / 2);
+      LineTo(hdc, box.right, y + kCellHeight / 2);
+      continue;
+    }
+    bool lit = static_cast<int>(i) == item_;
+    if (lit) {
+      RECT row{box.left + kCellWidth, y, box.right - kCellWidth, y + kCellHeight};
+      FillRect(hdc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
+    }
+    int color = lit ? COLOR_HIGHLIGHTTEXT
+                    : (item.flags & MF_GRAYED) ? COLOR_GRAYTEXT : COLOR_MENUTEXT;
+    SetTextColor(hdc, GetSysColor(color));
+    if (item.flags & MF_CHECKED) TextOut(hdc, kCellWidth, y, "\x95", 1);
+    MenuText text = MenuText::Parse(item.text);
+    DrawMenuLabel(hdc, kLabelColumn * kCellWidth, y, text);
+    if (!text.keyText.empty()) {
+      int x = box.right - (static_cast<int>(text.keyText.size()) + 2) * kCellWidth;
+      TextOut(hdc, x, y, text.keyText);
+    }
+  }
+  SetBkMode(hdc, oldMode);
+  SelectObject(hdc, oldBrush);
+  SelectObject(hdc, oldPen);
+}
+
+LRESULT MenuTracker::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  bool mine = hwnd == window_ && state_ != State::kIdle;
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC hdc = BeginPaint(hwnd, &ps);
+      if (mine && state_ == State::kPopup) PaintPopup(hdc);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (mine) OnKey(static_cast<UINT>(wParam));
+      return 0;
+    case WM_CHAR:
+    case WM_SYSCHAR:
+      if (mine) OnChar(static_cast<unsigned char>(wParam), msg == WM_SYSCHAR);
+      return 0;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+      if (mine) {
+        POINT pt = MAKEPOINT(lParam);
+        ClientToScreen(hwnd, &pt);
+        OnMouse(msg, pt);
+      }
+      return 0;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_KILLFOCUS:
+    case WM_CANCELMODE:
+      if (mine) End();
+      return 0;
+    case WM_DESTROY:
+      // Destroyed with its frame while open: nothing left to close.
+      if (mine && !ending_) Reset();
+      return 0;
+    default:
+      return DefWindowProc(hwnd, msg, wParam, lParam);
+  }
+}
+
+}  // namespace win
