@@ -104,8 +104,8 @@ class DataFile {
   OpenFailure LastOpenFailure() const { return open_failure_; }
   // True when the last Open had to create the file because it was missing.
   bool CreatedByOpen() const { return created_by_open_; }
-  // Slots in the file (live and free), from the header's free stack walk-free
-  // arithmetic: (length - 1024) / slot size. -1 when closed.
+  // Slots on the disk (live and free): (length - 1024) / slot size. Cached
+  // files may hold more in the cache than this counts. -1 when closed.
   int32_t SlotCount() const;
   // Status word of slot n (kLiveSlot, kFreeSlot, ...), or -1 when it cannot
   // be read. Reads the file; leaves the current record alone.

@@ -60,7 +60,8 @@ class IndexFile : public DataFile {
   // the leaf reached, its cursor on the first key not smaller than key (or
   // after its last entry).
   RecordNo Find(std::span<const uint8_t> key);
-  // kOk, or kDuplicateKey (nothing changed). Leaves the cursor on the new key.
+  // kOk, or kDuplicateKey (nothing changed); kFailed when the file is closed
+  // or a node cannot be read. Leaves the cursor on the new key.
   [[nodiscard]] Status Insert(RecordNo recordNo, std::span<const uint8_t> key);
   // Removes the entry at the cursor; the cursor then rests just before the
   // entry that followed it, so Next continues the walk. -1 without one.
