@@ -6,6 +6,7 @@
 // 16-colour palette below.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

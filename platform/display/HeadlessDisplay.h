@@ -29,8 +29,8 @@ class HeadlessDisplay : public Display {
   HeadlessDisplay(int width = 120, int height = 40);
 
   // Display.
-  int Width() const override { return shown_.Width(); }
-  int Height() const override { return shown_.Height(); }
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
   void Present(const ScreenBuffer& screen, int caretX, int caretY, bool caretVisible) override;
   std::optional<InputEvent> Poll(int timeoutMs) override;
   void Beep() override { ++beeps_; }
@@ -82,6 +82,7 @@ class HeadlessDisplay : public Display {
  private:
   void Push(InputEvent e);
 
+  int width_, height_;
   ScreenBuffer shown_;
   std::deque<InputEvent> queue_;
   std::function<void()> idle_;

@@ -58,6 +58,10 @@ class Automation {
   // until nothing is waiting, then presents the screen. Returns the number
   // of messages dispatched. A WM_QUIT taken here is remembered (QuitSeen).
   int RunUntilIdle();
+  // Offers each message to the application's pre-processing (modeless
+  // dialogs, accelerators) before it is translated and dispatched; a true
+  // result consumes it. Empty: none.
+  void SetPreprocessor(std::function<bool(MSG*)> pre) { pre_ = std::move(pre); }
   bool QuitSeen() const { return quitSeen_; }
   int QuitCode() const { return quitCode_; }
   // Scripts a modal wait: each time a message loop waits for input with
@@ -79,6 +83,7 @@ class Automation {
   WindowSystem& system_;
   display::HeadlessDisplay& display_;
   std::vector<std::function<void()>> steps_;
+  std::function<bool(MSG*)> pre_;
   bool inStep_ = false;
   bool quitSeen_ = false;
   int quitCode_ = 0;

@@ -5,8 +5,9 @@
 // One WindowSystem is current at a time (the last constructed one that is
 // still alive); the free functions of User.h and Gdi.h act on it. The
 // Display is not owned and must outlive the WindowSystem. Destroying the
-// WindowSystem destroys all remaining windows (with WM_DESTROY) and frees
-// all GDI objects.
+// WindowSystem frees all remaining windows without sending them messages
+// (the objects behind them may already be gone) and all GDI objects; the
+// window system made current before it becomes current again.
 //
 // Drawing model: each window has its own surface of cells, non-client parts
 // included; painting (BeginPaint, GetDC) draws there. Refresh composites the
@@ -90,11 +91,18 @@ class WindowSystem {
   void SetDoubleClickTime(uint32_t ms);
   uint32_t GetDoubleClickTime() const;
 
+  // Eager polling asks the display for input on every PeekMessage with an
+  // empty queue, instead of every few milliseconds. On by default for the
+  // headless display (its queue is a cheap in-memory check, and tests expect
+  // injected input to be seen at once), off for a terminal.
+  void SetEagerPolling(bool eager);
+
   class Impl;
   Impl& impl() { return *impl_; }
 
  private:
   std::unique_ptr<Impl> impl_;
+  WindowSystem* previous_ = nullptr;
 };
 
 }  // namespace win

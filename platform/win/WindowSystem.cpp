@@ -1,0 +1,304 @@
+#include "win/WindowSystem.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "display/HeadlessDisplay.h"
+#include "win/Gdi.h"
+#include "win/MenuBarHandler.h"
+#include "win/Palette.h"
+#include "win/WindowSystemImpl.h"
+
+namespace win {
+namespace {
+
+WindowSystem* g_current = nullptr;
+
+LRESULT DesktopProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCPAINT) return 0;
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+Picture OneCellPicture(const char* utf8, uint8_t fg, uint8_t bg) {
+  Picture p;
+  p.rows = {utf8};
+  p.fg = fg;
+  p.bg = bg;
+  return p;
+}
+
+}  // namespace
+
+WindowSystem::Impl* Sys() {
+  return g_current ? &g_current->impl() : nullptr;
+}
+
+int FloorDiv(int a, int b) {
+  int q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+CellRect CellsOfRect(const RECT& r) {
+  CellRect c{CellFromPixelX(r.left), CellFromPixelY(r.top), CellFromPixelX(r.right),
+             CellFromPixelY(r.bottom)};
+  if (c.right < c.left) c.right = c.left;
+  if (c.bottom < c.top) c.bottom = c.top;
+  return c;
+}
+
+RECT PixelsOfCells(const CellRect& c) {
+  return RECT{c.left * kCellWidth, c.top * kCellHeight, c.right * kCellWidth,
+              c.bottom * kCellHeight};
+}
+
+WindowSystem::Impl::Impl(display::Display& d) : display(d) {
+  screen.Resize(d.Width(), d.Height());
+  eagerPoll = dynamic_cast<display::HeadlessDisplay*>(&d) != nullptr;
+  lastPoll = std::chrono::steady_clock::now();
+  // Stock objects.
+  auto add = [&](GdiObject::Kind kind, COLORREF color, int style) {
+    auto o = std::make_unique<GdiObject>();
+    o->kind = kind;
+    o->color = color;
+    o->style = style;
+    o->stock = true;
+    return reinterpret_cast<HGDIOBJ>(gdi.Add(std::move(o)));
+  };
+  using K = GdiObject::Kind;
+  stock[WHITE_BRUSH] = add(K::kBrush, RGB(255, 255, 255), 0);
+  stock[LTGRAY_BRUSH] = add(K::kBrush, RGB(192, 192, 192), 0);
+  stock[GRAY_BRUSH] = add(K::kBrush, RGB(128, 128, 128), 0);
+  stock[DKGRAY_BRUSH] = add(K::kBrush, RGB(64, 64, 64), 0);
+  stock[BLACK_BRUSH] = add(K::kBrush, RGB(0, 0, 0), 0);
+  stock[NULL_BRUSH] = add(K::kBrush, 0, 1);
+  stock[WHITE_PEN] = add(K::kPen, RGB(255, 255, 255), PS_SOLID);
+  stock[BLACK_PEN] = add(K::kPen, RGB(0, 0, 0), PS_SOLID);
+  stock[NULL_PEN] = add(K::kPen, 0, PS_NULL);
+  for (int i : {OEM_FIXED_FONT, ANSI_FIXED_FONT, ANSI_VAR_FONT, SYSTEM_FONT, DEVICE_DEFAULT_FONT,
+                SYSTEM_FIXED_FONT})
+    stock[i] = add(K::kFont, 0, 0);
+  for (int i = 0; i < COLOR_COUNT; ++i)
+    sysBrushes[i] = static_cast<HBRUSH>(add(K::kBrush, SystemColor(i), 0));
+  // System cursors and icons.
+  auto icon = [&](const Picture& p, bool wait) {
+    auto o = std::make_unique<GdiObject>();
+    o->kind = K::kIcon;
+    o->stock = true;
+    o->picture = p;
+    o->waitCursor = wait;
+    return reinterpret_cast<HICON>(gdi.Add(std::move(o)));
+  };
+  arrowCursor = icon(Picture{}, false);
+  waitCursor = icon(OneCellPicture("\u29D7", display::kBlack, display::kLightGray), true);
+  systemIcons = {
+      {32512, arrowCursor},
+      {32514, waitCursor},
+      {32513, icon(OneCellPicture("I", display::kBlack, display::kLightGray), false)},
+      {32515, icon(OneCellPicture("+", display::kBlack, display::kLightGray), false)},
+      {32516, icon(OneCellPicture("\u2191", display::kBlack, display::kLightGray), false)},
+      {32640, icon(OneCellPicture("\u2195", display::kBlack, display::kLightGray), false)},
+      {32641, icon(OneCellPicture("\u25A1", display::kBlack, display::kLightGray), false)},
+      {32648, icon(OneCellPicture("\u2205", display::kBlack, display::kLightGray), false)},
+  };
+  cursor = arrowCursor;
+  // The desktop: the root of the window tree, as large as the screen.
+  auto cls = std::make_shared<WindowClass>();
+  cls->name = "#32769";
+  cls->proc = DesktopProc;
+  cls->background = sysBrushes[COLOR_BACKGROUND];
+  cls->registered = false;
+  auto w = std::make_unique<Window>();
+  w->cls = cls;
+  w->proc = DesktopProc;
+  w->style = WS_VISIBLE;
+  w->rect = RECT{0, 0, screen.Width() * kCellWidth, screen.Height() * kCellHeight};
+  w->surface.Resize(screen.Width(), screen.Height());
+  for (int y = 0; y < screen.Height(); ++y)
+    for (int x = 0; x < screen.Width(); ++x)
+      w->surface.At(x, y) = display::Cell{U' ', display::kBlack, display::kDarkCyan};
+  desktop = ToHwnd(windows.Add(std::move(w)));
+  W(desktop)->handle = desktop;
+}
+
+WindowSystem::Impl::~Impl() = default;
+
+WindowClass* WindowSystem::Impl::FindClass(LPCSTR name) const {
+  auto c = FindClassShared(name);
+  return c.get();
+}
+
+std::shared_ptr<WindowClass> WindowSystem::Impl::FindClassShared(LPCSTR name) const {
+  if (!name || IS_INTRESOURCE(name)) return nullptr;
+  for (const auto& c : classes) {
+    if (c->name.size() != std::char_traits<char>::length(name)) continue;
+    bool same = true;
+    for (size_t i = 0; i < c->name.size() && same; ++i)
+      same = std::tolower(static_cast<unsigned char>(c->name[i])) ==
+             std::tolower(static_cast<unsigned char>(name[i]));
+    if (same) return c;
+  }
+  return nullptr;
+}
+
+// ---- Composition --------------------------------------------------------------
+
+void WindowSystem::Impl::ComposeWindow(const Window& w, CellRect clip) {
+  if (!w.Visible()) return;
+  CellRect cells = ScreenCells(w);
+  CellRect area = cells.Intersect(clip);
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) {
+      int sx = x - cells.left, sy = y - cells.top;
+      if (w.surface.Contains(sx, sy)) screen.At(x, y) = w.surface.At(sx, sy);
+    }
+  if (w.Iconic() || w.children.empty()) return;
+  CellRect childClip = ClientScreenCells(w).Intersect(clip);
+  if (childClip.Empty()) return;
+  for (auto it = w.children.rbegin(); it != w.children.rend(); ++it)
+    if (const Window* c = W(*it)) ComposeWindow(*c, childClip);
+}
+
+void WindowSystem::Impl::Compose() {
+  if (screen.Width() != display.Width() || screen.Height() != display.Height())
+    screen.Resize(display.Width(), display.Height());
+  ComposeWindow(*W(desktop), CellRect{0, 0, screen.Width(), screen.Height()});
+  if (cursorCount < 0) return;
+  GdiObject* c = G(cursor);
+  if (c && c->waitCursor) {
+    // The busy mark sits in the caption row of the bottom-most captioned
+    // top-level window (the program's frame), left of its marks.
+    int x = screen.Width() - 6, y = 0;
+    const Window* d = W(desktop);
+    for (auto it = d->children.rbegin(); it != d->children.rend(); ++it) {
+      const Window* t = W(*it);
+      if (!t || !t->Visible() || t->Iconic()) continue;
+      NcLayout l = Layout(*t);
+      if (l.captionRow < 0) continue;
+      CellRect cells = ScreenCells(*t);
+      x = cells.left + l.titleRight - 6;
+      y = cells.top + l.captionRow;
+      break;
+    }
+    for (int i = 0; i < 6; ++i)
+      if (screen.Contains(x + i, y))
+        screen.At(x + i, y) =
+            display::Cell{static_cast<char32_t>(kBusyMark[i]), display::kYellow, display::kRed};
+  } else if (c && !c->picture.rows.empty() && pointerKnown && screen.Contains(pointerX, pointerY)) {
+    const Picture& p = c->picture;
+    size_t pos = 0;
+    char32_t ch = U' ';
+    const std::string& row = p.rows[std::clamp(p.hotY, 0, p.Rows() - 1)];
+    for (int i = 0; pos < row.size(); ++i) {
+      char32_t cp = NextUtf8(row, &pos);
+      if (i == p.hotX) {
+        ch = cp;
+        break;
+      }
+    }
+    display::Cell& cell = screen.At(pointerX, pointerY);
+    cell.ch = ch;
+    cell.fg = p.fg;
+    cell.bg = p.bg;
+  }
+}
+
+void WindowSystem::Impl::Refresh() {
+  PaintAllNonClient();
+  bool caretVisible = false;
+  int cx = 0, cy = 0;
+  if (Window* o = W(caretOwner); o && caretHide <= 0 && ShownOnScreen(caretOwner)) {
+    POINT org = ClientOriginCell(*o);
+    cx = org.x + FloorDiv(caretX, kCellWidth);
+    cy = org.y + FloorDiv(caretY, kCellHeight);
+    caretVisible = screen.Contains(cx, cy) && ClientScreenCells(*o).Contains(cx, cy);
+  }
+  Compose();
+  screenDirty = false;
+  display.Present(screen, cx, cy, caretVisible);
+}
+
+// ---- WindowSystem ---------------------------------------------------------------
+
+WindowSystem::WindowSystem(display::Display& display)
+    : impl_(std::make_unique<Impl>(display)), previous_(g_current) {
+  g_current = this;
+}
+
+WindowSystem::~WindowSystem() {
+  // Windows are freed without messages: the objects behind them may be gone.
+  if (g_current == this) g_current = previous_;
+}
+
+WindowSystem* WindowSystem::Current() {
+  return g_current;
+}
+display::Display& WindowSystem::GetDisplay() const {
+  return impl_->display;
+}
+const display::ScreenBuffer& WindowSystem::Screen() const {
+  return impl_->screen;
+}
+
+void WindowSystem::Refresh() {
+  WindowSystem* saved = g_current;
+  g_current = this;
+  impl_->Refresh();
+  g_current = saved;
+}
+
+void WindowSystem::PaintAll() {
+  Impl& s = *impl_;
+  s.PaintAllNonClient();
+  for (int guard = 0; guard < 100000; ++guard) {
+    HWND h = s.FindWindowToPaint(nullptr);
+    if (!h) return;
+    Window* w = s.W(h);
+    bool before = w->hasUpdate;
+    SendMessage(h, WM_PAINT, 0, 0);
+    if ((w = s.W(h)) && before && w->hasUpdate) s.Validate(*w);  // a painter that never validates
+  }
+}
+
+bool WindowSystem::HasPendingPaint() const {
+  return impl_->pendingPaints > 0;
+}
+bool WindowSystem::HasPendingMessages() const {
+  const Impl& s = *impl_;
+  return !s.translated.empty() || !s.posted.empty() || s.quitPending || !s.raw.empty() ||
+         !s.routed.empty();
+}
+void WindowSystem::PollInput() {
+  impl_->PollDisplay(0);
+}
+void WindowSystem::SetMenuBarHandler(MenuBarHandler* h) {
+  impl_->menuHandler = h;
+}
+MenuBarHandler* WindowSystem::GetMenuBarHandler() const {
+  return impl_->menuHandler;
+}
+void WindowSystem::SetForeignWindowFinder(ForeignWindowFinder f) {
+  impl_->finder = std::move(f);
+}
+void WindowSystem::SetMessageFilter(MessageFilter f) {
+  impl_->filter = std::move(f);
+}
+void WindowSystem::SuspendScreen() {
+  impl_->display.Suspend();
+}
+void WindowSystem::ResumeScreen() {
+  impl_->display.Resume();
+  impl_->screenDirty = true;
+  impl_->Refresh();
+}
+void WindowSystem::SetDoubleClickTime(uint32_t ms) {
+  impl_->dblClickMs = ms;
+}
+uint32_t WindowSystem::GetDoubleClickTime() const {
+  return impl_->dblClickMs;
+}
+void WindowSystem::SetEagerPolling(bool eager) {
+  impl_->eagerPoll = eager;
+}
+
+}  // namespace win

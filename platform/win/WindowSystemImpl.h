@@ -1,0 +1,206 @@
+// The inside of the window system: its tables, the window tree, the queue
+// and the input state. Internal to platform/win; the free functions of
+// User.h, Gdi.h and Resources.h reach it through Sys().
+//
+// Ownership: the Impl owns windows, classes, GDI objects and DCs through
+// its tables. Everything refers to windows by handle; any code that sends a
+// message may see windows vanish, so handles are looked up again after
+// every SendMessage.
+//
+// Queue states of an input event: raw (as the display gave it) -> routed
+// (turned into one or more messages for a window when the queue reaches
+// it; this is where capture, focus, hit testing, activation and
+// double-clicks are decided) -> taken by GetMessage / PeekMessage.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "display/Display.h"
+#include "win/CellPainter.h"
+#include "win/GdiObjects.h"
+#include "win/HandleTable.h"
+#include "win/NonClient.h"
+#include "win/WindowData.h"
+#include "win/WindowSystem.h"
+
+namespace win {
+
+class WindowSystem::Impl {
+ public:
+  Impl(display::Display& display);
+  ~Impl();
+
+  display::Display& display;
+  display::ScreenBuffer screen;
+
+  // ---- Tables ----
+  HandleTable<Window> windows{0x57};
+  HandleTable<GdiObject> gdi{0x47};
+  HandleTable<DeviceContext> dcs{0x44};
+  std::vector<std::shared_ptr<WindowClass>> classes;
+  HWND desktop = nullptr;
+  HGDIOBJ stock[17] = {};
+  HBRUSH sysBrushes[COLOR_COUNT] = {};
+  HCURSOR arrowCursor = nullptr, waitCursor = nullptr;
+  std::vector<std::pair<uintptr_t, HICON>> systemIcons;  // MAKEINTRESOURCE id -> icon
+
+  Window* W(HWND h) const { return windows.Get(reinterpret_cast<uintptr_t>(h)); }
+  GdiObject* G(const void* h) const { return gdi.Get(reinterpret_cast<uintptr_t>(h)); }
+  DeviceContext* D(HDC h) const { return dcs.Get(reinterpret_cast<uintptr_t>(h)); }
+  WindowClass* FindClass(LPCSTR name) const;
+  std::shared_ptr<WindowClass> FindClassShared(LPCSTR name) const;
+
+  // ---- Geometry ----
+  // The window's cells relative to its parent's client area.
+  CellRect LocalCells(const Window& w) const;
+  CellRect ScreenCells(const Window& w) const;
+  NcLayout Layout(const Window& w) const;
+  // Screen cell of the client area's top-left, and its pixel form.
+  POINT ClientOriginCell(const Window& w) const;
+  POINT ClientOriginPx(const Window& w) const;
+  CellRect ClientScreenCells(const Window& w) const;
+  RECT ParentClientPx(const Window& w) const;  // client rect of the parent (desktop: screen)
+  HWND TopLevelOf(HWND h) const;               // a desktop child
+  bool IsDescendant(HWND ancestor, HWND h) const;
+  bool TakesInput(HWND h) const;                               // it and every ancestor enabled
+  bool ShownOnScreen(HWND h) const;                            // it and every ancestor visible
+  HWND WindowAt(HWND parent, int screenX, int screenY) const;  // deepest visible window
+
+  // ---- Window changes ----
+  // Moves / sizes; sends WM_SIZE and WM_MOVE when told and something changed.
+  void SetRect(HWND h, const RECT& r, bool notify);
+  // The client area may have changed (style, scroll bars): re-lay, notify.
+  void Relayout(HWND h);
+  void Invalidate(Window& w, const RECT* clientPx, bool erase);
+  void InvalidateTree(HWND h, bool erase);  // a window and all its descendants
+  void Validate(Window& w);
+  void MarkNcDirty(Window& w);
+  void SetUpdate(Window& w, bool has);
+  void RaiseToTop(HWND h);  // within its siblings, owned windows above their owner
+  void LowerToBottom(HWND h);
+  void PlaceAfter(HWND h, HWND after);
+  void DetachFromParent(Window& w);
+  HWND NextToActivate(HWND leaving) const;
+  void FreeWindow(HWND h);
+  void ForgetWindowState(HWND h);  // focus, capture, caret, timers, trackers
+  void IconPlace(Window& w);       // moves an iconic window to a free icon slot
+  void ScreenResized(int width, int height);
+
+  // ---- Painting ----
+  int pendingPaints = 0;  // windows with hasUpdate or ncDirty
+  int ncPending = 0;      // windows with ncDirty
+  bool screenDirty = true;
+  void PaintNonClientNow(HWND h);  // sends WM_NCPAINT if the frame needs it
+  void PaintAllNonClient();
+  void DrawDefaultNonClient(HWND h);  // what DefWindowProc(WM_NCPAINT) does
+  HWND FindWindowToPaint(HWND filter) const;
+  void Compose();
+  void ComposeWindow(const Window& w, CellRect clip);
+  void Refresh();
+
+  // ---- DCs ----
+  HDC MakeDC(DeviceContext::Kind kind, HWND hwnd);
+  // Where a DC draws: the surface, the cell of its origin, its clip.
+  struct Target {
+    display::ScreenBuffer* surface = nullptr;
+    int originX = 0, originY = 0;  // surface cell of device (0, 0)
+    CellRect clip;                 // surface cells
+    bool onScreen = false;         // a window or desktop surface: marks the screen dirty
+  };
+  bool Resolve(HDC hdc, Target* t);
+
+  // ---- Focus, activation, capture, caret, cursor ----
+  HWND focus = nullptr, active = nullptr, capture = nullptr;
+  HWND caretOwner = nullptr;
+  int caretX = 0, caretY = 0, caretHide = 1;
+  HCURSOR cursor = nullptr;
+  int cursorCount = 0;
+  int pointerX = 0, pointerY = 0;  // cell of the last mouse event
+  bool pointerKnown = false;
+
+  // ---- Queue ----
+  std::deque<MSG> translated;  // WM_CHAR made by TranslateMessage, taken first
+  std::deque<MSG> posted;
+  bool quitPending = false;
+  int quitCode = 0;
+  std::deque<display::InputEvent> raw;
+  std::deque<MSG> routed;
+  struct Timer {
+    HWND hwnd;
+    UINT_PTR id;
+    UINT interval;
+    uint32_t due;
+    TIMERPROC proc;
+  };
+  std::vector<Timer> timers;
+  UINT_PTR nextTimerId = 1;
+  MSG last;  // the message taken last
+  uint8_t mods = 0;
+  bool buttons[4] = {};  // by display::MouseButton
+  int sendDepth = 0;
+
+  bool QueueEmpty() const {
+    return translated.empty() && posted.empty() && !quitPending && raw.empty() && routed.empty() &&
+           pendingPaints == 0 && timers.empty();
+  }
+  bool Peek(MSG* msg, HWND filter, UINT minMsg, UINT maxMsg, bool remove);
+  void PollDisplay(int timeoutMs);
+  bool PollDue();
+  unsigned peekCalls = 0;
+  bool eagerPoll = false;
+  std::chrono::steady_clock::time_point lastPoll;
+
+  // ---- Input routing ----
+  void Route(const display::InputEvent& e);
+  void RouteKey(const display::InputEvent& e);
+  void RouteMouse(const display::InputEvent& e);
+  void RouteWheel(const display::InputEvent& e);
+  struct LastClick {
+    HWND hwnd = nullptr;
+    int x = -1, y = -1;
+    uint32_t time = 0;
+    display::MouseButton button = display::MouseButton::kNone;
+    bool nonClient = false;
+  } lastClick;
+  uint32_t dblClickMs = 400;
+
+  // Mouse tracking that DefWindowProc starts (scroll bars, moving, sizing).
+  struct Tracker {
+    enum class Kind { kNone, kScroll, kMove, kSize } kind = Kind::kNone;
+    HWND hwnd = nullptr;
+    int bar = SB_VERT;
+    bool thumb = false;
+    int thumbPos = 0;
+    int grabX = 0, grabY = 0;  // moving: pointer cell relative to the window's cell origin
+    LRESULT hit = 0;           // sizing: which edge
+  } tracker;
+  void StartTracking(HWND h, LRESULT hit, POINT screenPt);
+  void TrackMove(int cellX, int cellY);
+  void TrackRelease(int cellX, int cellY);
+
+  // ---- Hooks ----
+  MenuBarHandler* menuHandler = nullptr;
+  ForeignWindowFinder finder;
+  MessageFilter filter;
+};
+
+// The current window system's inside, or null.
+WindowSystem::Impl* Sys();
+
+// Pixel helpers.
+int FloorDiv(int a, int b);
+inline HWND ToHwnd(uintptr_t v) {
+  return reinterpret_cast<HWND>(v);
+}
+inline uintptr_t FromHwnd(HWND h) {
+  return reinterpret_cast<uintptr_t>(h);
+}
+// The cells a rectangle in device pixels covers.
+CellRect CellsOfRect(const RECT& r);
+// Pixels of a cell rectangle.
+RECT PixelsOfCells(const CellRect& c);
+
+}  // namespace win
