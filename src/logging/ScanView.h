@@ -5,6 +5,8 @@
 // 104 cross references added, 105 keywords added, 106 status text.
 #pragma once
 
+#include <cstdint>
+
 namespace logging {
 
 enum ScanField : int {

@@ -192,16 +192,17 @@ TEST_F(DiskScanTest, ClassesOfNamesOnTheLists) {
 }
 
 TEST_F(DiskScanTest, DepthLimitAndLongPaths) {
-  // Levels 1 .. 20 below the root; a file in each.
+  // Folders A .. T at levels 1 .. 20 below the root, a file in each.
   std::string path;
   for (int level = 1; level <= 20; ++level) {
-    path += "D" + std::to_string(level) + "/";
+    path += std::string(1, static_cast<char>('A' + level - 1)) + "/";
     Write(path + "F" + std::to_string(level) + ".TXT", "");
   }
-  // A folder whose path would not fit 64 characters is not entered.
-  const std::string deep = "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG/";
+  // C:\AAAAAAAA\...\FFFFFFFF\HHHHHHH is exactly 64 characters: entered.
+  // A folder below it would not fit a Directory field: never entered.
+  const std::string deep = "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/HHHHHHH/";
   Write(deep + "IN.TXT", "");
-  Write(deep + "HHHHHHHH/TOOLONG.TXT", "");
+  Write(deep + "II/TOOLONG.TXT", "");
   Configure("C", {"TXT"}, {});
   Scan();
   std::set<std::string> names;

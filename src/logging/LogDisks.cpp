@@ -1,0 +1,61 @@
+#include "logging/LogDisks.h"
+
+#include <memory>
+
+#include "owl/Application.h"
+#include "shell/AppState.h"
+#include "win/Dialog.h"
+#include "win/MessageBox.h"
+#include "win/Windows.h"
+
+namespace logging {
+
+namespace {
+constexpr int kStatusCompleted = 13;
+}
+
+LogDisksDialog::LogDisksDialog(owl::TWindowsObject* parent) : TDialog(parent, "SEARCH_FILES") {}
+
+void LogDisksDialog::SetupWindow() {
+  TDialog::SetupWindow();
+  win::ShowWindow(GetItemHandle(win::IDOK), win::SW_HIDE);
+  win::ShowWindow(GetItemHandle(win::IDCANCEL), win::SW_SHOW);
+}
+
+void LogDisksDialog::Ok(owl::TMessage& msg) {
+  // Enter reaches the hidden OK button too; the dialog must stay while the
+  // walk still writes into it.
+  if (completed_) TDialog::Ok(msg);
+}
+
+void LogDisksDialog::Cancel(owl::TMessage&) {
+  Walk.Done = 1;
+  win::MessageBeep(win::MB_ICONEXCLAMATION);
+}
+
+void LogDisksDialog::ShowField(int id, const char* text) {
+  if (HWindow != nullptr) win::SetDlgItemText(HWindow, id, text);
+}
+
+void LogDisksDialog::ShowCompleted() {
+  completed_ = true;
+  if (HWindow == nullptr) return;
+  ShowField(kFieldStatus, shell::LoadText(kStatusCompleted));
+  win::MessageBeep(0);
+  win::ShowWindow(GetItemHandle(win::IDCANCEL), win::SW_HIDE);
+  win::ShowWindow(GetItemHandle(win::IDOK), win::SW_SHOW);
+  win::SendMessage(HWindow, win::DM_SETDEFID, win::IDOK, 0);
+}
+
+void ScanDrives(LogDisksDialog& dialog) { ScanDrives(dialog.Walk, dialog); }
+
+void LogDisks(owl::TWindowsObject* frame) {
+  owl::TApplication* app = owl::TApplication::Current();
+  if (app == nullptr) return;
+  LogDisksDialog* dialog = app->MakeWindow(std::make_unique<LogDisksDialog>(frame));
+  if (dialog == nullptr) return;
+  win::ShowWindow(dialog->HWindow, win::SW_SHOW);
+  ScanDrives(*dialog);
+}
+
+}  // namespace logging
