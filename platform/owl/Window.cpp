@@ -32,7 +32,7 @@ TWindow::TWindow(TWindowsObject* parent, std::string_view title) : TWindowsObjec
 
 TWindow::~TWindow() {
   // A menu that never reached a window is still ours.
-  if (Attr.Menu && !HWindow) DestroyMenu(Attr.Menu);
+  if (Attr.Menu && !menuGiven_) DestroyMenu(Attr.Menu);
 }
 
 bool TWindow::IsMDIChildWindow() const {
@@ -46,7 +46,9 @@ void TWindow::AssignMenu(const char* menuName) {
   if (HWindow) {
     SetMenu(HWindow, Attr.Menu);
     DrawMenuBar(HWindow);
+    menuGiven_ = Attr.Menu != nullptr;
   }
+  // The window gives up the old menu when it takes the new one.
   if (old) DestroyMenu(old);
 }
 
@@ -95,21 +97,27 @@ bool TWindow::Create() {
     Status = -1;
     return false;
   }
+  if (!Parent && Attr.Menu) menuGiven_ = true;
   if (!HWindow) {
     // A class of the window system's own: take its messages over now.
     DefaultProc = reinterpret_cast<WNDPROC>(
         SetWindowLong(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(StdWndProc)));
     ProcIsOurs = true;
     Attach(hwnd);
-    SetupWindow();
+    AfterCreate();
   }
   return true;
 }
 
 void TWindow::Paint(HDC, PAINTSTRUCT&) {}
 
-void TWindow::WMCreate(TMessage& msg) {
+void TWindow::AfterCreate() {
   SetupWindow();
+  if (Scroller) Scroller->SetSBarRange();
+}
+
+void TWindow::WMCreate(TMessage& msg) {
+  AfterCreate();
   DefWndProc(msg);
 }
 

@@ -63,6 +63,12 @@ class TWindow : public TWindowsObject {
   void WMVScroll(TMessage& msg);
 
   OWL_RESPONSE_TABLE(TWindow, TWindowsObject)
+
+ private:
+  // The window exists: setup, then the scroll bars show the scroller.
+  void AfterCreate();
+  // Attr.Menu went to the window, which destroys it with itself.
+  bool menuGiven_ = false;
 };
 
 }  // namespace owl

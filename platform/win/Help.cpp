@@ -109,7 +109,8 @@ int LastTop(const Viewer& viewer) {
 
 void UpdateScrollBar(Viewer& viewer) {
   const int last = LastTop(viewer);
-  SetScrollRange(viewer.window, SB_VERT, 0, std::max(1, last), FALSE);
+  // A topic that fits has no bar (an empty range hides it).
+  SetScrollRange(viewer.window, SB_VERT, 0, last, FALSE);
   SetScrollPos(viewer.window, SB_VERT, viewer.top, TRUE);
 }
 
@@ -247,22 +248,25 @@ bool Show(HWND owner, const std::string& name, const HelpTopic& topic) {
   for (const std::string& line : topic.lines) viewer.lines.push_back(ToCp1252(line));
   viewer.top = 0;
   viewer.caption = ToCp1252(topic.title.empty() ? name : topic.title) + " - " + name;
+  // As tall as the topic (caption, frame and the text), within the screen.
+  const int screenW = GetSystemMetrics(SM_CXSCREEN) / kCellWidth;
+  const int screenH = GetSystemMetrics(SM_CYSCREEN) / kCellHeight;
+  const int cols = std::min(kMaxColumns, std::max(20, screenW - 4));
+  const int rows = std::clamp(static_cast<int>(viewer.lines.size()) + 2, 6,
+                              std::max(6, std::min(kMaxRows, screenH - 4)));
+  const int x = std::max(0, (screenW - cols) / 2) * kCellWidth;
+  const int y = std::max(0, (screenH - rows) / 2) * kCellHeight;
   if (!viewer.window || !IsWindow(viewer.window)) {
-    const int screenW = GetSystemMetrics(SM_CXSCREEN) / kCellWidth;
-    const int screenH = GetSystemMetrics(SM_CYSCREEN) / kCellHeight;
-    const int cols = std::min(kMaxColumns, std::max(20, screenW - 4));
-    const int rows = std::min(kMaxRows, std::max(6, screenH - 4));
-    const int x = std::max(0, (screenW - cols) / 2);
-    const int y = std::max(0, (screenH - rows) / 2);
     viewer.window = CreateWindow(kHelpClass, viewer.caption.c_str(),
-                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VSCROLL, x * kCellWidth,
-                                 y * kCellHeight, cols * kCellWidth, rows * kCellHeight,
-                                 TopLevelOf(owner), nullptr, GetModuleHandle(nullptr), nullptr);
+                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VSCROLL, x, y,
+                                 cols * kCellWidth, rows * kCellHeight, TopLevelOf(owner), nullptr,
+                                 GetModuleHandle(nullptr), nullptr);
     if (!viewer.window) return false;
-    SetWindowResourceName(viewer.window, name);
   } else {
     SetWindowText(viewer.window, viewer.caption.c_str());
+    MoveWindow(viewer.window, x, y, cols * kCellWidth, rows * kCellHeight, TRUE);
   }
+  SetWindowResourceName(viewer.window, name);
   UpdateScrollBar(viewer);
   InvalidateRect(viewer.window, nullptr, TRUE);
   ShowWindow(viewer.window, SW_SHOW);

@@ -60,7 +60,7 @@ void RegisterResources() {
   controls.name = "DEMO_CONTROLS";
   controls.caption = "Every Control";
   controls.cx = 200;
-  controls.cy = 124;
+  controls.cy = 116;
   controls.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
   controls.items = {
       LText("&Name:", -1, 8, 8, 40, 8),
@@ -70,13 +70,13 @@ void RegisterResources() {
       LText("Left", -1, 8, 40, 56, 8),
       CText("Centre", -1, 72, 40, 56, 8),
       RText("Right", -1, 136, 40, 56, 8),
-      GroupBox("Size", -1, 8, 52, 96, 48),
-      AutoRadioButton("&Small", 103, 16, 62, 80, 10, WS_GROUP | WS_TABSTOP),
-      AutoRadioButton("&Medium", 104, 16, 74, 80, 10),
-      AutoRadioButton("&Large", 105, 16, 86, 80, 10),
-      AutoCheckBox("&Keep", 106, 112, 62, 80, 10, WS_GROUP | WS_TABSTOP),
-      DefPushButton("&OK", IDOK, 40, 106, 48, 14, WS_GROUP),
-      PushButton("&Cancel", IDCANCEL, 112, 106, 48, 14),
+      GroupBox("Size", -1, 8, 48, 96, 40),
+      AutoRadioButton("&Small", 103, 16, 56, 80, 8, WS_GROUP | WS_TABSTOP),
+      AutoRadioButton("&Medium", 104, 16, 64, 80, 8),
+      AutoRadioButton("&Large", 105, 16, 72, 80, 8),
+      AutoCheckBox("&Keep", 106, 112, 56, 80, 8, WS_GROUP | WS_TABSTOP),
+      DefPushButton("&OK", IDOK, 40, 96, 48, 8, WS_GROUP),
+      PushButton("&Cancel", IDCANCEL, 112, 96, 48, 8),
   };
   RegisterDialogTemplate(controls);
 
