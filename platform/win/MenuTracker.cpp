@@ -496,8 +496,9 @@ void MenuTracker::PaintPopup(HDC hdc) {
     const MenuItem& item = popup->items[i];
     int y = (static_cast<int>(i) + 1) * kCellHeight;
     if (item.flags & MF_SEPARATOR) {
-      MoveTo(hdc, box.left, y + kCellHeight / 2);
-      LineTo(hdc, box.right, y + kCellHeight / 2);
+      // Between the side edges, which would otherwise turn into crossings.
+      MoveTo(hdc, box.left + kCellWidth, y + kCellHeight / 2);
+      LineTo(hdc, box.right - kCellWidth, y + kCellHeight / 2);
       continue;
     }
     bool lit = static_cast<int>(i) == item_;

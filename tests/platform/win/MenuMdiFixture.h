@@ -186,10 +186,9 @@ class MenuMdiFixture : public ::testing::Test {
     return bar.top / kCellHeight;
   }
   int TitleColumn(const std::string& label) {
-    std::string line = auto_.Line(BarRow());
-    size_t at = line.find(label);
-    EXPECT_NE(at, std::string::npos) << "no title " << label << " in \"" << line << "\"";
-    return static_cast<int>(at);
+    int at = ColumnOf(BarRow(), std::u32string(label.begin(), label.end()));
+    EXPECT_GE(at, 0) << "no title " << label << " in \"" << auto_.Line(BarRow()) << "\"";
+    return at;
   }
   // First screen row whose text holds needle, or -1.
   int RowOf(const std::string& needle) {
@@ -199,7 +198,7 @@ class MenuMdiFixture : public ::testing::Test {
     }
     return -1;
   }
-  // Byte column of needle in screen row `row` counted in characters.
+  // Column (in cells) of needle in screen row `row`, or -1.
   int ColumnOf(int row, const std::u32string& needle) {
     std::u32string line;
     for (int x = 0; x < kScreenColumns; ++x) line.push_back(system_.Screen().At(x, row).ch);

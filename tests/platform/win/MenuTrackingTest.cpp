@@ -146,7 +146,7 @@ TEST_F(MenuTrackingTest, PopupDropsUnderItsTitleAndGoesAwayAgain) {
   EXPECT_EQ(system_.Screen().At(editColumn, BarRow()).bg, plainTitle.bg);
 }
 
-TEST_F(MenuTrackingTest, KeyTextsStandAtTheRightAndSeparatorsJoinTheBox) {
+TEST_F(MenuTrackingTest, KeyTextsStandAtTheRightAndSeparatorsSpanTheBox) {
   auto_.AltKey('f');
   int open = RowOf("Open");
   ASSERT_GT(open, 0);
@@ -154,7 +154,11 @@ TEST_F(MenuTrackingTest, KeyTextsStandAtTheRightAndSeparatorsJoinTheBox) {
   EXPECT_NE(line.find("Open"), std::string::npos);
   EXPECT_NE(line.find("Ctrl+O"), std::string::npos);
   int separator = RowOf("Exit") - 1;
-  EXPECT_EQ(ColumnOf(separator, U"\u251C"), TitleColumn("File") - 1) << auto_.Line(separator);
+  int left = TitleColumn("File") - 1;
+  EXPECT_EQ(ColumnOf(separator, U"\u2502\u2500"), left) << auto_.Line(separator);
+  EXPECT_EQ(ColumnOf(open, U"\u2502 Open"), left) << line;
+  // The key text ends one blank before the right edge, the widest label sets the width.
+  EXPECT_EQ(ColumnOf(open, U"Ctrl+O \u2502"), left + 2 + 4 + 2) << line;
 }
 
 TEST_F(MenuTrackingTest, MouseOpensAndChooses) {
