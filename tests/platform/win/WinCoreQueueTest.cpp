@@ -1,0 +1,161 @@
+// The queue: posting, peeking, the order of retrieval, WM_QUIT, timers,
+// message loops that wait, and the scripted idle steps tests use for them.
+#include "WinCoreFixture.h"
+
+namespace wintest {
+namespace {
+
+using QueueTest = WinCoreTest;
+
+TEST_F(QueueTest, PostedMessagesComeInOrderAndPeekCanLeaveThemQueued) {
+  HWND h = Top("", 0, 0, 80, 32, WS_POPUP);
+  bot_.RunUntilIdle();
+  PostMessage(h, WM_USER + 1, 1, 10);
+  PostMessage(h, WM_USER + 2, 2, 20);
+  PostMessage(nullptr, WM_USER + 3, 3, 30);  // to the thread
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE));
+  EXPECT_EQ(m.message, WM_USER + 1);
+  ASSERT_TRUE(PeekMessage(&m, nullptr, WM_USER + 2, WM_USER + 3, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_USER + 2);  // the range filter skips the first
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_USER + 1);
+  EXPECT_EQ(m.hwnd, h);
+  EXPECT_EQ(m.lParam, 10);
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_USER + 3);
+  EXPECT_EQ(m.hwnd, nullptr);
+  EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(QueueTest, MessagesForAWindowDestroyedMeanwhileAreDropped) {
+  HWND a = Top("", 0, 0, 80, 32, WS_POPUP);
+  HWND b = Top("", 0, 0, 80, 32, WS_POPUP);
+  bot_.RunUntilIdle();
+  PostMessage(a, WM_USER, 0, 0);
+  PostMessage(b, WM_USER, 0, 0);
+  DestroyWindow(a);
+  seen_.clear();
+  bot_.RunUntilIdle();
+  EXPECT_EQ(Count(b, WM_USER), 1u);
+  for (const Seen& s : seen_) EXPECT_NE(s.hwnd, a);
+}
+
+TEST_F(QueueTest, QuitComesAfterPostedMessagesAndEndsGetMessage) {
+  HWND h = Top("", 0, 0, 80, 32, WS_POPUP);
+  bot_.RunUntilIdle();
+  PostQuitMessage(3);
+  PostMessage(h, WM_USER, 0, 0);
+  MSG m;
+  ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, WM_USER);
+  EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, WM_QUIT);
+  EXPECT_EQ(m.wParam, 3u);
+  EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));  // taken once only
+}
+
+TEST_F(QueueTest, InputComesAfterPostedMessagesAndPaintAfterInput) {
+  HWND h = Top("", 0, 0, 80, 32, WS_POPUP);
+  bot_.RunUntilIdle();
+  SetFocus(h);
+  InvalidateRect(h, nullptr, FALSE);
+  display_.InjectKey('Q', 'q');
+  PostMessage(h, WM_USER, 0, 0);
+  system_.PollInput();
+  std::vector<UINT> order;
+  MSG m;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    order.push_back(m.message);
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_PAINT}));
+  EXPECT_EQ(GetMessageTime(), m.time);
+}
+
+TEST_F(QueueTest, TimersFireOnTheDisplaysClockWhileTheLoopWaits) {
+  HWND h = Top("", 0, 0, 80, 32, WS_POPUP);
+  bot_.RunUntilIdle();
+  ASSERT_EQ(SetTimer(h, 5, 250, nullptr), 5u);
+  uint32_t start = display_.NowMs();
+  MSG m;
+  while (GetMessage(&m, nullptr, 0, 0) && m.message != WM_TIMER) DispatchMessage(&m);
+  EXPECT_EQ(m.hwnd, h);
+  EXPECT_EQ(m.wParam, 5u);
+  EXPECT_GE(display_.NowMs() - start, 250u);
+  EXPECT_TRUE(KillTimer(h, 5));
+  EXPECT_FALSE(KillTimer(h, 5));
+}
+
+// A modal loop the way dialogs run one: it waits in GetMessage until its
+// window is gone; the test scripts what the user does while it waits.
+TEST_F(QueueTest, ScriptedStepsDriveAWaitingModalLoop) {
+  HWND dialog = Top("Question", 0, 0, 160, 64, WS_POPUP | WS_CAPTION);
+  HWND yes = Child(dialog, 6, 0, 0, 48, 16);
+  int answer = 0;
+  handler_ = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+    if (h == yes && m == WM_LBUTTONUP) {
+      answer = 6;
+      DestroyWindow(dialog);
+    }
+    return false;
+  };
+  bot_.WhenIdle([&] { bot_.Type("abc"); });
+  bot_.WhenIdle([&] { bot_.Click(yes); });
+  MSG m;
+  while (IsWindow(dialog) && GetMessage(&m, nullptr, 0, 0)) {
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  EXPECT_EQ(answer, 6);
+  EXPECT_EQ(bot_.PendingSteps(), 0u);
+}
+
+TEST_F(QueueTest, AMessageFilterSeesAndCanSwallowWhatTheLoopTakes) {
+  HWND h = Top("", 0, 0, 80, 32, WS_POPUP);
+  bot_.RunUntilIdle();
+  std::vector<UINT> filtered;
+  system_.SetMessageFilter([&](MSG& m) {
+    filtered.push_back(m.message);
+    return m.message == WM_USER + 1;
+  });
+  PostMessage(h, WM_USER + 1, 0, 0);
+  PostMessage(h, WM_USER + 2, 0, 0);
+  seen_.clear();
+  bot_.RunUntilIdle();
+  EXPECT_EQ(filtered, (std::vector<UINT>{WM_USER + 1, WM_USER + 2}));
+  EXPECT_EQ(Count(h, WM_USER + 1), 0u);
+  EXPECT_EQ(Count(h, WM_USER + 2), 1u);
+  system_.SetMessageFilter(nullptr);
+}
+
+TEST_F(QueueTest, SendMessageCallsAtOnceAndPostMessageLater) {
+  HWND h = Top("", 0, 0, 80, 32, WS_POPUP);
+  handler_ = [&](HWND w, UINT m, WPARAM wp, LPARAM, LRESULT* r) {
+    if (w != h || m != WM_USER) return false;
+    *r = static_cast<LRESULT>(wp * 2);
+    return true;
+  };
+  seen_.clear();
+  EXPECT_EQ(SendMessage(h, WM_USER, 21, 0), 42);
+  EXPECT_EQ(Count(h, WM_USER), 1u);
+  PostMessage(h, WM_USER, 1, 0);
+  EXPECT_EQ(Count(h, WM_USER), 1u);
+  bot_.RunUntilIdle();
+  EXPECT_EQ(Count(h, WM_USER), 2u);
+}
+
+using QueueDeathTest = WinCoreTest;
+
+TEST_F(QueueDeathTest, ALoopWaitingForInputThatNeverComesStopsInsteadOfHanging) {
+  EXPECT_DEATH(
+      {
+        MSG m;
+        while (GetMessage(&m, nullptr, 0, 0)) DispatchMessage(&m);
+      },
+      "waiting for input that never comes");
+}
+
+}  // namespace
+}  // namespace wintest
