@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "display/Cell.h"
 #include "win/ControlSupport.h"
@@ -21,15 +20,12 @@ struct ButtonState {
   bool focused = false;
 };
 
-std::unordered_map<HWND, std::unique_ptr<ButtonState>>& States() {
-  static std::unordered_map<HWND, std::unique_ptr<ButtonState>> states;
+controls::StateTable<ButtonState>& States() {
+  static controls::StateTable<ButtonState> states("ButtonState");
   return states;
 }
 
-ButtonState* StateOf(HWND hwnd) {
-  auto it = States().find(hwnd);
-  return it == States().end() ? nullptr : it->second.get();
-}
+ButtonState* StateOf(HWND hwnd) { return States().Find(hwnd); }
 
 DWORD TypeOf(HWND hwnd) { return controls::StyleOf(hwnd) & BS_TYPEMASK; }
 
@@ -131,7 +127,7 @@ void Paint(HWND hwnd, const ButtonState& s) {
   RECT client;
   GetClientRect(hwnd, &client);
   const int cols = static_cast<int>(client.right / kCellWidth);
-  const int row = std::max(0, static_cast<int>(client.bottom / kCellHeight - 1) / 2);
+  const int row = controls::TextRow(hwnd);
   const bool enabled = IsWindowEnabled(hwnd);
   const DWORD type = TypeOf(hwnd);
   if (type == BS_GROUPBOX) {
@@ -218,7 +214,7 @@ LRESULT OnMouse(HWND hwnd, ButtonState& s, UINT msg, LPARAM lParam) {
 
 LRESULT ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_NCCREATE) {
-    States()[hwnd] = std::make_unique<ButtonState>();
+    States().Attach(hwnd, std::make_unique<ButtonState>());
     return DefWindowProc(hwnd, msg, wParam, lParam);
   }
   ButtonState* s = StateOf(hwnd);
@@ -226,7 +222,7 @@ LRESULT ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
   switch (msg) {
     case WM_NCDESTROY:
-      States().erase(hwnd);
+      States().Erase(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_PAINT:
       Paint(hwnd, *s);

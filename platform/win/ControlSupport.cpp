@@ -105,6 +105,8 @@ char MnemonicOf(std::string_view text) {
   return 0;
 }
 
+int TextRow(HWND hwnd) { return std::max(0, (ClientRows(hwnd) - 1) / 2); }
+
 int ClientColumns(HWND hwnd) {
   RECT r;
   GetClientRect(hwnd, &r);

@@ -3,13 +3,47 @@
 // controls are drawn in. Internal to the controls and dialogs.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "win/Types.h"
+#include "win/User.h"
 
 namespace win::controls {
+
+// The per-window state of a control class. The table owns each state; a
+// window property marks which window it belongs to, so that a state left
+// behind by a window freed without messages (the window system ends without
+// sending WM_NCDESTROY) is never taken for a newer window with the same
+// handle value. Such a leftover is replaced when its handle is used again.
+template <class State>
+class StateTable {
+ public:
+  explicit StateTable(const char* property) : property_(property) {}
+
+  State* Find(HWND hwnd) const {
+    auto it = states_.find(hwnd);
+    if (it == states_.end() || GetProp(hwnd, property_) != it->second.get()) return nullptr;
+    return it->second.get();
+  }
+  State* Attach(HWND hwnd, std::unique_ptr<State> state) {
+    State* raw = state.get();
+    states_[hwnd] = std::move(state);
+    SetProp(hwnd, property_, raw);
+    return raw;
+  }
+  void Erase(HWND hwnd) {
+    RemoveProp(hwnd, property_);
+    states_.erase(hwnd);
+  }
+
+ private:
+  const char* property_;
+  std::unordered_map<HWND, std::unique_ptr<State>> states_;
+};
 
 // Registers the class unless the current window system has it already.
 void RegisterOnce(const char* className, LRESULT (*proc)(HWND, UINT, WPARAM, LPARAM),
@@ -48,6 +82,10 @@ std::vector<HWND> GroupOf(HWND ctl);
 int VisibleLength(std::string_view text);
 // The character after the text's "&" mark (upper-cased), or 0.
 char MnemonicOf(std::string_view text);
+
+// The row of a one-line control's text: the middle row of a taller box
+// (the first of two), where the labels beside it are written to stand.
+int TextRow(HWND hwnd);
 
 // The client area's size in cells.
 int ClientColumns(HWND hwnd);

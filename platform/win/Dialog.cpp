@@ -5,7 +5,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "win/ControlSupport.h"
@@ -27,25 +26,23 @@ struct DialogState {
   LRESULT msgResult = 0;
 };
 
-std::unordered_map<HWND, std::unique_ptr<DialogState>>& States() {
-  static std::unordered_map<HWND, std::unique_ptr<DialogState>> states;
+controls::StateTable<DialogState>& States() {
+  static controls::StateTable<DialogState> states("DialogState");
   return states;
 }
 
-DialogState* StateOf(HWND hwnd) {
-  auto it = States().find(hwnd);
-  return it == States().end() ? nullptr : it->second.get();
+DialogState* StateOf(HWND hwnd) { return hwnd ? States().Find(hwnd) : nullptr; }
+
+// The state of the dialog being created, until its window's first message
+// claims it (the handle is not known before CreateWindowEx returns).
+std::unique_ptr<DialogState>& Pending() {
+  static std::unique_ptr<DialogState> pending;
+  return pending;
 }
 
-// A dialog being created finds its state waiting under the null handle.
 DialogState* ClaimState(HWND dialog) {
-  auto pending = States().find(nullptr);
-  if (pending == States().end()) return nullptr;
-  std::unique_ptr<DialogState> owned = std::move(pending->second);
-  States().erase(pending);
-  DialogState* s = owned.get();
-  States()[dialog] = std::move(owned);
-  return s;
+  if (!Pending()) return nullptr;
+  return States().Attach(dialog, std::move(Pending()));
 }
 
 void RegisterDialogClass() {
@@ -304,15 +301,17 @@ HWND CreateDialogWindow(HINSTANCE instance, const DialogTemplate* t, HWND owner,
   const int guessH = rows * kCellHeight + (framed ? 2 * kCellHeight : (caption ? kCellHeight : 0));
 
   // The state exists before the window so that the procedure sees every
-  // message, as it would on the original: it waits under the null handle
-  // until the window's first message claims it (ClaimState).
+  // message, as it would on the original.
   auto state = std::make_unique<DialogState>();
   state->proc = proc;
   state->modal = modal;
-  States()[nullptr] = std::move(state);
+  // A dialog may be made while another one is being created (from a control's
+  // WM_CREATE); the outer one gets its pending state back afterwards.
+  std::unique_ptr<DialogState> outer = std::move(Pending());
+  Pending() = std::move(state);
   HWND dialog = CreateWindowEx(exStyle, kDialogClass, t->caption.c_str(), style, 0, 0, guessW,
                                guessH, parent, nullptr, instance, nullptr);
-  States().erase(nullptr);
+  Pending() = std::move(outer);
   if (!dialog) return nullptr;
   SetWindowResourceName(dialog, t->name);
   FitClient(dialog, cols, rows);
@@ -420,7 +419,8 @@ INT_PTR RunModal(HWND dialog, HWND owner) {
       MSG msg;
       if (idleMessages && ownerTop && !PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
         SendMessage(ownerTop, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(dialog));
-        continue;  // the owner may have ended the dialog
+        // The owner may have ended the dialog.
+        if (DialogState* now = StateOf(dialog); !now || now->ended) break;
       }
       if (!GetMessage(&msg, nullptr, 0, 0)) {
         quit = true;
@@ -556,7 +556,7 @@ LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!s) return DefWindowProc(dialog, msg, wParam, lParam);
   if (msg == WM_NCDESTROY) {
     if (s->proc) s->proc(dialog, msg, wParam, lParam);
-    States().erase(dialog);
+    States().Erase(dialog);
     return DefWindowProc(dialog, msg, wParam, lParam);
   }
   if (s->proc) {

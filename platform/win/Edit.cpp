@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "win/ControlSupport.h"
 #include "win/Controls.h"
@@ -22,18 +21,14 @@ struct EditState {
   bool focused = false;
 };
 
-std::unordered_map<HWND, std::unique_ptr<EditState>>& States() {
-  static std::unordered_map<HWND, std::unique_ptr<EditState>> states;
+controls::StateTable<EditState>& States() {
+  static controls::StateTable<EditState> states("EditState");
   return states;
 }
 
-EditState* StateOf(HWND hwnd) {
-  auto it = States().find(hwnd);
-  return it == States().end() ? nullptr : it->second.get();
-}
+EditState* StateOf(HWND hwnd) { return States().Find(hwnd); }
 
-// The text row of the field: the middle row of a taller window.
-int TextRow(HWND hwnd) { return std::max(0, (controls::ClientRows(hwnd) - 1) / 2); }
+int TextRow(HWND hwnd) { return controls::TextRow(hwnd); }
 
 void PlaceCaret(HWND hwnd, const EditState& s) {
   if (!s.focused) return;
@@ -50,7 +45,10 @@ void Paint(HWND hwnd, const EditState& s) {
   HDC dc = BeginPaint(hwnd, &ps);
   RECT client;
   GetClientRect(hwnd, &client);
-  controls::FillSolid(dc, client, controls::FieldColor());
+  // Only the text row is the field; a taller window shows the face around it.
+  const int y = TextRow(hwnd) * kCellHeight;
+  controls::FillSolid(dc, client, controls::FaceColor());
+  controls::FillSolid(dc, RECT{0, y, client.right, y + kCellHeight}, controls::FieldColor());
 
   const DWORD style = controls::StyleOf(hwnd);
   const EditBuffer& b = s.buffer;
@@ -58,7 +56,6 @@ void Paint(HWND hwnd, const EditState& s) {
   const size_t width = static_cast<size_t>(std::max(b.FieldWidth(), 0));
   std::string shown = first < b.Length() ? b.Text().substr(first, width) : std::string();
   if (style & ES_PASSWORD) shown.assign(shown.size(), '*');
-  const int y = TextRow(hwnd) * kCellHeight;
 
   SetBkMode(dc, OPAQUE);
   SetBkColor(dc, controls::FieldColor());
@@ -151,7 +148,7 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
     auto state = std::make_unique<EditState>(static_cast<DWORD>(cs->style));
     if (cs->lpszName) state->buffer.SetText(cs->lpszName);
-    States()[hwnd] = std::move(state);
+    States().Attach(hwnd, std::move(state));
     return DefWindowProc(hwnd, msg, wParam, lParam);
   }
   EditState* s = StateOf(hwnd);
@@ -159,7 +156,7 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
   switch (msg) {
     case WM_NCDESTROY:
-      States().erase(hwnd);
+      States().Erase(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_SIZE:
       s->buffer.SetFieldWidth(LOWORD(lParam) / kCellWidth);

@@ -1,7 +1,7 @@
 #include "win/Static.h"
 
 #include <string>
-#include <unordered_map>
+#include <memory>
 
 #include "win/ControlSupport.h"
 #include "win/Controls.h"
@@ -18,16 +18,25 @@ struct IconSlot {
   bool owned = false;
 };
 
-std::unordered_map<HWND, IconSlot>& Icons() {
-  static std::unordered_map<HWND, IconSlot> icons;
+void FitToIcon(HWND hwnd, HICON icon);
+
+controls::StateTable<IconSlot>& Icons() {
+  static controls::StateTable<IconSlot> icons("StaticIcon");
   return icons;
 }
 
 void FreeIcon(HWND hwnd) {
-  auto it = Icons().find(hwnd);
-  if (it == Icons().end()) return;
-  if (it->second.owned) DestroyIcon(it->second.icon);
-  Icons().erase(it);
+  IconSlot* slot = Icons().Find(hwnd);
+  if (!slot) return;
+  if (slot->owned) DestroyIcon(slot->icon);
+  Icons().Erase(hwnd);
+}
+
+void SetIcon(HWND hwnd, HICON icon, bool owned) {
+  FreeIcon(hwnd);
+  if (!icon) return;
+  Icons().Attach(hwnd, std::make_unique<IconSlot>(IconSlot{icon, owned}));
+  FitToIcon(hwnd, icon);
 }
 
 // An icon static takes the size of its picture, as the icon decides it.
@@ -43,15 +52,23 @@ void PaintLabel(HWND hwnd, HDC dc, const RECT& client, DWORD style) {
   UINT format = DT_LEFT;
   if (type == SS_CENTER) format = DT_CENTER;
   if (type == SS_RIGHT) format = DT_RIGHT;
+  const std::string text = GetWindowTextString(hwnd);
+  // A label wraps only when it is taller than a row and its text needs more
+  // than one; otherwise it stands on the row its rectangle centres on.
+  const int length = (style & SS_NOPREFIX) ? static_cast<int>(text.size())
+                                           : controls::VisibleLength(text);
   const bool wraps = (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) &&
-                     client.bottom > kCellHeight;
+                     client.bottom > kCellHeight && length * kCellWidth > client.right;
   format |= wraps ? DT_WORDBREAK : DT_SINGLELINE;
   if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
 
-  const std::string text = GetWindowTextString(hwnd);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, IsWindowEnabled(hwnd) ? controls::TextColor() : controls::GrayTextColor());
   RECT r = client;
+  if (!wraps) {
+    r.top = controls::TextRow(hwnd) * kCellHeight;
+    r.bottom = r.top + kCellHeight;
+  }
   DrawText(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
 }
 
@@ -64,8 +81,7 @@ void Paint(HWND hwnd) {
   switch (style & SS_TYPEMASK) {
     case SS_ICON: {
       controls::FillSolid(dc, client, controls::FaceColor());
-      auto it = Icons().find(hwnd);
-      if (it != Icons().end() && it->second.icon) DrawIcon(dc, 0, 0, it->second.icon);
+      if (const IconSlot* slot = Icons().Find(hwnd)) DrawIcon(dc, 0, 0, slot->icon);
       break;
     }
     case SS_BLACKRECT: controls::FillSolid(dc, client, RGB(0, 0, 0)); break;
@@ -100,12 +116,7 @@ LRESULT StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
       if ((static_cast<DWORD>(cs->style) & SS_TYPEMASK) == SS_ICON && cs->lpszName &&
           *cs->lpszName) {
-        FreeIcon(hwnd);
-        HICON icon = LoadIcon(GetModuleHandle(nullptr), cs->lpszName);
-        if (icon) {
-          Icons()[hwnd] = IconSlot{icon, true};
-          FitToIcon(hwnd, icon);
-        }
+        SetIcon(hwnd, LoadIcon(GetModuleHandle(nullptr), cs->lpszName), true);
       }
       return 0;
     }
@@ -133,20 +144,14 @@ LRESULT StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case STM_SETICON: {
       // An icon the static loaded itself is freed here, so it is not handed back.
       HICON old = nullptr;
-      auto it = Icons().find(hwnd);
-      if (it != Icons().end() && !it->second.owned) old = it->second.icon;
-      FreeIcon(hwnd);
-      HICON icon = reinterpret_cast<HICON>(wParam);
-      if (icon) {
-        Icons()[hwnd] = IconSlot{icon, false};
-        FitToIcon(hwnd, icon);
-      }
+      if (const IconSlot* slot = Icons().Find(hwnd); slot && !slot->owned) old = slot->icon;
+      SetIcon(hwnd, reinterpret_cast<HICON>(wParam), false);
       InvalidateRect(hwnd, nullptr, FALSE);
       return reinterpret_cast<LRESULT>(old);
     }
     case STM_GETICON: {
-      auto it = Icons().find(hwnd);
-      return it == Icons().end() ? 0 : reinterpret_cast<LRESULT>(it->second.icon);
+      const IconSlot* slot = Icons().Find(hwnd);
+      return slot ? reinterpret_cast<LRESULT>(slot->icon) : 0;
     }
     default:
       return DefWindowProc(hwnd, msg, wParam, lParam);

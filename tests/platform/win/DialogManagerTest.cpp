@@ -134,7 +134,7 @@ TEST_F(DialogManagerTest, TabAndShiftTabVisitTheTabStopsInTemplateOrder) {
     EXPECT_EQ(FocusId(), s.focus) << "step " << i;
     ++i;
   }
-  EXPECT_TRUE(r.commands.empty());
+  EXPECT_EQ(r.Clicks(IDOK) + r.Clicks(IDCANCEL), 0) << "tabbing presses nothing";
 }
 
 TEST_F(DialogManagerTest, TabbingIntoAnEditSelectsItsText) {
