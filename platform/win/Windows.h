@@ -4,6 +4,7 @@
 // The dialog, menu and MDI modules have headers of their own beside these.
 #pragma once
 
+#include "win/DosServices.h"
 #include "win/DragDrop.h"
 #include "win/Gdi.h"
 #include "win/Kernel.h"
