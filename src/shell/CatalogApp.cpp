@@ -1,0 +1,38 @@
+#include "shell/CatalogApp.h"
+
+#include <memory>
+
+#include "shell/AppState.h"
+#include "shell/MainFrame.h"
+#include "win/Accelerator.h"
+
+namespace shell {
+
+owl::TApplication* TheApp = nullptr;
+
+namespace {
+bool PreProcess(win::MSG* msg) { return TheApp != nullptr && TheApp->ProcessAppMsg(*msg); }
+}  // namespace
+
+CatalogApp::CatalogApp(win::HINSTANCE instance, win::HINSTANCE prevInstance,
+                       std::string_view cmdLine, int cmdShow)
+    : TApplication(kName, instance, prevInstance, cmdLine, cmdShow) {
+  TheApp = this;
+  SetMessagePreProcessor(&PreProcess);
+}
+
+CatalogApp::~CatalogApp() {
+  if (TheApp == this) {
+    SetMessagePreProcessor(nullptr);
+    TheApp = nullptr;
+  }
+}
+
+void CatalogApp::InitInstance() {
+  TApplication::InitInstance();
+  HAccTable = win::LoadAccelerators(hInstance, kAcceleratorName);
+}
+
+void CatalogApp::InitMainWindow() { MainWindow = std::make_unique<MainFrame>(kTitle, kMenuName); }
+
+}  // namespace shell

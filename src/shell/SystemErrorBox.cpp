@@ -1,0 +1,27 @@
+#include "shell/SystemErrorBox.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "resources/Ids.h"
+#include "shell/AppState.h"
+#include "win/MessageBox.h"
+
+namespace shell {
+
+void SystemErrorBox::ReportError(std::string_view text) {
+  // The message is ours to keep: LoadText's buffer is shared.
+  const std::string message(text);
+  win::MessageBox(nullptr, message.c_str(), LoadText(resources::kStrSystemError),
+                  win::MB_OK | win::MB_ICONSTOP);
+}
+
+void SystemErrorBox::EndProgram() {
+  if (exit_ != nullptr) {
+    exit_(kFatalExitCode);
+    return;
+  }
+  std::exit(kFatalExitCode);
+}
+
+}  // namespace shell
