@@ -58,6 +58,7 @@ void MenuTracker::Reset() {
   frame_ = nullptr;
   menu_ = nullptr;
   window_ = nullptr;
+  popup_ = nullptr;
   prevFocus_ = nullptr;
   item_ = -1;
   buttonDown_ = false;
@@ -84,7 +85,14 @@ bool MenuTracker::Start(HWND frame, HMENU menu) {
                            0, 0, frame, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kTrackerId)),
                            nullptr, nullptr);
   if (window_ == nullptr) return false;
-  SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // Made hidden and shown without activation, so the frame stays the active window.
+  popup_ = CreateWindowEx(0, kTrackerClass, "", WS_POPUP, 0, 0, 0, 0, frame, nullptr, nullptr,
+                          nullptr);
+  if (popup_ == nullptr) {
+    DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+  }
   state_ = State::kBar;
   SetFocus(window_);
   SetCapture(window_);
@@ -143,6 +151,7 @@ void MenuTracker::End() {
   if (state_ == State::kIdle || ending_) return;
   ending_ = true;
   HWND window = window_;
+  HWND popup = popup_;
   HWND frame = frame_;
   HWND prev = prevFocus_;
   state_ = State::kIdle;
@@ -154,6 +163,7 @@ void MenuTracker::End() {
       SetFocus(frame);
     }
   }
+  if (IsWindow(popup)) DestroyWindow(popup);
   if (IsWindow(window)) DestroyWindow(window);
   if (IsWindow(frame)) DrawMenuBar(frame);
   Reset();
@@ -178,14 +188,18 @@ int MenuTracker::TitleByMnemonic(unsigned char c) const {
 
 HMENU MenuTracker::OpenMenu() const { return state_ == State::kPopup ? GetSubMenu(menu_, title_) : nullptr; }
 
+void MenuTracker::HidePopup() {
+  ShowWindow(popup_, SW_HIDE);
+  SetRectEmpty(&popupBox_);
+}
+
 void MenuTracker::PlacePopup() {
   MenuData* popup = MenuTable::Instance().Get(OpenMenu());
   std::vector<MenuBarTitle> titles = Titles();
   auto title = std::find_if(titles.begin(), titles.end(),
                             [&](const MenuBarTitle& t) { return t.position == title_; });
   if (popup == nullptr || title == titles.end()) {
-    MoveWindow(window_, 0, 0, 0, 0, TRUE);
-    SetRectEmpty(&popupBox_);
+    HidePopup();
     return;
   }
   int labelCells = 0;
@@ -197,19 +211,16 @@ void MenuTracker::PlacePopup() {
   }
   int columns = kLabelColumn + labelCells + (keyCells > 0 ? kKeyGap + keyCells : 0) + 2;
   int rows = static_cast<int>(popup->items.size()) + 2;
-  // Under the title, kept inside the frame's client area, which clips it.
-  POINT origin{title->box.left, title->box.bottom};
-  ScreenToClient(frame_, &origin);
-  RECT client;
-  GetClientRect(frame_, &client);
   int width = columns * kCellWidth;
   int height = rows * kCellHeight;
-  origin.x = std::max<LONG>(0, std::min<LONG>(origin.x, client.right - width));
-  origin.y = std::max<LONG>(0, origin.y);
-  MoveWindow(window_, origin.x, origin.y, width, height, TRUE);
-  SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  InvalidateRect(window_, nullptr, TRUE);
-  GetWindowRect(window_, &popupBox_);
+  // Under the title, moved left if it would leave the screen.
+  int x = std::max(0, std::min<int>(title->box.left, GetSystemMetrics(SM_CXSCREEN) - width));
+  int y = title->box.bottom;
+  MoveWindow(popup_, x, y, width, height, TRUE);
+  ShowWindow(popup_, SW_SHOWNA);
+  SetWindowPos(popup_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  InvalidateRect(popup_, nullptr, TRUE);
+  GetWindowRect(popup_, &popupBox_);
 }
 
 int MenuTracker::ItemAt(POINT screenPt) const {
@@ -233,8 +244,7 @@ void MenuTracker::OpenTitle(int title, int select) {
   if (popup == nullptr) {
     // A command on the bar itself: shown selected, chosen by Enter or a release.
     state_ = State::kBar;
-    MoveWindow(window_, 0, 0, 0, 0, TRUE);
-    SetRectEmpty(&popupBox_);
+    HidePopup();
     DrawMenuBar(frame_);
     return;
   }
@@ -261,8 +271,7 @@ void MenuTracker::ShowBar() {
   state_ = State::kBar;
   dropped_ = false;
   item_ = -1;
-  MoveWindow(window_, 0, 0, 0, 0, TRUE);
-  SetRectEmpty(&popupBox_);
+  HidePopup();
   DrawMenuBar(frame_);
 }
 
@@ -296,7 +305,7 @@ void MenuTracker::MoveItem(int step) {
     }
     if (!(popup->items[i].flags & MF_SEPARATOR)) {
       item_ = i;
-      InvalidateRect(window_, nullptr, TRUE);
+      InvalidateRect(popup_, nullptr, TRUE);
       return;
     }
   }
@@ -321,7 +330,7 @@ void MenuTracker::Choose(int index) {
   if (!Choosable(item)) {
     // Refused: the highlight moves there and the menu stays open.
     item_ = index;
-    InvalidateRect(window_, nullptr, TRUE);
+    InvalidateRect(popup_, nullptr, TRUE);
     return;
   }
   HWND frame = frame_;
@@ -422,7 +431,7 @@ void MenuTracker::OnChar(unsigned char c, bool alt) {
   }
   auto next = std::find_if(matches.begin(), matches.end(), [&](int i) { return i > item_; });
   item_ = next == matches.end() ? matches.front() : *next;
-  InvalidateRect(window_, nullptr, TRUE);
+  InvalidateRect(popup_, nullptr, TRUE);
 }
 
 void MenuTracker::OnMouse(UINT msg, POINT pt) {
@@ -437,7 +446,7 @@ void MenuTracker::OnMouse(UINT msg, POINT pt) {
         OpenTitle(title, -1);
       } else if (state_ == State::kPopup && (inPopup || buttonDown_) && item != item_) {
         item_ = item;
-        InvalidateRect(window_, nullptr, TRUE);
+        InvalidateRect(popup_, nullptr, TRUE);
       }
       return;
     case WM_LBUTTONDOWN:
@@ -453,7 +462,7 @@ void MenuTracker::OnMouse(UINT msg, POINT pt) {
         buttonDown_ = true;
         if (item != item_) {
           item_ = item;
-          InvalidateRect(window_, nullptr, TRUE);
+          InvalidateRect(popup_, nullptr, TRUE);
         }
       } else {
         End();
@@ -487,7 +496,7 @@ void MenuTracker::PaintPopup(HDC hdc) {
   MenuData* popup = MenuTable::Instance().Get(OpenMenu());
   if (popup == nullptr) return;
   RECT box;
-  GetClientRect(window_, &box);
+  GetClientRect(popup_, &box);
   HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(BLACK_PEN));
   HGDIOBJ oldBrush = SelectObject(hdc, static_cast<HGDIOBJ>(GetSysColorBrush(COLOR_MENU)));
   Rectangle(hdc, box.left, box.top, box.right, box.bottom);
@@ -528,7 +537,7 @@ LRESULT MenuTracker::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC hdc = BeginPaint(hwnd, &ps);
-      if (mine && state_ == State::kPopup) PaintPopup(hdc);
+      if (hwnd == popup_ && state_ == State::kPopup) PaintPopup(hdc);
       EndPaint(hwnd, &ps);
       return 0;
     }
@@ -562,7 +571,8 @@ LRESULT MenuTracker::Handle(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DESTROY:
       // Destroyed with its frame while open: nothing left to close.
-      if (mine && !ending_) Reset();
+      // (the other window goes with the frame too: one is its child, the other owned).
+      if (state_ != State::kIdle && !ending_ && (hwnd == window_ || hwnd == popup_)) Reset();
       return 0;
     default:
       return DefWindowProc(hwnd, msg, wParam, lParam);

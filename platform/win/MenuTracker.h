@@ -3,12 +3,13 @@
 // through them, and the choice of an item, which posts WM_COMMAND with the
 // item's id to the window that owns the menu.
 //
-// Tracking is modeless: while it runs, a small child window of the frame
-// (the popup, drawn over the frame's other children) holds the focus and the
-// mouse capture, so every key and click reaches the tracker through the
-// ordinary queue, and the program's own loop (a long operation pumping
-// messages, the tests' automation) keeps running. The tracker owns that
-// window; the menu and the frame belong to the program.
+// Tracking is modeless: while it runs, an empty child window of the frame
+// holds the focus and the mouse capture, so every key and click reaches the
+// tracker through the ordinary queue, and the program's own loop (a long
+// operation pumping messages, the tests' automation) keeps running. The
+// open popup is a top-level window owned by the frame, above every other
+// window, that is never activated. The tracker owns both windows; the menu
+// and the frame belong to the program.
 //
 // States, and what moves between them:
 //   idle   --Alt+letter (a title's mnemonic)-----------------> popup
@@ -69,6 +70,7 @@ class MenuTracker {
   void ChooseTitleCommand();  // a title that is a command itself
   void Choose(int item);
   void PlacePopup();
+  void HidePopup();
   void PaintPopup(HDC hdc);
   int ItemAt(POINT screenPt) const;  // -1 when not on an item of the popup
 
@@ -79,7 +81,8 @@ class MenuTracker {
   State state_ = State::kIdle;
   HWND frame_ = nullptr;
   HMENU menu_ = nullptr;
-  HWND window_ = nullptr;  // the tracker's child window of the frame
+  HWND window_ = nullptr;  // holds focus and capture: a child of the frame, no size
+  HWND popup_ = nullptr;   // shows the open popup
   HWND prevFocus_ = nullptr;
   int title_ = 0;   // position of the current title in menu_
   int item_ = -1;   // highlighted item of the open popup, -1 none

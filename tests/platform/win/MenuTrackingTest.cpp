@@ -146,6 +146,23 @@ TEST_F(MenuTrackingTest, PopupDropsUnderItsTitleAndGoesAwayAgain) {
   EXPECT_EQ(system_.Screen().At(editColumn, BarRow()).bg, plainTitle.bg);
 }
 
+TEST_F(MenuTrackingTest, PopupIsDrawnOverOtherWindowsWithoutTakingActivation) {
+  // A modeless dialog of the frame right where the popup drops down.
+  HWND dialog = CreateWindow("TestPlain", "Progress", WS_POPUP | WS_BORDER | WS_VISIBLE, 0, 32,
+                             400, 160, frame_, nullptr, nullptr, nullptr);
+  SetActiveWindow(frame_);
+  auto_.RunUntilIdle();
+  ASSERT_EQ(RowOf("Open"), -1);
+  auto_.AltKey('f');
+  EXPECT_GT(RowOf("Open"), 0);
+  EXPECT_GT(RowOf("Exit"), 0);
+  EXPECT_EQ(GetActiveWindow(), frame_);
+  auto_.Key(VK_ESCAPE);
+  auto_.Key(VK_ESCAPE);
+  EXPECT_EQ(RowOf("Open"), -1);  // the dialog shows again where the popup was
+  EXPECT_TRUE(IsWindowVisible(dialog));
+}
+
 TEST_F(MenuTrackingTest, KeyTextsStandAtTheRightAndSeparatorsSpanTheBox) {
   auto_.AltKey('f');
   int open = RowOf("Open");
