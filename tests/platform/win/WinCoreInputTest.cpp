@@ -1,5 +1,7 @@
 // Input: keys to the focus window, mouse routing, capture, double-clicks,
 // disabled windows, activation, and what clicks on non-client parts send.
+#include <cstring>
+
 #include "WinCoreFixture.h"
 #include "win/MenuBarHandler.h"
 
@@ -233,6 +235,67 @@ TEST_F(InputTest, ClickingATopLevelWindowActivatesAndRaisesIt) {
   bot_.ClickCell(11, 3);
   EXPECT_EQ(GetActiveWindow(), a);
   EXPECT_EQ(Count(kid, WM_LBUTTONDOWN), 0u);
+}
+
+// The whole road of a file drag: capture on the press, WindowFromPoint and
+// the accept-files style while moving, a hit test and a posted drop block on
+// the release; the receiver reads it with DragQueryFile.
+TEST_F(InputTest, DraggingOntoAFileAcceptingWindowDropsTheBlock) {
+  HWND source = Top("List", 0, 0, 160, 96);
+  HWND target =
+      CreateWindowEx(WS_EX_ACCEPTFILES, "Probe", "Editor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 160, 0,
+                     160, 96, nullptr, nullptr, nullptr, nullptr);
+  HWND over = nullptr;
+  POINT dropPoint{};
+  std::string received;
+  POINT receivedAt{};
+  BOOL inClient = FALSE;
+  handler_ = [&](HWND h, UINT m, WPARAM w, LPARAM l, LRESULT*) {
+    if (h == source && m == WM_LBUTTONDOWN) SetCapture(source);
+    if (h == source && m == WM_MOUSEMOVE && GetCapture() == source) {
+      POINT p = MAKEPOINT(l);
+      ClientToScreen(source, &p);
+      dropPoint = p;
+      HWND at = WindowFromPoint(p);
+      over = IsWindow(at) && (GetWindowLong(at, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) ? at : nullptr;
+    }
+    if (h == source && m == WM_LBUTTONUP) {
+      ReleaseCapture();
+      if (!over) return true;
+      HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT | GMEM_DDESHARE, 264);
+      auto* b = static_cast<uint8_t*>(GlobalLock(block));
+      POINT c = dropPoint;
+      ScreenToClient(over, &c);
+      LRESULT hit = SendMessage(over, WM_NCHITTEST, 0, MAKELPARAM(dropPoint.x, dropPoint.y));
+      b[0] = 8;
+      b[2] = static_cast<uint8_t>(c.x);
+      b[4] = static_cast<uint8_t>(c.y);
+      b[6] = hit == HTCLIENT ? 0 : 1;
+      std::memcpy(b + 8, "C:\\README.TXT", 13);
+      GlobalUnlock(block);
+      PostMessage(over, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0);
+      return true;
+    }
+    if (h == target && m == WM_DROPFILES) {
+      HDROP drop = reinterpret_cast<HDROP>(w);
+      char name[80];
+      DragQueryFile(drop, 0, name, sizeof name);
+      received = name;
+      inClient = DragQueryPoint(drop, &receivedAt);
+      DragFinish(drop);
+    }
+    return false;
+  };
+  size_t blocks = GlobalBlockCount();
+  bot_.DragCells(3, 2, 25, 3);  // from the list's client into the editor's
+  EXPECT_EQ(received, "C:\\README.TXT");
+  EXPECT_TRUE(inClient);
+  EXPECT_EQ(receivedAt, (POINT{(25 - 21) * 8 + 4, (3 - 1) * 16 + 8}));
+  EXPECT_EQ(GlobalBlockCount(), blocks);  // the receiver freed it
+  // Released over the source itself: no drop.
+  received.clear();
+  bot_.DragCells(3, 2, 5, 3);
+  EXPECT_TRUE(received.empty());
 }
 
 TEST_F(InputTest, CaptionMarksSendSystemCommands) {
