@@ -116,19 +116,19 @@ win::DialogTemplate FileMaintTemplate() {
   };
   int row = 1;
   for (const Line& line : kLines) {
-    t.items.push_back(win::RText(line.label, -1, Col(1), Row(row), Col(10), Row(1)));
-    t.items.push_back(win::LText("", line.id, Col(12), Row(row), Col(line.width), Row(1), kValue));
+    t.items.push_back(win::RText(line.label, -1, Col(2), Row(row), Col(10), Row(1)));
+    t.items.push_back(win::LText("", line.id, Col(13), Row(row), Col(line.width), Row(1), kValue));
     ++row;
   }
   // What the user gives the file, in the second frame.
   t.items.push_back(win::GroupBox("", -1, Col(0), Row(6), Col(78), Row(5)));
-  t.items.push_back(win::RText("&Description:", -1, Col(1), Row(7), Col(13), Row(1)));
+  t.items.push_back(win::RText("&Description:", -1, Col(2), Row(7), Col(13), Row(1)));
   // No horizontal scrolling: the box shows the whole description (40
   // characters) with room for the caret after it.
-  t.items.push_back(win::EditText(kMaintDescription, Col(15), Row(7), Col(41), Row(1)));
-  t.items.push_back(win::RText("&Keywords:", -1, Col(1), Row(8), Col(13), Row(1)));
+  t.items.push_back(win::EditText(kMaintDescription, Col(16), Row(7), Col(41), Row(1)));
+  t.items.push_back(win::RText("&Keywords:", -1, Col(2), Row(8), Col(13), Row(1)));
   for (int i = 0; i < 6; ++i) {
-    const int col = 15 + (i % 3) * 13;
+    const int col = 16 + (i % 3) * 13;
     const int row8 = 8 + i / 3;
     t.items.push_back(win::EditText(kMaintFirstKeyword + i, Col(col), Row(row8), Col(12), Row(1),
                                     win::ES_UPPERCASE | win::ES_AUTOHSCROLL));
