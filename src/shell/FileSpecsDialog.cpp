@@ -1,0 +1,66 @@
+#include "shell/FileSpecsDialog.h"
+
+#include <cstring>
+#include <string>
+
+#include "shell/AppState.h"
+#include "win/Help.h"
+
+namespace shell {
+
+using namespace win;
+
+namespace {
+
+bool OnlyBlanks(const char* text) {
+  for (; *text != '\0'; ++text) {
+    if (*text != ' ') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const owl::TResponseTable<FileSpecsDialog> FileSpecsDialog::Responses = {
+    {owl::kOnCommand, kHelpButton, &FileSpecsDialog::CmHelp},
+};
+
+FileSpecsDialog::FileSpecsDialog(owl::TWindowsObject* parent, int16_t listIndex)
+    : TDialog(parent, "FILE_SPECS"), ListIndex(listIndex) {}
+
+char (*FileSpecsDialog::List())[4] {
+  catalogue::ControlTable& settings = *TheControlTable;
+  return ListIndex == 0 ? settings.AutoScanSpecs : settings.NoScanSpecs;
+}
+
+void FileSpecsDialog::SetupWindow() {
+  TDialog::SetupWindow();
+  char(*list)[4] = List();
+  for (int i = 0; i < kBoxCount; ++i) {
+    // An entry read from the file need not end in a NUL: never read past it.
+    const std::string entry(list[i], strnlen(list[i], sizeof list[i]));
+    SetDlgItemText(HWindow, kFirstBox + i, entry.c_str());
+  }
+}
+
+bool FileSpecsDialog::CanClose() {
+  char(*list)[4] = List();
+  int n = 0;
+  for (int j = 0; j < kBoxCount; ++j) {
+    char text[4];
+    GetDlgItemText(HWindow, kFirstBox + j, text, sizeof text);
+    if (OnlyBlanks(text)) continue;
+    // Leading blanks stay: the text is kept as typed.
+    std::memcpy(list[n], text, std::strlen(text) + 1);
+    ++n;
+  }
+  // The first NUL ends the list; the bytes after it in a slot do not matter.
+  for (; n < kBoxCount; ++n) list[n][0] = '\0';
+  return true;
+}
+
+void FileSpecsDialog::CmHelp(owl::TMessage&) {
+  WinHelp(HWindow, "FERROW.HLP", HELP_CONTEXT, kFirstHelpContext + ListIndex);
+}
+
+}  // namespace shell
