@@ -118,7 +118,9 @@ void Impl::DrawDefaultNonClient(HWND h) {
       PutMark(p, l.maxCol, y, w->Zoomed() ? kRestoreMark : kMaximizeMark, capFg, capBg);
     int room = l.titleRight - l.titleLeft - 2;
     if (room > 0 && !w->text.empty()) {
-      std::string title = " " + w->text.substr(0, static_cast<size_t>(room)) + " ";
+      std::string title(1, ' ');
+      title.append(w->text, 0, static_cast<size_t>(room));
+      title.push_back(' ');
       int tx = l.titleLeft + (l.titleRight - l.titleLeft - static_cast<int>(title.size())) / 2;
       p.Text(tx, y, title, capFg, capBg, active ? kAttrBold : kAttrNone);
     }

@@ -33,7 +33,11 @@ std::string Key(std::string_view name) {
 }
 
 std::string KeyOf(LPCSTR name) {
-  if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
+  if (IS_INTRESOURCE(name)) {
+    std::string k(1, '#');
+    k += std::to_string(reinterpret_cast<uintptr_t>(name));
+    return k;
+  }
   return Key(name);
 }
 
