@@ -25,18 +25,28 @@ controls::StateTable<ButtonState>& States() {
   return states;
 }
 
-ButtonState* StateOf(HWND hwnd) { return States().Find(hwnd); }
+ButtonState* StateOf(HWND hwnd) {
+  return States().Find(hwnd);
+}
 
-DWORD TypeOf(HWND hwnd) { return controls::StyleOf(hwnd) & BS_TYPEMASK; }
+DWORD TypeOf(HWND hwnd) {
+  return controls::StyleOf(hwnd) & BS_TYPEMASK;
+}
 
-bool IsPush(DWORD type) { return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON; }
-bool IsRadio(DWORD type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
+bool IsPush(DWORD type) {
+  return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
+bool IsRadio(DWORD type) {
+  return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+}
 bool IsCheck(DWORD type) {
   return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE ||
          type == BS_AUTO3STATE;
 }
 
-void Redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, FALSE); }
+void Redraw(HWND hwnd) {
+  InvalidateRect(hwnd, nullptr, FALSE);
+}
 
 // Text drawn with its mnemonic underlined, one row high, starting at cell col.
 void DrawLabel(HDC dc, const std::string& text, int col, int row, int endCol, UINT align) {
@@ -305,6 +315,8 @@ LRESULT ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void RegisterButtonClass() { controls::RegisterOnce(kButtonClass, ButtonWndProc, CS_DBLCLKS); }
+void RegisterButtonClass() {
+  controls::RegisterOnce(kButtonClass, ButtonWndProc, CS_DBLCLKS);
+}
 
 }  // namespace win

@@ -34,15 +34,31 @@ void NotifyParent(HWND control, WORD code) {
   SendMessage(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
 }
 
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
+DWORD StyleOf(HWND hwnd) {
+  return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+}
 
-COLORREF FaceColor() { return GetSysColor(COLOR_BTNFACE); }
-COLORREF TextColor() { return GetSysColor(COLOR_BTNTEXT); }
-COLORREF GrayTextColor() { return GetSysColor(COLOR_GRAYTEXT); }
-COLORREF FieldColor() { return GetSysColor(COLOR_WINDOW); }
-COLORREF FieldTextColor() { return GetSysColor(COLOR_WINDOWTEXT); }
-COLORREF SelectionColor() { return GetSysColor(COLOR_HIGHLIGHT); }
-COLORREF SelectionTextColor() { return GetSysColor(COLOR_HIGHLIGHTTEXT); }
+COLORREF FaceColor() {
+  return GetSysColor(COLOR_BTNFACE);
+}
+COLORREF TextColor() {
+  return GetSysColor(COLOR_BTNTEXT);
+}
+COLORREF GrayTextColor() {
+  return GetSysColor(COLOR_GRAYTEXT);
+}
+COLORREF FieldColor() {
+  return GetSysColor(COLOR_WINDOW);
+}
+COLORREF FieldTextColor() {
+  return GetSysColor(COLOR_WINDOWTEXT);
+}
+COLORREF SelectionColor() {
+  return GetSysColor(COLOR_HIGHLIGHT);
+}
+COLORREF SelectionTextColor() {
+  return GetSysColor(COLOR_HIGHLIGHTTEXT);
+}
 
 void FillSolid(HDC dc, const RECT& r, COLORREF color) {
   HBRUSH brush = CreateSolidBrush(color);
@@ -105,7 +121,9 @@ char MnemonicOf(std::string_view text) {
   return 0;
 }
 
-int TextRow(HWND hwnd) { return std::max(0, (ClientRows(hwnd) - 1) / 2); }
+int TextRow(HWND hwnd) {
+  return std::max(0, (ClientRows(hwnd) - 1) / 2);
+}
 
 int ClientColumns(HWND hwnd) {
   RECT r;

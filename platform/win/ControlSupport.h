@@ -62,10 +62,10 @@ void NotifyParent(HWND control, WORD code);
 DWORD StyleOf(HWND hwnd);
 
 // Colours of the dialog look.
-COLORREF FaceColor();     // dialog and label background
-COLORREF TextColor();     // label and button text
+COLORREF FaceColor();      // dialog and label background
+COLORREF TextColor();      // label and button text
 COLORREF GrayTextColor();  // disabled text
-COLORREF FieldColor();    // edit field background
+COLORREF FieldColor();     // edit field background
 COLORREF FieldTextColor();
 COLORREF SelectionColor();
 COLORREF SelectionTextColor();

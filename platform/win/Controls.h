@@ -31,12 +31,12 @@ void RegisterControlClasses();
 // caret, replacing the selection. Without ES_AUTOHSCROLL the text never
 // grows wider than the field.
 constexpr DWORD ES_LEFT = 0x0000;
-constexpr DWORD ES_CENTER = 0x0001;  // accepted; shown left-aligned
-constexpr DWORD ES_RIGHT = 0x0002;   // accepted; shown left-aligned
+constexpr DWORD ES_CENTER = 0x0001;     // accepted; shown left-aligned
+constexpr DWORD ES_RIGHT = 0x0002;      // accepted; shown left-aligned
 constexpr DWORD ES_MULTILINE = 0x0004;  // not supported: a single line is edited
 constexpr DWORD ES_UPPERCASE = 0x0008;  // typed letters become capitals
 constexpr DWORD ES_LOWERCASE = 0x0010;
-constexpr DWORD ES_PASSWORD = 0x0020;   // shown as '*'
+constexpr DWORD ES_PASSWORD = 0x0020;  // shown as '*'
 constexpr DWORD ES_AUTOVSCROLL = 0x0040;
 constexpr DWORD ES_AUTOHSCROLL = 0x0080;  // the text scrolls to keep the caret in view
 constexpr DWORD ES_NOHIDESEL = 0x0100;    // the selection shows without the focus too

@@ -31,7 +31,9 @@ controls::StateTable<DialogState>& States() {
   return states;
 }
 
-DialogState* StateOf(HWND hwnd) { return hwnd ? States().Find(hwnd) : nullptr; }
+DialogState* StateOf(HWND hwnd) {
+  return hwnd ? States().Find(hwnd) : nullptr;
+}
 
 // The state of the dialog being created, until its window's first message
 // claims it (the handle is not known before CreateWindowEx returns).
@@ -50,15 +52,23 @@ void RegisterDialogClass() {
                          reinterpret_cast<HBRUSH>(static_cast<uintptr_t>(COLOR_BTNFACE + 1)));
 }
 
-LRESULT DlgCode(HWND ctl) { return SendMessage(ctl, WM_GETDLGCODE, 0, 0); }
+LRESULT DlgCode(HWND ctl) {
+  return SendMessage(ctl, WM_GETDLGCODE, 0, 0);
+}
 
-bool Shown(HWND ctl) { return (controls::StyleOf(ctl) & WS_VISIBLE) != 0; }
+bool Shown(HWND ctl) {
+  return (controls::StyleOf(ctl) & WS_VISIBLE) != 0;
+}
 
 // A control Enter or Esc may press.
-bool Pressable(HWND ctl) { return Shown(ctl) && IsWindowEnabled(ctl); }
+bool Pressable(HWND ctl) {
+  return Shown(ctl) && IsWindowEnabled(ctl);
+}
 
 // A control that can take the focus.
-bool Focusable(HWND ctl) { return Pressable(ctl) && !(DlgCode(ctl) & DLGC_STATIC); }
+bool Focusable(HWND ctl) {
+  return Pressable(ctl) && !(DlgCode(ctl) & DLGC_STATIC);
+}
 
 // The child of dialog that is hwnd or holds it; 0 when hwnd is not inside.
 HWND DirectChild(HWND dialog, HWND hwnd) {
@@ -101,35 +111,36 @@ void Press(HWND dialog, int id, HWND ctl) {
 }
 
 // Esc, and closing the dialog from its frame: IDCANCEL, unless the Cancel
-// button is there but hidden or disabled.
-void PressCancel(HWND dialog) {
+// button is there but hidden or disabled. Esc in a dialog that offers no way
+// out (no Cancel button, no close box), such as a wait notice, does nothing.
+void PressCancel(HWND dialog, bool fromKeyboard) {
   HWND cancel = GetDlgItem(dialog, IDCANCEL);
-  if (cancel && !Pressable(cancel)) {
+  const bool noWayOut = !cancel && !(controls::StyleOf(dialog) & WS_SYSMENU);
+  if ((cancel && !Pressable(cancel)) || (fromKeyboard && noWayOut)) {
     MessageBeep(0);
     return;
   }
   Press(dialog, IDCANCEL, cancel);
 }
 
+// Enter: the focused push button, else the default button, else OK. Only a
+// button that is there, shown and enabled is pressed: a progress dialog
+// whose OK is hidden while it works, or one without any button, must not
+// be ended by Enter.
 void PressDefault(HWND dialog, HWND focus) {
   const LRESULT code = focus ? DlgCode(focus) : 0;
-  int id;
   HWND ctl;
   if (IsPushButton(code)) {
     ctl = focus;
-    id = GetDlgCtrlID(focus);
   } else {
     const auto def = static_cast<DWORD>(SendMessage(dialog, DM_GETDEFID, 0, 0));
-    id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
-    ctl = GetDlgItem(dialog, id);
+    ctl = GetDlgItem(dialog, HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK);
   }
-  // A default button that is hidden (a progress dialog's OK while it runs)
-  // or disabled must not be pressed through the keyboard either.
-  if (ctl && !Pressable(ctl)) {
+  if (!ctl || !Pressable(ctl)) {
     MessageBeep(0);
     return;
   }
-  Press(dialog, id, ctl);
+  Press(dialog, GetDlgCtrlID(ctl), ctl);
 }
 
 bool TakesMnemonics(HWND ctl) {
@@ -215,7 +226,7 @@ bool OnDialogKey(HWND dialog, MSG* msg) {
       PressDefault(dialog, focus == dialog ? nullptr : focus);
       return true;
     case VK_ESCAPE:
-      PressCancel(dialog);
+      PressCancel(dialog, true);
       return true;
     default:
       return false;
@@ -321,11 +332,11 @@ HWND CreateDialogWindow(HINSTANCE instance, const DialogTemplate* t, HWND owner,
   int index = 0;
   for (const DialogItemTemplate& item : t->items) {
     const DWORD itemStyle = item.style | WS_CHILD;
-    HWND ctl = CreateWindowEx(0, item.className.c_str(), item.text.c_str(), itemStyle,
-                              item.x * 2, item.y * 2, item.cx * 2, item.cy * 2, dialog,
-                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(
-                                  static_cast<WORD>(item.id))),
-                              instance, nullptr);
+    HWND ctl =
+        CreateWindowEx(0, item.className.c_str(), item.text.c_str(), itemStyle, item.x * 2,
+                       item.y * 2, item.cx * 2, item.cy * 2, dialog,
+                       reinterpret_cast<HMENU>(static_cast<UINT_PTR>(static_cast<WORD>(item.id))),
+                       instance, nullptr);
     if (!ctl) {
       // A template naming an unknown class is a broken resource: no dialog.
       std::fprintf(stderr, "dialog %s: cannot create control %d of class %s\n", t->name.c_str(),
@@ -453,11 +464,10 @@ LRESULT DefaultAnswer(HWND dialog, DialogState& s, UINT msg, WPARAM wParam, LPAR
     case WM_INITDIALOG:
       return TRUE;
     case WM_CLOSE:
-      PressCancel(dialog);
+      PressCancel(dialog, false);
       return 0;
     case DM_GETDEFID:
-      return s.defId ? static_cast<LRESULT>(MAKELONG(static_cast<WORD>(s.defId), DC_HASDEFID))
-                     : 0;
+      return s.defId ? static_cast<LRESULT>(MAKELONG(static_cast<WORD>(s.defId), DC_HASDEFID)) : 0;
     case DM_SETDEFID: {
       const int id = static_cast<int>(wParam);
       if (HWND old = s.defId ? GetDlgItem(dialog, s.defId) : nullptr;
@@ -548,7 +558,9 @@ bool IsDialogEnded(HWND dialog, INT_PTR* result) {
   return true;
 }
 
-bool IsDialog(HWND hwnd) { return hwnd && IsWindow(hwnd) && StateOf(hwnd) != nullptr; }
+bool IsDialog(HWND hwnd) {
+  return hwnd && IsWindow(hwnd) && StateOf(hwnd) != nullptr;
+}
 
 LRESULT DefDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   DialogState* s = StateOf(dialog);
@@ -737,6 +749,8 @@ BOOL MapDialogRect(HWND /*dialog*/, RECT* r) {
   return TRUE;
 }
 
-LONG GetDialogBaseUnits() { return static_cast<LONG>(MAKELONG(kCellWidth, kCellHeight)); }
+LONG GetDialogBaseUnits() {
+  return static_cast<LONG>(MAKELONG(kCellWidth, kCellHeight));
+}
 
 }  // namespace win

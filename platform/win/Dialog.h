@@ -18,11 +18,13 @@
 // visible, enabled WS_TABSTOP controls in template order; the arrow keys
 // move within a WS_GROUP group (clicking a radio button they land on);
 // Enter presses the focused push button, else the default button
-// (DM_GETDEFID, IDOK without one); Esc presses IDCANCEL; Alt+letter, and
-// the plain letter while the focus is not on an edit, picks the control
+// (DM_GETDEFID), else the IDOK button; Esc presses IDCANCEL; Alt+letter,
+// and the plain letter while the focus is not on an edit, picks the control
 // whose text has that "&" mnemonic (a label passes it to the next control).
-// A default or Cancel button that is hidden or disabled is not pressed by
-// Enter or Esc.
+// Enter and Esc press only what is there to press: a hidden or disabled
+// button is not pressed, Enter in a dialog without such a button does
+// nothing, and Esc does nothing in a dialog with neither a Cancel button
+// nor a close box (WS_SYSMENU). Closing from the frame is IDCANCEL too.
 #pragma once
 
 #include "win/DialogTemplate.h"
@@ -80,8 +82,7 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const DialogTemplate* dialog,
 // result; -1 when the dialog could not be made; IDCANCEL when a quit
 // message ended the loop (the quit is posted again for the caller's loop).
 INT_PTR DialogBox(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc);
-INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc,
-                       LPARAM param);
+INT_PTR DialogBoxParam(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc, LPARAM param);
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const DialogTemplate* dialog, HWND owner,
                                DLGPROC proc, LPARAM param);
 

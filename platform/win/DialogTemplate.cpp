@@ -53,7 +53,9 @@ const DialogTemplate* FindDialogTemplate(std::string_view name) {
   return it == Registry().end() ? nullptr : it->second.get();
 }
 
-void ClearDialogTemplates() { Registry().clear(); }
+void ClearDialogTemplates() {
+  Registry().clear();
+}
 
 DialogItemTemplate LText(std::string text, int id, int x, int y, int cx, int cy, uint32_t extra) {
   return Item(kStaticClass, std::move(text), id, x, y, cx, cy, kShown | SS_LEFT | extra);
@@ -73,8 +75,7 @@ DialogItemTemplate Icon(std::string iconName, int id, int x, int y, uint32_t ext
 }
 
 DialogItemTemplate EditText(int id, int x, int y, int cx, int cy, uint32_t extra) {
-  return Item(kEditClass, "", id, x, y, cx, cy,
-              kShown | ES_LEFT | WS_BORDER | WS_TABSTOP | extra);
+  return Item(kEditClass, "", id, x, y, cx, cy, kShown | ES_LEFT | WS_BORDER | WS_TABSTOP | extra);
 }
 
 DialogItemTemplate PushButton(std::string text, int id, int x, int y, int cx, int cy,
@@ -108,8 +109,7 @@ DialogItemTemplate RadioButton(std::string text, int id, int x, int y, int cx, i
 
 DialogItemTemplate AutoRadioButton(std::string text, int id, int x, int y, int cx, int cy,
                                    uint32_t extra) {
-  return Item(kButtonClass, std::move(text), id, x, y, cx, cy,
-              kShown | BS_AUTORADIOBUTTON | extra);
+  return Item(kButtonClass, std::move(text), id, x, y, cx, cy, kShown | BS_AUTORADIOBUTTON | extra);
 }
 
 DialogItemTemplate GroupBox(std::string text, int id, int x, int y, int cx, int cy,

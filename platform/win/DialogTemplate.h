@@ -71,7 +71,7 @@ DialogItemTemplate AutoRadioButton(std::string text, int id, int x, int y, int c
 DialogItemTemplate GroupBox(std::string text, int id, int x, int y, int cx, int cy,
                             uint32_t extra = 0);
 // An item of any class with exactly the given style (WS_CHILD is added).
-DialogItemTemplate Control(std::string text, int id, std::string className, uint32_t style,
-                           int x, int y, int cx, int cy);
+DialogItemTemplate Control(std::string text, int id, std::string className, uint32_t style, int x,
+                           int y, int cx, int cy);
 
 }  // namespace win

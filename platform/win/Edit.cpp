@@ -15,8 +15,7 @@ namespace win {
 namespace {
 
 struct EditState {
-  EditState(DWORD style)
-      : buffer((style & ES_UPPERCASE) != 0, (style & ES_AUTOHSCROLL) != 0) {}
+  EditState(DWORD style) : buffer((style & ES_UPPERCASE) != 0, (style & ES_AUTOHSCROLL) != 0) {}
   EditBuffer buffer;
   bool focused = false;
 };
@@ -26,9 +25,13 @@ controls::StateTable<EditState>& States() {
   return states;
 }
 
-EditState* StateOf(HWND hwnd) { return States().Find(hwnd); }
+EditState* StateOf(HWND hwnd) {
+  return States().Find(hwnd);
+}
 
-int TextRow(HWND hwnd) { return controls::TextRow(hwnd); }
+int TextRow(HWND hwnd) {
+  return controls::TextRow(hwnd);
+}
 
 void PlaceCaret(HWND hwnd, const EditState& s) {
   if (!s.focused) return;
@@ -82,7 +85,9 @@ void Changed(HWND hwnd, EditState& s) {
   controls::NotifyParent(hwnd, EN_CHANGE);
 }
 
-bool ShiftDown() { return GetKeyState(VK_SHIFT) < 0; }
+bool ShiftDown() {
+  return GetKeyState(VK_SHIFT) < 0;
+}
 
 // Types text as the user would; returns whether anything went in.
 bool TypeText(HWND hwnd, EditState& s, std::string_view text) {
@@ -101,14 +106,23 @@ bool TypeText(HWND hwnd, EditState& s, std::string_view text) {
 LRESULT OnKeyDown(HWND hwnd, EditState& s, WPARAM vk) {
   const bool shift = ShiftDown();
   switch (vk) {
-    case VK_LEFT: s.buffer.Left(shift); break;
-    case VK_RIGHT: s.buffer.Right(shift); break;
-    case VK_HOME: s.buffer.Home(shift); break;
-    case VK_END: s.buffer.End(shift); break;
+    case VK_LEFT:
+      s.buffer.Left(shift);
+      break;
+    case VK_RIGHT:
+      s.buffer.Right(shift);
+      break;
+    case VK_HOME:
+      s.buffer.Home(shift);
+      break;
+    case VK_END:
+      s.buffer.End(shift);
+      break;
     case VK_DELETE:
       if (!(controls::StyleOf(hwnd) & ES_READONLY) && s.buffer.Delete()) Changed(hwnd, s);
       return 0;
-    default: return 0;
+    default:
+      return 0;
   }
   Repaint(hwnd, s);
   return 0;
@@ -229,6 +243,8 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void RegisterEditClass() { controls::RegisterOnce(kEditClass, EditWndProc, 0); }
+void RegisterEditClass() {
+  controls::RegisterOnce(kEditClass, EditWndProc, 0);
+}
 
 }  // namespace win

@@ -17,7 +17,9 @@ void EditBuffer::SetText(std::string_view text) {
   caret_ = anchor_ = first_ = 0;
 }
 
-void EditBuffer::SetLimit(size_t limit) { limit_ = limit == 0 ? kDefaultLimit : limit; }
+void EditBuffer::SetLimit(size_t limit) {
+  limit_ = limit == 0 ? kDefaultLimit : limit;
+}
 
 char EditBuffer::ToUpper(char ch) {
   const auto c = static_cast<unsigned char>(ch);
@@ -25,11 +27,16 @@ char EditBuffer::ToUpper(char ch) {
   // Accented small letters; 0xF7 is the division sign, not a letter.
   if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char>(c - 0x20);
   switch (c) {
-    case 0x9A: return static_cast<char>(0x8A);  // s caron
-    case 0x9C: return static_cast<char>(0x8C);  // oe
-    case 0x9E: return static_cast<char>(0x8E);  // z caron
-    case 0xFF: return static_cast<char>(0x9F);  // y diaeresis
-    default: return ch;
+    case 0x9A:
+      return static_cast<char>(0x8A);  // s caron
+    case 0x9C:
+      return static_cast<char>(0x8C);  // oe
+    case 0x9E:
+      return static_cast<char>(0x8E);  // z caron
+    case 0xFF:
+      return static_cast<char>(0x9F);  // y diaeresis
+    default:
+      return ch;
   }
 }
 
@@ -81,8 +88,12 @@ void EditBuffer::Right(bool extend) {
   MoveCaret(std::min(caret_ + 1, text_.size()), extend);
 }
 
-void EditBuffer::Home(bool extend) { MoveCaret(0, extend); }
-void EditBuffer::End(bool extend) { MoveCaret(text_.size(), extend); }
+void EditBuffer::Home(bool extend) {
+  MoveCaret(0, extend);
+}
+void EditBuffer::End(bool extend) {
+  MoveCaret(text_.size(), extend);
+}
 
 void EditBuffer::ClickAt(int cell) {
   const size_t pos = first_ + static_cast<size_t>(std::max(cell, 0));

@@ -35,13 +35,18 @@ constexpr const char* kInfoProperty = "MessageBoxInfo";
 
 std::vector<Choice> ChoicesOf(UINT type) {
   switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+    case MB_OKCANCEL:
+      return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
     case MB_ABORTRETRYIGNORE:
       return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
-    case MB_YESNOCANCEL: return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
-    case MB_YESNO: return {{IDYES, "&Yes"}, {IDNO, "&No"}};
-    case MB_RETRYCANCEL: return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
-    default: return {{IDOK, "OK"}};
+    case MB_YESNOCANCEL:
+      return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
+    case MB_YESNO:
+      return {{IDYES, "&Yes"}, {IDNO, "&No"}};
+    case MB_RETRYCANCEL:
+      return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
+    default:
+      return {{IDOK, "OK"}};
   }
 }
 
@@ -52,11 +57,16 @@ bool HasChoice(const BoxInfo& info, int id) {
 
 const char* MarkOf(UINT type) {
   switch (type & MB_ICONMASK) {
-    case MB_ICONHAND: return "(X)";
-    case MB_ICONQUESTION: return "(?)";
-    case MB_ICONEXCLAMATION: return "(!)";
-    case MB_ICONASTERISK: return "(i)";
-    default: return nullptr;
+    case MB_ICONHAND:
+      return "(X)";
+    case MB_ICONQUESTION:
+      return "(?)";
+    case MB_ICONEXCLAMATION:
+      return "(!)";
+    case MB_ICONASTERISK:
+      return "(i)";
+    default:
+      return nullptr;
   }
 }
 
@@ -152,7 +162,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   const char* mark = MarkOf(type);
   const int markCols = mark ? 4 : 0;
   int textCols = 1;
-  for (const std::string& line : lines) textCols = std::max(textCols, static_cast<int>(line.size()));
+  for (const std::string& line : lines)
+    textCols = std::max(textCols, static_cast<int>(line.size()));
 
   std::vector<int> buttonCols;
   int buttonsTotal = 0;
@@ -163,16 +174,16 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   }
   buttonsTotal += 2 * static_cast<int>(info.choices.size() - 1);
 
-  int cols = std::max({2 + markCols + textCols + 2, buttonsTotal + 4,
-                       static_cast<int>(title.size()) + 8});
+  int cols =
+      std::max({2 + markCols + textCols + 2, buttonsTotal + 4, static_cast<int>(title.size()) + 8});
   cols = std::min(cols, std::max(screenCols - 2, 10));
   const int textRows = static_cast<int>(lines.size());
   const int buttonRow = 1 + textRows + 1;
   const int rows = buttonRow + 2;
 
   // Yes/No and Abort/Retry/Ignore have no "cancel" answer, so no close box.
-  const bool closable = HasChoice(info, IDCANCEL) ||
-                        (info.choices.size() == 1 && info.choices[0].id == IDOK);
+  const bool closable =
+      HasChoice(info, IDCANCEL) || (info.choices.size() == 1 && info.choices[0].id == IDOK);
   DialogTemplate t;
   t.name = "MESSAGEBOX";
   t.caption = title;
@@ -188,11 +199,10 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   for (size_t i = 0; i < info.choices.size(); ++i) {
     const Choice& c = info.choices[i];
     const DWORD group = i == 0 ? WS_GROUP : 0;
-    t.items.push_back(i == defIndex
-                          ? DefPushButton(c.label, c.id, x * 4, buttonRow * 8, buttonCols[i] * 4,
-                                          8, group)
-                          : PushButton(c.label, c.id, x * 4, buttonRow * 8, buttonCols[i] * 4, 8,
-                                       group));
+    t.items.push_back(
+        i == defIndex
+            ? DefPushButton(c.label, c.id, x * 4, buttonRow * 8, buttonCols[i] * 4, 8, group)
+            : PushButton(c.label, c.id, x * 4, buttonRow * 8, buttonCols[i] * 4, 8, group));
     x += buttonCols[i] + 2;
   }
 

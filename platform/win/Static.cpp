@@ -1,7 +1,7 @@
 #include "win/Static.h"
 
-#include <string>
 #include <memory>
+#include <string>
 
 #include "win/ControlSupport.h"
 #include "win/Controls.h"
@@ -43,8 +43,8 @@ void SetIcon(HWND hwnd, HICON icon, bool owned) {
 void FitToIcon(HWND hwnd, HICON icon) {
   const Picture* picture = GetIconPicture(icon);
   if (!picture) return;
-  SetWindowPos(hwnd, nullptr, 0, 0, picture->Columns() * kCellWidth,
-               picture->Rows() * kCellHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd, nullptr, 0, 0, picture->Columns() * kCellWidth, picture->Rows() * kCellHeight,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void PaintLabel(HWND hwnd, HDC dc, const RECT& client, DWORD style) {
@@ -55,8 +55,8 @@ void PaintLabel(HWND hwnd, HDC dc, const RECT& client, DWORD style) {
   const std::string text = GetWindowTextString(hwnd);
   // A label wraps only when it is taller than a row and its text needs more
   // than one; otherwise it stands on the row its rectangle centres on.
-  const int length = (style & SS_NOPREFIX) ? static_cast<int>(text.size())
-                                           : controls::VisibleLength(text);
+  const int length =
+      (style & SS_NOPREFIX) ? static_cast<int>(text.size()) : controls::VisibleLength(text);
   const bool wraps = (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) &&
                      client.bottom > kCellHeight && length * kCellWidth > client.right;
   format |= wraps ? DT_WORDBREAK : DT_SINGLELINE;
@@ -84,9 +84,15 @@ void Paint(HWND hwnd) {
       if (const IconSlot* slot = Icons().Find(hwnd)) DrawIcon(dc, 0, 0, slot->icon);
       break;
     }
-    case SS_BLACKRECT: controls::FillSolid(dc, client, RGB(0, 0, 0)); break;
-    case SS_GRAYRECT: controls::FillSolid(dc, client, RGB(128, 128, 128)); break;
-    case SS_WHITERECT: controls::FillSolid(dc, client, RGB(255, 255, 255)); break;
+    case SS_BLACKRECT:
+      controls::FillSolid(dc, client, RGB(0, 0, 0));
+      break;
+    case SS_GRAYRECT:
+      controls::FillSolid(dc, client, RGB(128, 128, 128));
+      break;
+    case SS_WHITERECT:
+      controls::FillSolid(dc, client, RGB(255, 255, 255));
+      break;
     case SS_BLACKFRAME:
     case SS_GRAYFRAME:
     case SS_WHITEFRAME: {
@@ -158,6 +164,8 @@ LRESULT StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void RegisterStaticClass() { controls::RegisterOnce(kStaticClass, StaticWndProc, 0); }
+void RegisterStaticClass() {
+  controls::RegisterOnce(kStaticClass, StaticWndProc, 0);
+}
 
 }  // namespace win

@@ -15,17 +15,39 @@ namespace {
 void Play(EditBuffer& edit, const std::string& script) {
   for (char c : script) {
     switch (c) {
-      case '<': edit.Left(false); break;
-      case '>': edit.Right(false); break;
-      case '^': edit.Home(false); break;
-      case '$': edit.End(false); break;
-      case '#': edit.Backspace(); break;
-      case '~': edit.Delete(); break;
-      case '{': edit.Left(true); break;
-      case '}': edit.Right(true); break;
-      case '[': edit.Home(true); break;
-      case ']': edit.End(true); break;
-      default: edit.Type(c); break;
+      case '<':
+        edit.Left(false);
+        break;
+      case '>':
+        edit.Right(false);
+        break;
+      case '^':
+        edit.Home(false);
+        break;
+      case '$':
+        edit.End(false);
+        break;
+      case '#':
+        edit.Backspace();
+        break;
+      case '~':
+        edit.Delete();
+        break;
+      case '{':
+        edit.Left(true);
+        break;
+      case '}':
+        edit.Right(true);
+        break;
+      case '[':
+        edit.Home(true);
+        break;
+      case ']':
+        edit.End(true);
+        break;
+      default:
+        edit.Type(c);
+        break;
     }
   }
 }
@@ -39,20 +61,14 @@ struct ScriptCase {
 
 TEST(EditBufferTest, EditingKeysChangeTextAndCaret) {
   constexpr ScriptCase kCases[] = {
-      {"abc", false, "abc", 3},
-      {"abc", true, "ABC", 3},
-      {"a1_b-c", true, "A1_B-C", 6},
-      {"abc<<x", false, "axbc", 2},
-      {"abc^x", false, "xabc", 1},
-      {"abc^>>$d", false, "abcd", 4},
-      {"abc#", false, "ab", 2},
-      {"abc<#", false, "ac", 1},
-      {"abc^~", false, "bc", 0},
-      {"abc~", false, "abc", 3},    // delete at the end does nothing
-      {"^#abc", false, "abc", 3},   // backspace at the start does nothing
+      {"abc", false, "abc", 3},        {"abc", true, "ABC", 3},
+      {"a1_b-c", true, "A1_B-C", 6},   {"abc<<x", false, "axbc", 2},
+      {"abc^x", false, "xabc", 1},     {"abc^>>$d", false, "abcd", 4},
+      {"abc#", false, "ab", 2},        {"abc<#", false, "ac", 1},
+      {"abc^~", false, "bc", 0},       {"abc~", false, "abc", 3},  // delete at the end does nothing
+      {"^#abc", false, "abc", 3},     // backspace at the start does nothing
       {"abcd<{{x", false, "axd", 2},  // typing replaces the selection
-      {"abcd[#", false, "", 0},
-      {"abcd^]~", false, "", 0},
+      {"abcd[#", false, "", 0},        {"abcd^]~", false, "", 0},
       {"abcd<<}}<", false, "abcd", 2},  // Left collapses a selection to its start
       {"abcd^}}>", false, "abcd", 2},   // Right collapses it to its end
   };
@@ -69,7 +85,7 @@ TEST(EditBufferTest, UpperCaseFollowsTheWindowsCharacterSet) {
   struct Case {
     unsigned char in, out;
   };
-  constexpr Case kCases[] = {{'a', 'A'}, {'z', 'Z'}, {'A', 'A'}, {'1', '1'}, {0xE9, 0xC9},
+  constexpr Case kCases[] = {{'a', 'A'},   {'z', 'Z'},   {'A', 'A'},   {'1', '1'},   {0xE9, 0xC9},
                              {0xFE, 0xDE}, {0xF7, 0xF7}, {0xFF, 0x9F}, {0x9A, 0x8A}, {0xDF, 0xDF}};
   for (const auto& c : kCases) {
     EXPECT_EQ(static_cast<unsigned char>(EditBuffer::ToUpper(static_cast<char>(c.in))), c.out)

@@ -15,10 +15,10 @@ class ControlsTest : public DialogTest {
  protected:
   // One edit of the given style and width (in cells) at column 1, row 1.
   HWND OpenEdit(DWORD style, int cols, Recorder* r) {
-    DialogTemplate t = MakeDialog("EDITS", 40 * 4, 6 * 8,
-                                  {EditText(101, 4, 8, cols * 4, 8, style),
-                                   EditText(102, 4, 3 * 8, 10 * 4, 8),
-                                   DefPushButton("OK", IDOK, 4, 5 * 8, 32, 8)});
+    DialogTemplate t =
+        MakeDialog("EDITS", 40 * 4, 6 * 8,
+                   {EditText(101, 4, 8, cols * 4, 8, style), EditText(102, 4, 3 * 8, 10 * 4, 8),
+                    DefPushButton("OK", IDOK, 4, 5 * 8, 32, 8)});
     r->endOn.clear();
     HWND d = OpenModeless(t, r);
     edit_ = GetDlgItem(d, 101);
@@ -164,8 +164,8 @@ DialogTemplate CheckTemplate() {
                     {
                         AutoCheckBox("&Auto", 101, 4, 1 * 8, 40, 8),
                         CheckBox("&Plain", 102, 4, 2 * 8, 40, 8),
-                        Control("&Three", 103, kButtonClass, WS_VISIBLE | WS_TABSTOP | BS_AUTO3STATE,
-                                4, 3 * 8, 40, 8),
+                        Control("&Three", 103, kButtonClass,
+                                WS_VISIBLE | WS_TABSTOP | BS_AUTO3STATE, 4, 3 * 8, 40, 8),
                         AutoRadioButton("R&1", 111, 4, 5 * 8, 40, 8, WS_GROUP | WS_TABSTOP),
                         AutoRadioButton("R&2", 112, 4, 6 * 8, 40, 8),
                         AutoRadioButton("S&3", 121, 4, 7 * 8, 40, 8, WS_GROUP | WS_TABSTOP),
@@ -178,7 +178,7 @@ TEST_F(ControlsTest, ClicksAndSpaceChangeMarksAsTheStyleSays) {
   struct Case {
     const char* what;
     int id;
-    bool space;  // Space on the focused button instead of a click
+    bool space;               // Space on the focused button instead of a click
     std::vector<UINT> marks;  // after one, two and three clicks
   };
   const Case kCases[] = {
@@ -261,10 +261,10 @@ TEST_F(ControlsTest, LabelsAreAlignedAndShowTheirMnemonic) {
   };
   for (const Case& c : kCases) {
     Recorder r;
-    HWND d = OpenModeless(MakeDialog("LABELS", 20 * 4, 3 * 8,
-                                     {Control(c.text, 101, kStaticClass, WS_VISIBLE | c.style, 4,
-                                              8, 10 * 4, 8)}),
-                          &r);
+    HWND d = OpenModeless(
+        MakeDialog("LABELS", 20 * 4, 3 * 8,
+                   {Control(c.text, 101, kStaticClass, WS_VISIBLE | c.style, 4, 8, 10 * 4, 8)}),
+        &r);
     const POINT o = ClientCell(d);
     EXPECT_EQ(Cells(o.x + 1, o.y + 1, 10), c.shown) << c.text;
     for (int i = 0; i < 10; ++i) {
@@ -278,12 +278,32 @@ TEST_F(ControlsTest, LabelsAreAlignedAndShowTheirMnemonic) {
 
 TEST_F(ControlsTest, TallLabelsWrapTheirWords) {
   Recorder r;
-  HWND d = OpenModeless(MakeDialog("WRAP", 20 * 4, 4 * 8,
-                                   {LText("one two three four", 101, 4, 8, 10 * 4, 2 * 8)}),
-                        &r);
+  HWND d = OpenModeless(
+      MakeDialog("WRAP", 20 * 4, 4 * 8, {LText("one two three four", 101, 4, 8, 10 * 4, 2 * 8)}),
+      &r);
   const POINT o = ClientCell(d);
   EXPECT_EQ(Cells(o.x + 1, o.y + 1, 10), "one two   ");
   EXPECT_EQ(Cells(o.x + 1, o.y + 2, 10), "three four");
+}
+
+TEST_F(ControlsTest, IconStaticShowsItsPictureAtItsSize) {
+  Picture picture;
+  picture.rows = {"/--\\", "\\__/"};
+  RegisterIconResource("MINIMIZE", picture);
+  Recorder r;
+  HWND d = OpenModeless(
+      MakeDialog("ABOUT", 20 * 4, 4 * 8,
+                 {Icon("MINIMIZE", 101, 2 * 4, 1 * 8), Icon("NO_SUCH_ICON", 102, 10 * 4, 1 * 8)}),
+      &r);
+  const POINT o = ClientCell(d);
+  EXPECT_EQ(Cells(o.x + 2, o.y + 1, 4), "/--\\");
+  EXPECT_EQ(Cells(o.x + 2, o.y + 2, 4), "\\__/");
+  const RECT box = automation_.CellBox(GetDlgItem(d, 101));
+  EXPECT_EQ(box.right - box.left, 4);
+  EXPECT_EQ(box.bottom - box.top, 2);
+  EXPECT_NE(SendDlgItemMessage(d, 101, STM_GETICON, 0, 0), 0);
+  EXPECT_EQ(SendDlgItemMessage(d, 102, STM_GETICON, 0, 0), 0) << "a missing icon shows nothing";
+  ClearResources();
 }
 
 TEST_F(ControlsTest, ControlsCanBeMadeWithoutADialog) {
@@ -291,12 +311,12 @@ TEST_F(ControlsTest, ControlsCanBeMadeWithoutADialog) {
   wc.lpfnWndProc = DefWindowProc;
   wc.lpszClassName = "Holder";
   RegisterClass(&wc);
-  HWND holder = CreateWindow("Holder", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 160, nullptr,
-                             nullptr, nullptr, nullptr);
+  HWND holder = CreateWindow("Holder", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 160, nullptr, nullptr,
+                             nullptr, nullptr);
   RegisterControlClasses();
   RegisterControlClasses();  // a second call changes nothing
-  HWND b = CreateWindow(kButtonClass, "&Push", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 80,
-                        16, holder, reinterpret_cast<HMENU>(UINT_PTR{7}), nullptr, nullptr);
+  HWND b = CreateWindow(kButtonClass, "&Push", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 80, 16,
+                        holder, reinterpret_cast<HMENU>(UINT_PTR{7}), nullptr, nullptr);
   ASSERT_TRUE(b);
   EXPECT_EQ(Cells(0, 0, 10), "[  Push  ]");
   SendMessage(b, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);

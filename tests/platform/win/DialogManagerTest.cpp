@@ -124,7 +124,7 @@ TEST_F(DialogManagerTest, TabAndShiftTabVisitTheTabStopsInTemplateOrder) {
   };
   // Disabled, hidden and non-tab-stop controls and the label are passed over.
   constexpr Step kSteps[] = {
-      {display::kModNone, 102},  {display::kModNone, IDOK},     {display::kModNone, IDCANCEL},
+      {display::kModNone, 102},  {display::kModNone, IDOK},      {display::kModNone, IDCANCEL},
       {display::kModNone, 101},  {display::kModShift, IDCANCEL}, {display::kModShift, IDOK},
       {display::kModShift, 102}, {display::kModShift, 101},
   };
@@ -171,7 +171,7 @@ TEST_F(DialogManagerTest, ArrowsMoveWithinTheRadioGroupAndChoose) {
     int focus;
   };
   // The group wraps at its ends and never reaches the next group.
-  constexpr Step kSteps[] = {{VK_DOWN, 102}, {VK_DOWN, 103}, {VK_DOWN, 101},
+  constexpr Step kSteps[] = {{VK_DOWN, 102}, {VK_DOWN, 103},  {VK_DOWN, 101},
                              {VK_UP, 103},   {VK_RIGHT, 101}, {VK_LEFT, 103}};
   for (const Step& s : kSteps) {
     automation_.Key(static_cast<uint16_t>(s.vk));
@@ -228,6 +228,55 @@ TEST_F(DialogManagerTest, EnterPressesTheDefaultAndEscCancels) {
   }
 }
 
+TEST_F(DialogManagerTest, EnterAndEscPressOnlyWhatIsThere) {
+  const DialogItemTemplate notice = CText("Please Wait...", 101, 4, 8, 80, 8);
+  const DialogItemTemplate cancel = PushButton("&Cancel", IDCANCEL, 4, 3 * 8, 40, 8);
+  const DialogItemTemplate ok = DefPushButton("OK", IDOK, 4, 3 * 8, 40, 8);
+  struct Case {
+    const char* what;
+    bool closeBox;
+    std::vector<DialogItemTemplate> items;
+    int vk;
+    int pressed;  // the command the dialog gets, 0 for none
+  };
+  const Case kCases[] = {
+      {"a wait notice ignores Enter", false, {notice}, VK_RETURN, 0},
+      {"a wait notice ignores Esc", false, {notice}, VK_ESCAPE, 0},
+      {"Enter presses the focused Cancel, there being no OK",
+       true,
+       {notice, cancel},
+       VK_RETURN,
+       IDCANCEL},
+      {"a progress dialog with only Cancel takes Esc",
+       false,
+       {notice, cancel},
+       VK_ESCAPE,
+       IDCANCEL},
+      {"a dialog with a close box takes Esc without a Cancel button",
+       true,
+       {notice, ok},
+       VK_ESCAPE,
+       IDCANCEL},
+      {"Enter presses OK", true, {notice, ok}, VK_RETURN, IDOK},
+  };
+  for (const Case& c : kCases) {
+    DialogTemplate t = MakeDialog("KEYS", 30 * 4, 5 * 8, c.items);
+    if (!c.closeBox) t.style &= ~WS_SYSMENU;
+    Recorder r;
+    r.endOn.clear();
+    HWND d = OpenModeless(t, &r);
+    const int beeps = display_.BeepCount();
+    automation_.Key(static_cast<uint16_t>(c.vk));
+    EXPECT_EQ(r.Clicks(IDOK) + r.Clicks(IDCANCEL), c.pressed ? 1 : 0) << c.what;
+    if (c.pressed) {
+      EXPECT_EQ(r.Clicks(c.pressed), 1) << c.what;
+    } else {
+      EXPECT_EQ(display_.BeepCount(), beeps + 1) << c.what;
+    }
+    DestroyWindow(d);
+  }
+}
+
 TEST_F(DialogManagerTest, ModalDialogReturnsTheButtonClicked) {
   struct Case {
     const char* what;
@@ -276,8 +325,8 @@ TEST_F(DialogManagerTest, ModalDialogKeepsOtherWindowsFromInputButNotFromPaintin
   wc.lpszClassName = "CountingOwner";
   RegisterClass(&wc);
   HWND owner = CreateWindow("CountingOwner", "Owner", WS_POPUP | WS_VISIBLE, 0, 0,
-                            GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                            nullptr, nullptr, nullptr, nullptr);
+                            GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
+                            nullptr, nullptr, nullptr);
   Recorder modelessLog;
   modelessLog.endOn.clear();
   const DialogTemplate radios = RadioTemplate();
@@ -287,20 +336,20 @@ TEST_F(DialogManagerTest, ModalDialogKeepsOtherWindowsFromInputButNotFromPaintin
   const int paintsBefore = g_owner.paints;
 
   Recorder r;
-  const INT_PTR result = RunModal(
-      ButtonsTemplate(), &r,
-      {[&](HWND) {
-         EXPECT_FALSE(IsWindowEnabled(owner));
-         EXPECT_FALSE(IsWindowEnabled(other));
-         automation_.ClickCell(1, 1);  // on the owner, away from both dialogs
-         InvalidateRect(owner, nullptr, TRUE);
-       },
-       [&](HWND d) {
-         EXPECT_EQ(g_owner.presses, 0);
-         EXPECT_GT(g_owner.paints, paintsBefore);
-         automation_.Click(GetDlgItem(d, IDOK));
-       }},
-      owner);
+  const INT_PTR result =
+      RunModal(ButtonsTemplate(), &r,
+               {[&](HWND) {
+                  EXPECT_FALSE(IsWindowEnabled(owner));
+                  EXPECT_FALSE(IsWindowEnabled(other));
+                  automation_.ClickCell(1, 1);  // on the owner, away from both dialogs
+                  InvalidateRect(owner, nullptr, TRUE);
+                },
+                [&](HWND d) {
+                  EXPECT_EQ(g_owner.presses, 0);
+                  EXPECT_GT(g_owner.paints, paintsBefore);
+                  automation_.Click(GetDlgItem(d, IDOK));
+                }},
+               owner);
   EXPECT_EQ(result, IDOK);
   EXPECT_TRUE(IsWindowEnabled(owner));
   EXPECT_TRUE(IsWindowEnabled(other));
@@ -315,8 +364,8 @@ TEST_F(DialogManagerTest, ModelessCancelIsServedWhileALoopPumps) {
   t.style |= WS_VISIBLE;
   Recorder r;
   r.endOn.clear();  // the progress dialog stays open; the operation looks at a flag
-  HWND d = CreateDialogIndirectParam(nullptr, &t, nullptr, RecordingProc,
-                                     reinterpret_cast<LPARAM>(&r));
+  HWND d =
+      CreateDialogIndirectParam(nullptr, &t, nullptr, RecordingProc, reinterpret_cast<LPARAM>(&r));
   ASSERT_TRUE(d);
   auto pumpUntil = [&](int clicks) {
     for (int step = 0; step < 500 && r.Clicks(IDCANCEL) < clicks; ++step) {
@@ -403,8 +452,7 @@ TEST_F(DialogManagerTest, MnemonicsPickTheirControl) {
   };
   constexpr Case kCases[] = {
       {"Alt+label letter moves to the next control", 103, true, 'n', 101, 0, 0, ""},
-      {"Alt+letter skips a label shown without prefixes", 103, true, 'c', 102, BST_CHECKED, 0,
-       ""},
+      {"Alt+letter skips a label shown without prefixes", 103, true, 'c', 102, BST_CHECKED, 0, ""},
       {"Alt+letter from an edit presses a push button", 101, true, 'g', 101, 0, 1, ""},
       {"a plain letter in an edit is typed", 101, false, 'c', 101, 0, 0, "c"},
       {"a plain letter elsewhere picks", 102, false, 'g', 102, 0, 1, ""},
@@ -449,11 +497,11 @@ TEST_F(DialogManagerTest, GetDlgItemIntReadsSixteenBitNumbers) {
     int value;
   };
   constexpr Case kCases[] = {
-      {"4", false, true, 4},          {"  12", false, true, 12},     {"", false, false, 0},
-      {"abc", false, false, 0},       {"12a", false, false, 0},      {"12 ", false, false, 0},
-      {"65535", false, true, 65535},  {"65536", false, false, 0},    {"-3", false, false, 0},
-      {"-3", true, true, -3},         {"32767", true, true, 32767},  {"32768", true, false, 0},
-      {"-32768", true, true, -32768}, {"-", true, false, 0},         {"0009", false, true, 9},
+      {"4", false, true, 4},          {"  12", false, true, 12},    {"", false, false, 0},
+      {"abc", false, false, 0},       {"12a", false, false, 0},     {"12 ", false, false, 0},
+      {"65535", false, true, 65535},  {"65536", false, false, 0},   {"-3", false, false, 0},
+      {"-3", true, true, -3},         {"32767", true, true, 32767}, {"32768", true, false, 0},
+      {"-32768", true, true, -32768}, {"-", true, false, 0},        {"0009", false, true, 9},
   };
   for (const Case& c : kCases) {
     SetDlgItemText(d, 101, c.text);

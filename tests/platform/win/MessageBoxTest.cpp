@@ -47,9 +47,15 @@ TEST_F(MessageBoxTest, AnswersFromKeysAndTheMouse) {
           automation_.Key(static_cast<uint16_t>(c.key));
           if (c.key == VK_TAB) automation_.Key(VK_RETURN);
           break;
-        case kText: automation_.Type(std::string(1, static_cast<char>(c.key))); break;
-        case kAlt: automation_.AltKey(static_cast<char>(c.key)); break;
-        case kClick: automation_.Click(GetDlgItem(box, c.key)); break;
+        case kText:
+          automation_.Type(std::string(1, static_cast<char>(c.key)));
+          break;
+        case kAlt:
+          automation_.AltKey(static_cast<char>(c.key));
+          break;
+        case kClick:
+          automation_.Click(GetDlgItem(box, c.key));
+          break;
       }
     });
     EXPECT_EQ(MessageBox(nullptr, "Question?", "Caption", c.flags), c.answer) << c.what;
@@ -101,7 +107,8 @@ TEST_F(MessageBoxTest, ShowsCaptionMarkWrappedTextAndButtons) {
   std::string joined;
   for (int r = markRow; r < buttonRow && r >= 0; ++r) joined += lines[static_cast<size_t>(r)];
   size_t at = 0;
-  for (const char* word : {"Minimum", "Keyword", "Range:", "between", "nine,", "decimal", "digits"}) {
+  for (const char* word :
+       {"Minimum", "Keyword", "Range:", "between", "nine,", "decimal", "digits"}) {
     const size_t found = joined.find(word, at);
     EXPECT_NE(found, std::string::npos) << word;
     if (found != std::string::npos) at = found;
@@ -142,8 +149,10 @@ TEST(MessageBoxWithoutWindowSystemTest, WritesTheTextAndGivesTheCautiousAnswer) 
     UINT flags;
     int answer;
   };
-  constexpr Case kCases[] = {{MB_OK, IDOK},         {MB_OKCANCEL, IDCANCEL},
-                             {MB_YESNO, IDNO},      {MB_YESNOCANCEL, IDCANCEL},
+  constexpr Case kCases[] = {{MB_OK, IDOK},
+                             {MB_OKCANCEL, IDCANCEL},
+                             {MB_YESNO, IDNO},
+                             {MB_YESNOCANCEL, IDCANCEL},
                              {MB_RETRYCANCEL, IDCANCEL}};
   for (const Case& c : kCases) {
     ::testing::internal::CaptureStderr();
