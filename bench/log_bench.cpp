@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
   const fs::path corpus = fs::absolute(argv[1]);
   const fs::path work = fs::absolute(argv[2]);
   const fs::path profile = work.string() + ".ini";
+  fs::create_directories(work.parent_path());
   std::ofstream(profile) << "[Drives]\nC=" << corpus.string() << "\n";
   ::setenv("FERROW_PROFILE", profile.c_str(), 1);
   dos::ReloadProfile();
