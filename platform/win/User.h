@@ -32,9 +32,9 @@
 // bottom row (WS_HSCROLL) inside the frame. A maximised window shows no
 // frame. An iconic window is all non-client: DefWindowProc draws its class
 // icon and title (handle WM_NCPAINT to draw something else). Changing the
-// style with SetWindowLong(GWL_STYLE) and then SetWindowPos(...,
-// SWP_FRAMECHANGED) re-lays the parts (this is how a maximised MDI child
-// hides its caption).
+// style with SetWindowLong(GWL_STYLE) re-lays the parts (this is how a
+// maximised MDI child hides its caption); SetWindowPos with SWP_FRAMECHANGED
+// repaints them.
 #pragma once
 
 #include <string>
@@ -140,8 +140,9 @@ int GetWindowTextLength(HWND hwnd);
 std::string GetWindowTextString(HWND hwnd);
 
 LONG_PTR GetWindowLong(HWND hwnd, int index);
-// GWL_STYLE changes do not re-lay the window until SetWindowPos with
-// SWP_FRAMECHANGED (WS_VISIBLE / WS_DISABLED: use ShowWindow / EnableWindow).
+// A GWL_STYLE change re-lays the non-client parts at once (WM_SIZE when the
+// client area changes); the state bits WS_VISIBLE, WS_DISABLED, WS_MINIMIZE
+// and WS_MAXIMIZE are kept as they are: use ShowWindow / EnableWindow.
 // GWL_WNDPROC subclasses: returns the old procedure as a LONG_PTR.
 LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value);
 inline LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
