@@ -21,13 +21,12 @@
 #include "display/HeadlessDisplay.h"
 #include "owl/Application.h"
 #include "owl/Window.h"
+#include "resources/Resources.h"
 #include "shell/AppState.h"
 #include "shell/SetupCommands.h"
 #include "store/ErrorReporter.h"
 #include "win/Automation.h"
-#include "win/Controls.h"
 #include "win/Dialog.h"
-#include "win/DialogTemplate.h"
 #include "win/Help.h"
 #include "win/Windows.h"
 
@@ -37,55 +36,6 @@ using namespace win;
 using catalogue::SettingsRecord;
 
 constexpr const char* kOutOfRange = "Minimum Keyword Length Out Of Range";
-
-// The two dialog templates and the two texts the dialogs use, laid out as
-// the program's resources lay them out.
-void RegisterSetupResources() {
-  constexpr uint32_t kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  DialogTemplate general;
-  general.name = "GENERAL_SETUP";
-  general.caption = "General Setup";
-  general.cx = 200;
-  general.cy = 95;
-  general.style = kStyle;
-  general.items = {
-      RText("&Disk Drive(s) To Log:", -1, 9, 8, 69, 9),
-      EditText(101, 83, 7, 32, 12, ES_UPPERCASE | WS_GROUP),
-      RText("Min &Key Length:", -1, 23, 24, 55, 8),
-      EditText(102, 83, 22, 11, 12),
-      RText("Default &Launcher:", -1, 13, 39, 65, 8),
-      EditText(103, 83, 37, 107, 12, ES_UPPERCASE | ES_AUTOHSCROLL),
-      RText("Keyword &Contents:", -1, 15, 54, 63, 8),
-      EditText(104, 83, 52, 107, 12, ES_UPPERCASE | ES_AUTOHSCROLL),
-      GroupBox("", -1, 3, -1, 193, 70),
-      DefPushButton("&OK", IDOK, 21, 77, 36, 12),
-      PushButton("&Cancel", IDCANCEL, 81, 77, 36, 12),
-      PushButton("&Help", 998, 141, 77, 36, 12),
-  };
-  RegisterDialogTemplate(general);
-
-  DialogTemplate specs;
-  specs.name = "FILE_SPECS";
-  specs.caption = "File Specifications";
-  specs.cx = 230;
-  specs.cy = 132;
-  specs.style = kStyle;
-  specs.items.push_back(LText("&File Extensions To Include", -1, 8, 7, 163, 8));
-  const int columns[] = {12, 39, 66, 93, 120, 147};
-  const int rows[] = {19, 37, 55, 73, 91, 109};
-  int id = 101;
-  for (int y : rows) {
-    for (int x : columns) specs.items.push_back(EditText(id++, x, y, 21, 12, ES_UPPERCASE));
-  }
-  specs.items.push_back(GroupBox("", 137, 7, 12, 166, 113));
-  specs.items.push_back(DefPushButton("&OK", IDOK, 185, 26, 36, 12));
-  specs.items.push_back(PushButton("&Cancel", IDCANCEL, 185, 60, 36, 11));
-  specs.items.push_back(PushButton("&Help", 998, 185, 93, 36, 12));
-  RegisterDialogTemplate(specs);
-
-  RegisterStringResource(9, kOutOfRange);
-  RegisterStringResource(10, "Input Error");
-}
 
 class RecordingReporter : public store::ErrorReporter {
  public:
@@ -114,7 +64,7 @@ class SetupDialogsTest : public ::testing::Test {
     dir_ = pattern;
     std::filesystem::current_path(dir_);
     store::SetErrorReporter(&reporter_);
-    RegisterSetupResources();
+    resources::RegisterResources();
     std::ofstream(dir_ / "help.txt") << "@topic index Contents\n"
                                         "@topic 36 General Setup Topic\nx\n"
                                         "@topic 37 Auto Scan Topic\nx\n"
@@ -129,7 +79,6 @@ class SetupDialogsTest : public ::testing::Test {
     shell::DestroyTables();
     shell::BusyFlag = 0;
     SetHelpFile("FERROW.HLP", "");
-    ClearDialogTemplates();
     store::SetErrorReporter(nullptr);
     std::filesystem::current_path(old_);
     std::filesystem::remove_all(dir_);

@@ -17,6 +17,7 @@
 
 #include "display/HeadlessDisplay.h"
 #include "owl/Application.h"
+#include "owl/MDIFrame.h"
 #include "owl/Window.h"
 #include "shell/ToolBar.h"
 #include "shell/ToolItem.h"
@@ -168,6 +169,45 @@ TEST_F(ToolBarTest, WindowSitsAtTheTopAsWideAsTheScreenEvenInANarrowFrame) {
   EXPECT_NE(CellAt(20, 1).ch, U' ');
   EXPECT_NE(CellAt(50, 0).fg, display::kWhite) << automation.ScreenText();
   EXPECT_NE(GetFocus(), hwnd);
+}
+
+// The main frame is an MDI frame, whose children are MDI children unless
+// they say otherwise: the toolbar must stay a plain child of the frame.
+class MdiFrame : public owl::TMDIFrame {
+ public:
+  MdiFrame() : TMDIFrame("Ferrow", nullptr) {}
+  std::vector<int> commands;
+
+ protected:
+  void CmKeywordSearch(owl::TMessage& msg) { commands.push_back(msg.Id()); }
+
+  OWL_RESPONSE_TABLE(MdiFrame, owl::TMDIFrame)
+};
+
+const owl::TResponseTable<MdiFrame> MdiFrame::Responses = {
+    {owl::kOnCommand, 105, &MdiFrame::CmKeywordSearch},
+};
+
+TEST_F(ToolBarTest, InAnMdiFrameTheToolbarIsAPlainChildAndItsCommandsReachTheFrame) {
+  MdiFrame* mdi = app.MakeWindow(std::make_unique<MdiFrame>());
+  ASSERT_NE(mdi, nullptr);
+  mdi->Show(SW_SHOW);
+  TToolBar* strip = app.MakeWindow(std::make_unique<TToolBar>(mdi, 29));
+  ASSERT_NE(strip, nullptr);
+  strip->Add(std::make_unique<TToolItem>(mdi, "Button", 105, 12, 3, 24, 22, "KEY_SEARCH_UP",
+                                         "KEY_SEARCH_DN", "N", "N"));
+  // The frame's layout: the MDI client below the toolbar.
+  RECT client;
+  GetClientRect(mdi->HWindow, &client);
+  MoveWindow(mdi->ClientWnd->HWindow, 0, 29, client.right, client.bottom - 29, TRUE);
+  automation.RunUntilIdle();
+  EXPECT_EQ(GetParent(strip->HWindow), mdi->HWindow);
+  EXPECT_FALSE(strip->IsMDIChildWindow());
+
+  POINT origin{0, 0};
+  ClientToScreen(strip->HWindow, &origin);
+  automation.ClickCell(origin.x / kCellWidth + 2, origin.y / kCellHeight + 1);
+  EXPECT_EQ(mdi->commands, std::vector<int>{105});
 }
 
 TEST_F(ToolBarTest, PushButtonsFollowThePointerAndSendOnlyOnAReleaseOverThePressedButton) {
