@@ -91,7 +91,9 @@ HACCEL LoadAccelerators(HINSTANCE, LPCSTR name) {
   return reinterpret_cast<HACCEL>(static_cast<uintptr_t>(index + 1));
 }
 
-BOOL DestroyAcceleratorTable(HACCEL table) { return Table(table) != nullptr ? TRUE : FALSE; }
+BOOL DestroyAcceleratorTable(HACCEL table) {
+  return Table(table) != nullptr ? TRUE : FALSE;
+}
 
 std::vector<ACCEL> GetAcceleratorEntries(HACCEL table) {
   const std::vector<ACCEL>* entries = Table(table);

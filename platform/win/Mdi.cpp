@@ -49,6 +49,8 @@ LRESULT DefFrameProc(HWND hwnd, HWND hwndClient, UINT msg, WPARAM wParam, LPARAM
       break;
     }
     case WM_SIZE:
+      // An open popup would hang in the old place.
+      if (GetMenuTrackingWindow() == hwnd) EndMenu();
       if (IsWindow(hwndClient) && wParam != SIZE_MINIMIZED) {
         MoveWindow(hwndClient, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
       }
@@ -95,12 +97,6 @@ LRESULT DefMDIChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           return SendMessage(TopLevelOf(hwnd), msg, wParam, lParam);
         default:
           break;
-      }
-      break;
-    case WM_SYSKEYDOWN:
-      // Alt+F4 closes the program, not the document (Ctrl+F4 does that).
-      if (client != nullptr && wParam == VK_F4) {
-        return SendMessage(TopLevelOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
       }
       break;
     case WM_MOUSEACTIVATE:

@@ -76,9 +76,9 @@ bool MdiClient::ShowsMaximized() const {
 
 void MdiClient::Prune() {
   size_t before = children_.size();
-  children_.erase(std::remove_if(children_.begin(), children_.end(),
-                                 [](HWND h) { return !IsWindow(h); }),
-                  children_.end());
+  children_.erase(
+      std::remove_if(children_.begin(), children_.end(), [](HWND h) { return !IsWindow(h); }),
+      children_.end());
   if (!IsWindow(active_)) active_ = nullptr;
   if (children_.size() != before) Renumber();
 }
@@ -163,9 +163,9 @@ HWND MdiClient::Create(const MDICREATESTRUCT& cs) {
                 (cs.style & ~(WS_POPUP | WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE));
   UINT id = firstId_ + static_cast<UINT>(children_.size());
   MDICREATESTRUCT params = cs;
-  HWND child = CreateWindowEx(WS_EX_MDICHILD, cs.szClass, cs.szTitle, style, x, y, w, h, hwnd_,
-                              reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), cs.hOwner,
-                              &params);
+  HWND child =
+      CreateWindowEx(WS_EX_MDICHILD, cs.szClass, cs.szTitle, style, x, y, w, h, hwnd_,
+                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), cs.hOwner, &params);
   if (child == nullptr) return nullptr;
   ++created_;
   children_.push_back(child);

@@ -32,7 +32,9 @@ std::string ResourceName(LPCSTR name) {
   return name;
 }
 
-MenuTable& Table() { return MenuTable::Instance(); }
+MenuTable& Table() {
+  return MenuTable::Instance();
+}
 
 bool AddItems(HMENU menu, const std::vector<MenuItemTemplate>& items) {
   for (const MenuItemTemplate& t : items) {
@@ -88,7 +90,9 @@ const MenuTemplate* FindMenuTemplate(std::string_view name) {
   return it == Templates().end() ? nullptr : it->second.get();
 }
 
-void ClearMenuTemplates() { Templates().clear(); }
+void ClearMenuTemplates() {
+  Templates().clear();
+}
 
 MenuItemTemplate MenuCommand(std::string text, UINT id, UINT flags) {
   MenuItemTemplate item;
@@ -133,9 +137,13 @@ HMENU LoadMenu(HINSTANCE, LPCSTR name) {
   return menu;
 }
 
-BOOL DestroyMenu(HMENU menu) { return Table().Destroy(menu) ? TRUE : FALSE; }
+BOOL DestroyMenu(HMENU menu) {
+  return Table().Destroy(menu) ? TRUE : FALSE;
+}
 
-BOOL IsMenu(HMENU menu) { return Table().Get(menu) != nullptr ? TRUE : FALSE; }
+BOOL IsMenu(HMENU menu) {
+  return Table().Get(menu) != nullptr ? TRUE : FALSE;
+}
 
 int GetMenuItemCount(HMENU menu) {
   MenuData* data = Table().Get(menu);

@@ -48,7 +48,7 @@ struct MenuItemTemplate {
 };
 
 struct MenuTemplate {
-  std::string name;  // resource name, e.g. "MAIN"
+  std::string name;                     // resource name, e.g. "MAIN"
   std::vector<MenuItemTemplate> items;  // the menu bar: normally popups
 };
 

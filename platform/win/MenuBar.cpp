@@ -51,8 +51,9 @@ void MenuBar::Paint(HWND hwnd, HMENU menu, HDC hdc, const RECT& bar) {
     const MenuItem& item = data->items[title.position];
     bool lit = title.position == highlighted;
     if (lit) FillRect(hdc, &title.box, GetSysColorBrush(COLOR_HIGHLIGHT));
-    int color = lit ? COLOR_HIGHLIGHTTEXT
-                    : (item.flags & MF_GRAYED) ? COLOR_GRAYTEXT : COLOR_MENUTEXT;
+    int color = lit                        ? COLOR_HIGHLIGHTTEXT
+                : (item.flags & MF_GRAYED) ? COLOR_GRAYTEXT
+                                           : COLOR_MENUTEXT;
     SetTextColor(hdc, GetSysColor(color));
     DrawMenuLabel(hdc, title.box.left + kCellWidth, title.box.top, MenuText::Parse(item.text));
   }

@@ -60,7 +60,9 @@ bool MenuTable::Destroy(HMENU menu) {
   return true;
 }
 
-size_t MenuTable::LiveCount() const { return live_; }
+size_t MenuTable::LiveCount() const {
+  return live_;
+}
 
 int MenuTable::Find(HMENU menu, UINT item, UINT flags, MenuData** owner) {
   MenuData* data = Get(menu);

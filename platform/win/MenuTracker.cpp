@@ -49,9 +49,13 @@ int MenuTracker::HighlightedTitle(HWND frame) const {
   return title_;
 }
 
-HWND GetMenuTrackingWindow() { return MenuTracker::Instance().Frame(); }
+HWND GetMenuTrackingWindow() {
+  return MenuTracker::Instance().Frame();
+}
 
-void EndMenu() { MenuTracker::Instance().End(); }
+void EndMenu() {
+  MenuTracker::Instance().End();
+}
 
 void MenuTracker::Reset() {
   state_ = State::kIdle;
@@ -81,13 +85,13 @@ bool MenuTracker::Start(HWND frame, HMENU menu) {
   SendMessage(frame, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
   // The program may have closed the menu or the frame while preparing it.
   if (!IsWindow(frame) || !IsMenu(menu)) return false;
-  window_ = CreateWindowEx(0, kTrackerClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0,
-                           0, 0, frame, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kTrackerId)),
+  window_ = CreateWindowEx(0, kTrackerClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0,
+                           0, frame, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kTrackerId)),
                            nullptr, nullptr);
   if (window_ == nullptr) return false;
   // Made hidden and shown without activation, so the frame stays the active window.
-  popup_ = CreateWindowEx(0, kTrackerClass, "", WS_POPUP, 0, 0, 0, 0, frame, nullptr, nullptr,
-                          nullptr);
+  popup_ =
+      CreateWindowEx(0, kTrackerClass, "", WS_POPUP, 0, 0, 0, 0, frame, nullptr, nullptr, nullptr);
   if (popup_ == nullptr) {
     DestroyWindow(window_);
     window_ = nullptr;
@@ -186,7 +190,9 @@ int MenuTracker::TitleByMnemonic(unsigned char c) const {
   return -1;
 }
 
-HMENU MenuTracker::OpenMenu() const { return state_ == State::kPopup ? GetSubMenu(menu_, title_) : nullptr; }
+HMENU MenuTracker::OpenMenu() const {
+  return state_ == State::kPopup ? GetSubMenu(menu_, title_) : nullptr;
+}
 
 void MenuTracker::HidePopup() {
   ShowWindow(popup_, SW_HIDE);
@@ -515,8 +521,9 @@ void MenuTracker::PaintPopup(HDC hdc) {
       RECT row{box.left + kCellWidth, y, box.right - kCellWidth, y + kCellHeight};
       FillRect(hdc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
     }
-    int color = lit ? COLOR_HIGHLIGHTTEXT
-                    : (item.flags & MF_GRAYED) ? COLOR_GRAYTEXT : COLOR_MENUTEXT;
+    int color = lit                        ? COLOR_HIGHLIGHTTEXT
+                : (item.flags & MF_GRAYED) ? COLOR_GRAYTEXT
+                                           : COLOR_MENUTEXT;
     SetTextColor(hdc, GetSysColor(color));
     if (item.flags & MF_CHECKED) TextOut(hdc, kCellWidth, y, "\x95", 1);
     MenuText text = MenuText::Parse(item.text);

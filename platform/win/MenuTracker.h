@@ -84,14 +84,14 @@ class MenuTracker {
   HWND window_ = nullptr;  // holds focus and capture: a child of the frame, no size
   HWND popup_ = nullptr;   // shows the open popup
   HWND prevFocus_ = nullptr;
-  int title_ = 0;   // position of the current title in menu_
-  int item_ = -1;   // highlighted item of the open popup, -1 none
+  int title_ = 0;  // position of the current title in menu_
+  int item_ = -1;  // highlighted item of the open popup, -1 none
   bool buttonDown_ = false;
   // Left / Right drop the next popup down too (a popup was open and not
   // closed with Esc), also across titles that are commands themselves.
   bool dropped_ = false;
   bool ending_ = false;
-  RECT popupBox_;   // screen pixels of the open popup
+  RECT popupBox_;  // screen pixels of the open popup
 };
 
 }  // namespace win

@@ -40,11 +40,20 @@ class AccelTest : public MenuMdiFixture {
     std::string seen;
     for (const KeySeen& k : childKeys_) {
       switch (k.msg) {
-        case WM_KEYDOWN: seen += "down "; break;
-        case WM_CHAR: seen += "char "; break;
-        case WM_SYSKEYDOWN: seen += "sysdown "; break;
-        case WM_SYSCHAR: seen += "syschar "; break;
-        default: break;
+        case WM_KEYDOWN:
+          seen += "down ";
+          break;
+        case WM_CHAR:
+          seen += "char ";
+          break;
+        case WM_SYSKEYDOWN:
+          seen += "sysdown ";
+          break;
+        case WM_SYSCHAR:
+          seen += "syschar ";
+          break;
+        default:
+          break;
       }
     }
     return seen;

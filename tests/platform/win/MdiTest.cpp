@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "win/MdiLayout.h"
 #include "MenuMdiFixture.h"
+#include "win/MdiLayout.h"
 
 namespace win::testing {
 namespace {
@@ -14,8 +14,8 @@ namespace {
 using List = std::vector<std::string>;
 
 std::string Str(const RECT& r) {
-  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
-         "," + std::to_string(r.bottom) + ")";
+  return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+         std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
 }
 
 class MdiTest : public MenuMdiFixture {
@@ -123,7 +123,7 @@ TEST_F(MdiTest, ChoosingATitleInTheWindowMenuActivatesAndRestoresIt) {
 
 TEST_F(MdiTest, TileSharesTheClientArea) {
   RECT area = ClientArea();
-  const int W = area.right;   // pixels, whole cells
+  const int W = area.right;  // pixels, whole cells
   const int H = area.bottom;
   const int cw = W / kCellWidth;
   const int ch = H / kCellHeight;
@@ -137,7 +137,9 @@ TEST_F(MdiTest, TileSharesTheClientArea) {
   const Case kCases[] = {
       {1, MDITILE_VERTICAL, {{0, 0, W, H}}},
       {2, MDITILE_VERTICAL, {{0, 0, X(1, 2), H}, {X(1, 2), 0, W, H}}},
-      {3, MDITILE_VERTICAL, {{0, 0, X(1, 2), H}, {X(1, 2), 0, W, Y(1, 2)}, {X(1, 2), Y(1, 2), W, H}}},
+      {3,
+       MDITILE_VERTICAL,
+       {{0, 0, X(1, 2), H}, {X(1, 2), 0, W, Y(1, 2)}, {X(1, 2), Y(1, 2), W, H}}},
       {4,
        MDITILE_VERTICAL,
        {{0, 0, X(1, 2), Y(1, 2)},
@@ -345,12 +347,19 @@ TEST_F(MdiTest, ControlF4ClosesAndControlF6VisitsEveryChild) {
   EXPECT_FALSE(TranslateMDISysAccel(client_, &msg));
 }
 
+TEST_F(MdiTest, AltF4InAChildClosesTheFrameNotTheChild) {
+  HWND a = NewChild("Alpha");
+  ASSERT_EQ(GetFocus(), a);
+  auto_.Key(VK_F4, display::kModAlt);
+  EXPECT_FALSE(IsWindow(frame_));
+}
+
 TEST_F(MdiTest, MdiKeysWaitWhileAModalDialogRuns) {
   NewChild("Alpha");
   HWND b = NewChild("Beta");
   // A modal dialog disables its owner and has the keyboard.
-  HWND dialog = CreateWindow("TestPlain", "Dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 80, 80,
-                             320, 160, frame_, nullptr, nullptr, nullptr);
+  HWND dialog = CreateWindow("TestPlain", "Dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 80, 80, 320,
+                             160, frame_, nullptr, nullptr, nullptr);
   EnableWindow(frame_, FALSE);
   SetFocus(dialog);
   auto_.RunUntilIdle();

@@ -51,11 +51,12 @@ inline MenuTemplate TestMenuTemplate() {
           MenuPopup("&File", {MenuCommand("&Open\tCtrl+O", kCmdOpen),
                               MenuCommand("&Save", kCmdSave, MF_GRAYED), MenuSeparator(),
                               MenuCommand("E&xit\tAlt+F4", kCmdExit)}),
-          MenuPopup("&Edit", {MenuCommand("&Undo", kCmdUndo), MenuCommand("Cu&t", kCmdCut),
-                              MenuCommand("&Copy", kCmdCopy),
-                              MenuCommand("&Paste", kCmdPaste, MF_GRAYED)}),
-          MenuPopup("&Window", {MenuCommand("&Tile", kCmdTile), MenuCommand("&Cascade", kCmdCascade),
-                                MenuCommand("Arrange &Icons", kCmdArrange)}),
+          MenuPopup("&Edit",
+                    {MenuCommand("&Undo", kCmdUndo), MenuCommand("Cu&t", kCmdCut),
+                     MenuCommand("&Copy", kCmdCopy), MenuCommand("&Paste", kCmdPaste, MF_GRAYED)}),
+          MenuPopup("&Window",
+                    {MenuCommand("&Tile", kCmdTile), MenuCommand("&Cascade", kCmdCascade),
+                     MenuCommand("Arrange &Icons", kCmdArrange)}),
           MenuCommand("&Help", kCmdHelp),
       }};
 }
@@ -75,7 +76,8 @@ class MenuMdiFixture : public ::testing::Test {
   static constexpr int kScreenColumns = 100;
   static constexpr int kScreenRows = 30;
 
-  MenuMdiFixture() : display_(kScreenColumns, kScreenRows), system_(display_), auto_(system_, display_) {}
+  MenuMdiFixture()
+      : display_(kScreenColumns, kScreenRows), system_(display_), auto_(system_, display_) {}
 
   void SetUp() override {
     current_ = this;
@@ -109,9 +111,9 @@ class MenuMdiFixture : public ::testing::Test {
     ccs.idFirstChild = kFirstChildId;
     RECT rc;
     GetClientRect(frame_, &rc);
-    client_ = CreateWindow(kMdiClientClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
-                           rc.right, rc.bottom, frame_, reinterpret_cast<HMENU>(UINT_PTR{1}),
-                           nullptr, &ccs);
+    client_ =
+        CreateWindow(kMdiClientClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, rc.right,
+                     rc.bottom, frame_, reinterpret_cast<HMENU>(UINT_PTR{1}), nullptr, &ccs);
     system_.SetMessageFilter([this](MSG& msg) {
       if (TranslateMDISysAccel(client_, &msg)) return true;
       return accel_ != nullptr && TranslateAccelerator(frame_, accel_, &msg) != FALSE;
@@ -238,8 +240,8 @@ class MenuMdiFixture : public ::testing::Test {
     if (f != nullptr) {
       switch (msg) {
         case WM_MDIACTIVATE:
-          f->activations_.push_back({hwnd, reinterpret_cast<HWND>(wParam),
-                                     reinterpret_cast<HWND>(lParam)});
+          f->activations_.push_back(
+              {hwnd, reinterpret_cast<HWND>(wParam), reinterpret_cast<HWND>(lParam)});
           break;
         case WM_KEYDOWN:
         case WM_CHAR:
@@ -258,8 +260,8 @@ class MenuMdiFixture : public ::testing::Test {
   // A plain child of the frame that keeps the keys it gets.
   static LRESULT PlainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     MenuMdiFixture* f = current_;
-    if (f != nullptr && (msg == WM_KEYDOWN || msg == WM_CHAR || msg == WM_SYSCHAR ||
-                         msg == WM_SYSKEYDOWN)) {
+    if (f != nullptr &&
+        (msg == WM_KEYDOWN || msg == WM_CHAR || msg == WM_SYSCHAR || msg == WM_SYSKEYDOWN)) {
       f->childKeys_.push_back({hwnd, msg, wParam});
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "MenuMdiFixture.h"
 #include "win/MenuTable.h"
 #include "win/MenuText.h"
-#include "MenuMdiFixture.h"
 
 namespace win::testing {
 namespace {
@@ -100,8 +100,8 @@ TEST(MenuObjectTest, InsertModifyDeleteKeepTheOrder) {
   HMENU menu = CreatePopupMenu();
   AppendMenu(menu, MF_STRING, 1, "One");
   AppendMenu(menu, MF_STRING, 3, "Three");
-  InsertMenu(menu, 3, MF_BYCOMMAND | MF_STRING, 2, "Two");      // before the item with id 3
-  InsertMenu(menu, 0, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);  // at the front
+  InsertMenu(menu, 3, MF_BYCOMMAND | MF_STRING, 2, "Two");              // before the item with id 3
+  InsertMenu(menu, 0, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);        // at the front
   InsertMenu(menu, 0xFFFFFFFFu, MF_BYPOSITION | MF_STRING, 4, "Four");  // -1 appends
   ModifyMenu(menu, 3, MF_BYCOMMAND | MF_STRING | MF_CHECKED, 33, "Thirty-three");
 
@@ -123,8 +123,8 @@ TEST(MenuObjectTest, InsertModifyDeleteKeepTheOrder) {
   EXPECT_TRUE(DeleteMenu(menu, 2, MF_BYCOMMAND));
   EXPECT_FALSE(DeleteMenu(menu, 2, MF_BYCOMMAND));
   EXPECT_FALSE(DeleteMenu(menu, 9, MF_BYPOSITION));
-  EXPECT_FALSE(InsertMenu(menu, 9, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(menu),
-                          "Itself"));
+  EXPECT_FALSE(
+      InsertMenu(menu, 9, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(menu), "Itself"));
   EXPECT_EQ(dump(), "One:1|Thirty-three:33|Four:4|");
   DestroyMenu(menu);
 }

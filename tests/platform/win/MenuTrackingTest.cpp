@@ -65,31 +65,31 @@ TEST_F(MenuTrackingTest, KeyboardScriptsChooseTheRightCommand) {
   };
   const Case kCases[] = {
       {{"alt:f", "key:enter"}, kCmdOpen, false},
-      {{"alt:F", "key:enter"}, kCmdOpen, false},                    // either case
+      {{"alt:F", "key:enter"}, kCmdOpen, false},                          // either case
       {{"alt:f", "key:down", "key:down", "key:enter"}, kCmdExit, false},  // over the separator
-      {{"alt:f", "key:up", "key:enter"}, kCmdExit, false},          // wraps to the last
+      {{"alt:f", "key:up", "key:enter"}, kCmdExit, false},                // wraps to the last
       {{"alt:f", "key:end", "key:home", "key:enter"}, kCmdOpen, false},
-      {{"alt:f", "type:x"}, kCmdExit, false},                       // mnemonic chooses
+      {{"alt:f", "type:x"}, kCmdExit, false},  // mnemonic chooses
       {{"alt:f", "type:X"}, kCmdExit, false},
-      {{"alt:f", "key:right", "key:enter"}, kCmdUndo, false},       // next popup, first item
+      {{"alt:f", "key:right", "key:enter"}, kCmdUndo, false},             // next popup, first item
       {{"alt:f", "key:left", "key:left", "key:enter"}, kCmdTile, false},  // on over Help
       {{"alt:e", "type:t"}, kCmdCut, false},
       {{"alt:w", "type:i"}, kCmdArrange, false},
       {{"key:f10", "key:right", "key:down", "key:enter"}, kCmdUndo, false},
-      {{"key:f10", "type:e", "type:c"}, kCmdCopy, false},           // bar mnemonic, then item
+      {{"key:f10", "type:e", "type:c"}, kCmdCopy, false},  // bar mnemonic, then item
       {{"key:f10", "key:enter", "key:enter"}, kCmdOpen, false},
-      {{"key:f10", "key:left", "key:enter"}, kCmdHelp, false},      // a command on the bar
+      {{"key:f10", "key:left", "key:enter"}, kCmdHelp, false},  // a command on the bar
       {{"alt:h"}, kCmdHelp, false},
       // Refused and closed without a command.
-      {{"alt:f", "key:down", "key:enter"}, std::nullopt, true},     // Save is grayed
+      {{"alt:f", "key:down", "key:enter"}, std::nullopt, true},  // Save is grayed
       {{"alt:f", "type:s"}, std::nullopt, true},
-      {{"alt:e", "key:up", "key:enter"}, std::nullopt, true},       // Paste is grayed
-      {{"alt:f", "type:q"}, std::nullopt, true},                    // no such letter
-      {{"alt:f", "key:esc"}, std::nullopt, true},                   // one level: the bar
-      {{"alt:f", "key:esc", "key:enter"}, std::nullopt, true},      // reopens the popup
+      {{"alt:e", "key:up", "key:enter"}, std::nullopt, true},   // Paste is grayed
+      {{"alt:f", "type:q"}, std::nullopt, true},                // no such letter
+      {{"alt:f", "key:esc"}, std::nullopt, true},               // one level: the bar
+      {{"alt:f", "key:esc", "key:enter"}, std::nullopt, true},  // reopens the popup
       {{"alt:f", "key:esc", "key:esc"}, std::nullopt, false},
       {{"key:f10", "key:f10"}, std::nullopt, false},
-      {{"alt:q"}, std::nullopt, false},                             // names no title
+      {{"alt:q"}, std::nullopt, false},  // names no title
   };
   for (const Case& c : kCases) {
     std::string name;
@@ -107,8 +107,8 @@ TEST_F(MenuTrackingTest, KeyboardScriptsChooseTheRightCommand) {
     EXPECT_EQ(MenuOpen(), c.stillOpen);
     // Keys given to the menu never reach the document.
     for (const KeySeen& k : childKeys_) {
-      EXPECT_TRUE(k.msg != WM_KEYDOWN && k.msg != WM_CHAR) << "message " << k.msg << " key "
-                                                           << k.wParam;
+      EXPECT_TRUE(k.msg != WM_KEYDOWN && k.msg != WM_CHAR)
+          << "message " << k.msg << " key " << k.wParam;
     }
     EndMenu();
     auto_.RunUntilIdle();
@@ -148,8 +148,8 @@ TEST_F(MenuTrackingTest, PopupDropsUnderItsTitleAndGoesAwayAgain) {
 
 TEST_F(MenuTrackingTest, PopupIsDrawnOverOtherWindowsWithoutTakingActivation) {
   // A modeless dialog of the frame right where the popup drops down.
-  HWND dialog = CreateWindow("TestPlain", "Progress", WS_POPUP | WS_BORDER | WS_VISIBLE, 0, 32,
-                             400, 160, frame_, nullptr, nullptr, nullptr);
+  HWND dialog = CreateWindow("TestPlain", "Progress", WS_POPUP | WS_BORDER | WS_VISIBLE, 0, 32, 400,
+                             160, frame_, nullptr, nullptr, nullptr);
   SetActiveWindow(frame_);
   auto_.RunUntilIdle();
   ASSERT_EQ(RowOf("Open"), -1);
@@ -232,8 +232,8 @@ TEST_F(MenuTrackingTest, ClickOutsideClosesWithoutACommand) {
 
 TEST_F(MenuTrackingTest, ModalDialogShutsTheMenuOut) {
   // A modal dialog disables its owner: the frame's menu takes neither keys nor clicks.
-  HWND dialog = CreateWindow("TestPlain", "Dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 80, 80,
-                             320, 160, frame_, nullptr, nullptr, nullptr);
+  HWND dialog = CreateWindow("TestPlain", "Dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 80, 80, 320,
+                             160, frame_, nullptr, nullptr, nullptr);
   EnableWindow(frame_, FALSE);
   SetFocus(dialog);
   auto_.RunUntilIdle();
