@@ -1,5 +1,5 @@
 // A running program in the test process: a temporary folder as the current
-// directory (with its own profile, drive C and runtime folder), the
+// directory (with its own profile, drive C and runtime folder), then the
 // headless screen, the real window system, the application with its main
 // frame, and the catalogue opened by the real start-up steps.
 #pragma once
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "display/HeadlessDisplay.h"
@@ -59,7 +60,10 @@ class TempFolder {
 
 class ShellFixture : public ::testing::Test {
  public:
-  ShellFixture() {
+  // Without a folder of its own it runs in the current directory and
+  // environment as they are.
+  explicit ShellFixture(bool ownFolder = true) {
+    if (ownFolder) folder.emplace();
     resources::RegisterResources();
     win::SetHelpFile("FERROW.HLP", resources::HelpFilePath());
     app = std::make_unique<shell::CatalogApp>(win::GetModuleHandle(nullptr), nullptr, "",
@@ -96,7 +100,7 @@ class ShellFixture : public ::testing::Test {
   }
   size_t ResultWindows() const { return frame->MDIChildren().size(); }
 
-  TempFolder folder;
+  std::optional<TempFolder> folder;
   display::HeadlessDisplay display{80, 25};
   win::WindowSystem system{display};
   win::Automation automation{system, display};

@@ -1,0 +1,186 @@
+// Start-up and shut-down pieces in this process: come-forward requests
+// answered from the message loop, the rebuild progress dialog, the fatal
+// error box, and a quit that reaches a long operation's pump (in a child
+// process, since it ends the process).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "ShellFixture.h"
+#include "catalogue/ControlTable.h"
+#include "dos/InstanceRegistry.h"
+#include "resources/Ids.h"
+#include "shell/RebuildProgressDialog.h"
+#include "shell/SingleInstance.h"
+#include "shell/SystemErrorBox.h"
+#include "win/Dialog.h"
+
+namespace shell_test {
+namespace {
+
+using namespace win;
+
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+int32_t Int32At(const std::vector<uint8_t>& b, size_t at) {
+  return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                              static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+// CONTROL.DTX as a clean shut-down leaves it: the header and one leaf, root
+// and first leaf, holding record 0 under the key 80 00.
+void ExpectControlIndexWritten(const std::filesystem::path& folder) {
+  const std::vector<uint8_t> dtx = ReadBytes(folder / "CONTROL.DTX");
+  ASSERT_EQ(dtx.size(), 2048u);
+  EXPECT_EQ(dtx[0] | dtx[1] << 8, 1024);
+  EXPECT_EQ(Int32At(dtx, 6), 0) << "root";
+  EXPECT_EQ(Int32At(dtx, 10), 0) << "first leaf";
+  const size_t node = 1024 + 2;
+  EXPECT_EQ(dtx[1024] | dtx[1025] << 8, 0) << "node in use";
+  EXPECT_EQ(Int32At(dtx, node + 0), -1);
+  EXPECT_EQ(Int32At(dtx, node + 4), -1);
+  EXPECT_EQ(dtx[node + 8] | dtx[node + 9] << 8, 1) << "entries";
+  EXPECT_EQ(dtx[node + 10], 0xFF);
+  EXPECT_EQ(dtx[node + 11], 0xFF);
+  EXPECT_EQ(Int32At(dtx, node + 12), 0) << "record number";
+  EXPECT_EQ(dtx[node + 16], 0x80);
+  EXPECT_EQ(dtx[node + 17], 0x00);
+}
+
+class StartUpTest : public ShellFixture {};
+
+TEST_F(StartUpTest, ComeForwardRequestRestoresAndActivatesTheMainWindow) {
+  std::unique_ptr<shell::SingleInstance> instance = shell::SingleInstance::Register();
+  ASSERT_NE(instance, nullptr);
+  EXPECT_TRUE(shell::SingleInstance::AnotherInstanceRegistered());
+  instance->Serve();
+  ShowWindow(frame->HWindow, SW_MINIMIZE);
+  Run();
+  ASSERT_TRUE(IsIconic(frame->HWindow));
+  const int beeps = display.BeepCount();
+
+  EXPECT_TRUE(shell::SingleInstance::BringRunningInstanceForward());
+  // The request waits for the loop's next look at the registration.
+  display.AdvanceClock(shell::SingleInstance::kPollIntervalMs * 2);
+  Run();
+
+  EXPECT_EQ(instance->Answered(), 1);
+  EXPECT_EQ(display.BeepCount(), beeps + 1);
+  EXPECT_FALSE(IsIconic(frame->HWindow));
+  EXPECT_EQ(GetActiveWindow(), frame->HWindow);
+
+  instance.reset();
+  EXPECT_FALSE(shell::SingleInstance::AnotherInstanceRegistered());
+  EXPECT_FALSE(shell::SingleInstance::BringRunningInstanceForward());
+}
+
+TEST_F(StartUpTest, RebuildProgressShowsTheIndexAndItsCount) {
+  shell::RebuildProgressDialog progress;
+  progress.Open("FILEINFO.DTX", "File Name");
+  ASSERT_NE(progress.Dialog(), nullptr);
+  HWND dialog = progress.Dialog()->HWindow;
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(GetParent(dialog), frame->HWindow) << "owned by the main window";
+  EXPECT_EQ(automation.GetText(dialog), "Rebuilding Index - Please Wait!");
+  EXPECT_EQ(automation.GetText(GetDlgItem(dialog, resources::kRebuildIndexFile)), "FILEINFO.DTX");
+  EXPECT_EQ(automation.GetText(GetDlgItem(dialog, resources::kRebuildIndexName)), "File Name");
+
+  // Each shown count pumps, so what is waiting is handled at once.
+  bool handled = false;
+  PostMessage(frame->HWindow, WM_NULL, 0, 0);
+  system.SetMessageFilter([&](MSG& msg) {
+    if (msg.message == WM_NULL) handled = true;
+    return false;
+  });
+  progress.Show(20);
+  system.SetMessageFilter(nullptr);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(automation.GetText(GetDlgItem(dialog, resources::kRebuildIndexCount)), "20");
+
+  // Esc cannot stop a rebuild; Close ends the dialog.
+  PostMessage(dialog, WM_KEYDOWN, VK_ESCAPE, 0);
+  Run();
+  EXPECT_TRUE(IsWindow(dialog));
+  progress.Close();
+  Run();
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(progress.Dialog(), nullptr);
+}
+
+int exitCodeSeen = -1;
+void RecordExit(int code) { exitCodeSeen = code; }
+
+TEST_F(StartUpTest, FatalStoreErrorShowsSystemErrorAndEndsTheProgram) {
+  shell::SystemErrorBox box(&RecordExit);
+  std::string shown;
+  automation.WhenIdle([&] {
+    shown = automation.ScreenText();
+    automation.Key(display::kVkReturn);
+  });
+  store::SetErrorReporter(&box);
+  store::ReportError("Invalid Index Name");
+  store::SetErrorReporter(nullptr);
+  EXPECT_NE(shown.find("System Error"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Invalid Index Name"), std::string::npos);
+  EXPECT_NE(shown.find("(X)"), std::string::npos) << "stop icon";
+  EXPECT_EQ(exitCodeSeen, shell::SystemErrorBox::kFatalExitCode);
+}
+
+// A quit that reaches a long operation's pump closes the tables and ends the
+// process with 0, whatever the quit's own value.
+TEST(QuitDuringLongOperation, EndsWithCodeZeroAndTheTablesClosed) {
+  struct Case {
+    const char* name;
+    bool closeMainWindow;  // else a quit message with the value 5
+  };
+  const Case cases[] = {{"main window closed", true}, {"quit message", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder outer;
+    const std::filesystem::path cwd = outer.Cwd();
+    std::ofstream(outer.Path() / "disk" / "NOTES.TXT") << "some words to log\n";
+    fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The child runs the program up to a scan and never returns.
+      ::testing::GTEST_FLAG(break_on_failure) = false;
+      {
+        ShellFixture* running = nullptr;
+        struct Program : ShellFixture {
+          Program() : ShellFixture(false) {}
+          void TestBody() override {}
+        };
+        running = new Program();
+        shell::TheControlTable->MinKeyLength = 6;
+        if (shell::TheControlTable->Update() != store::kOk) _exit(98);
+        win::PostMessage(running->frame->HWindow, WM_COMMAND, resources::kCmLogDisks, 0);
+        if (c.closeMainWindow) {
+          win::PostMessage(running->frame->HWindow, WM_CLOSE, 0, 0);
+        } else {
+          win::PostQuitMessage(5);
+        }
+        running->Run();
+      }
+      _exit(99);  // the quit did not end the process
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ExpectControlIndexWritten(cwd);
+    const std::vector<uint8_t> dta = ReadBytes(cwd / "CONTROL.DTA");
+    ASSERT_EQ(dta.size(), 1024u + 1544u);
+    EXPECT_EQ(dta[1026 + 303], 6) << "the settings record is intact";
+  }
+}
+
+}  // namespace
+}  // namespace shell_test
