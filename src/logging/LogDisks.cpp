@@ -45,17 +45,22 @@ void LogDisksDialog::ShowCompleted() {
   win::ShowWindow(GetItemHandle(win::IDCANCEL), win::SW_HIDE);
   win::ShowWindow(GetItemHandle(win::IDOK), win::SW_SHOW);
   win::SendMessage(HWindow, win::DM_SETDEFID, win::IDOK, 0);
+  // The focus was on Cancel, which is gone now.
+  win::SetFocus(GetItemHandle(win::IDOK));
 }
 
 void ScanDrives(LogDisksDialog& dialog) { ScanDrives(dialog.Walk, dialog); }
 
-void LogDisks(owl::TWindowsObject* frame) {
+LogDisksDialog* OpenLogDisksDialog(owl::TWindowsObject* frame) {
   owl::TApplication* app = owl::TApplication::Current();
-  if (app == nullptr) return;
+  if (app == nullptr) return nullptr;
   LogDisksDialog* dialog = app->MakeWindow(std::make_unique<LogDisksDialog>(frame));
-  if (dialog == nullptr) return;
-  win::ShowWindow(dialog->HWindow, win::SW_SHOW);
-  ScanDrives(*dialog);
+  if (dialog != nullptr) win::ShowWindow(dialog->HWindow, win::SW_SHOW);
+  return dialog;
+}
+
+void LogDisks(owl::TWindowsObject* frame) {
+  if (LogDisksDialog* dialog = OpenLogDisksDialog(frame)) ScanDrives(*dialog);
 }
 
 }  // namespace logging

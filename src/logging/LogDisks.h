@@ -35,8 +35,12 @@ class LogDisksDialog : public owl::TDialog, public ScanView {
 // Runs the whole walk in the dialog.
 void ScanDrives(LogDisksDialog& dialog);
 
-// Creates the dialog as a modeless child of frame, shows it and runs the
-// walk. The caller has done the busy check and closed the result windows.
+// Creates the dialog as a modeless child of frame and shows it; null when it
+// could not be made. The frame owns it.
+LogDisksDialog* OpenLogDisksDialog(owl::TWindowsObject* frame);
+
+// Opens the dialog and runs the walk in it. The caller has done the busy
+// check and closed the result windows.
 void LogDisks(owl::TWindowsObject* frame);
 
 }  // namespace logging

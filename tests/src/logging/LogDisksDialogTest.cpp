@@ -1,0 +1,128 @@
+// The Log Disk(s) dialog on the headless screen: it counts while the walk
+// runs, Cancel ends the walk after the step in hand, and OK closes it only
+// once the walk is over.
+#include "logging/LogDisks.h"
+
+#include <memory>
+
+#include "ScanFixture.h"
+#include "display/HeadlessDisplay.h"
+#include "logging/ScanCounters.h"
+#include "owl/Application.h"
+#include "owl/Window.h"
+#include "resources/Resources.h"
+#include "shell/AppState.h"
+#include "win/Automation.h"
+#include "win/Dialog.h"
+#include "win/Windows.h"
+
+namespace logging::testing {
+namespace {
+
+class LogDisksDialogTest : public ScanFixture {
+ protected:
+  void SetUp() override {
+    ScanFixture::SetUp();
+    resources::RegisterResources();
+    frame_ = app_.MakeWindow(std::make_unique<owl::TWindow>(nullptr, "Frame"));
+    ASSERT_NE(frame_, nullptr);
+    win::ShowWindow(frame_->HWindow, win::SW_SHOW);
+    // Modeless dialogs get their keyboard through the application, in the
+    // walk's pump as in the test's own runs.
+    shell::SetMessagePreProcessor(
+        [](win::MSG* msg) { return owl::TApplication::Current()->ProcessAppMsg(*msg); });
+    auto_.SetPreprocessor([this](win::MSG* msg) { return app_.ProcessAppMsg(*msg); });
+    auto_.RunUntilIdle();
+  }
+  void TearDown() override {
+    shell::SetMessagePreProcessor(nullptr);
+    ScanFixture::TearDown();
+  }
+
+  win::HWND Dialog() const { return auto_.FindByResourceName("SEARCH_FILES"); }
+  std::string Field(int id) { return auto_.GetText(auto_.FindById(Dialog(), id)); }
+  bool Visible(int id) { return win::IsWindowVisible(auto_.FindById(Dialog(), id)); }
+
+  // Opens the dialog and queues a click on one of its controls: the first
+  // pump of the walk takes it.
+  LogDisksDialog* OpenWithClickOn(int id) {
+    LogDisksDialog* dialog = OpenLogDisksDialog(frame_);
+    win::RECT box = auto_.CellBox(auto_.FindById(Dialog(), id));
+    screen_.InjectClick((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    return dialog;
+  }
+
+  display::HeadlessDisplay screen_{120, 40};
+  win::WindowSystem windows_{screen_};
+  win::Automation auto_{windows_, screen_};
+  owl::TApplication app_{"LogTest", nullptr, nullptr, "", win::SW_SHOW};
+  owl::TWindowsObject* frame_ = nullptr;
+};
+
+TEST_F(LogDisksDialogTest, CountsThenWaitsForOk) {
+  Write("A.TXT", "alpha beta\n");
+  Write("SUB/B.TXT", "gamma\n");
+  Write("SUB/C.BIN", "data");
+  Configure("C", {"TXT"}, {"BIN"});
+  const int beepsBefore = screen_.BeepCount();
+  LogDisks(frame_);
+  auto_.RunUntilIdle();
+
+  ASSERT_NE(Dialog(), nullptr);
+  EXPECT_EQ(auto_.GetText(Dialog()), "Logging Disk(s)");
+  EXPECT_EQ(Field(kFieldFilesChecked), "3");
+  EXPECT_EQ(Field(kFieldFilesAdded), "3");
+  EXPECT_EQ(Field(kFieldXrefsAdded), "3");
+  EXPECT_EQ(Field(kFieldKeywordsAdded), "3");
+  EXPECT_EQ(Field(kFieldStatus), "Completed Scan");
+  EXPECT_FALSE(Visible(win::IDCANCEL));
+  EXPECT_TRUE(Visible(win::IDOK));
+  EXPECT_EQ(win::LOWORD(win::SendMessage(Dialog(), win::DM_GETDEFID, 0, 0)), win::IDOK);
+  EXPECT_EQ(screen_.BeepCount() - beepsBefore, 1);
+  EXPECT_NE(auto_.ScreenText().find("Completed Scan"), std::string::npos);
+
+  auto_.Key(display::kVkReturn);
+  EXPECT_EQ(Dialog(), nullptr);
+}
+
+TEST_F(LogDisksDialogTest, CancelEndsTheWalkAndTheFinishingStepsRun) {
+  for (int i = 0; i < 40; ++i) Write("F" + std::to_string(i) + ".TXT", "word" + std::to_string(i));
+  Configure("C", {"TXT"}, {});
+  const int beepsBefore = screen_.BeepCount();
+  LogDisksDialog* dialog = OpenWithClickOn(win::IDCANCEL);
+  ScanDrives(*dialog);
+  auto_.RunUntilIdle();
+
+  EXPECT_LT(Counters.FilesChecked, 40);
+  EXPECT_EQ(Field(kFieldStatus), "Completed Scan");
+  EXPECT_TRUE(Visible(win::IDOK));
+  EXPECT_EQ(screen_.BeepCount() - beepsBefore, 2);  // Cancel's exclamation, then the end
+  // What was recorded is kept, and the counters reached the file.
+  const size_t recorded = Files().size();
+  EXPECT_EQ(recorded, static_cast<size_t>(Counters.FilesAdded));
+  shell::DestroyTables();
+  shell::OpenTables();
+  shell::TheControlTable->Key = 0;
+  ASSERT_EQ(shell::TheControlTable->Find(), store::kOk);
+  EXPECT_EQ(shell::TheControlTable->NextFileNo, static_cast<int32_t>(recorded));
+}
+
+TEST_F(LogDisksDialogTest, OkDuringTheWalkDoesNotCloseTheDialog) {
+  for (int i = 0; i < 10; ++i) Write("F" + std::to_string(i) + ".TXT", "text");
+  Configure("C", {"TXT"}, {});
+  LogDisksDialog* dialog = OpenLogDisksDialog(frame_);
+  // What the hidden OK button would send; the walk still writes into the
+  // dialog, so it must stay.
+  win::PostMessage(Dialog(), win::WM_COMMAND, win::IDOK, 0);
+  ScanDrives(*dialog);
+  auto_.RunUntilIdle();
+  ASSERT_NE(Dialog(), nullptr);
+  EXPECT_EQ(Counters.FilesChecked, 10);
+  EXPECT_EQ(Field(kFieldStatus), "Completed Scan");
+  win::PostMessage(Dialog(), win::WM_COMMAND, win::IDOK, 0);
+  auto_.RunUntilIdle();
+  EXPECT_EQ(Dialog(), nullptr);
+}
+
+}  // namespace
+}  // namespace logging::testing
