@@ -257,7 +257,14 @@ void MdiClient::Destroy(HWND child) {
 }
 
 void MdiClient::ChildGone(HWND child) {
-  if (std::find(children_.begin(), children_.end(), child) == children_.end()) return;
+  auto it = std::find(children_.begin(), children_.end(), child);
+  if (it == children_.end()) return;
+  if (closing_) {
+    // Every child goes: nobody is to be activated or listed any more.
+    children_.erase(it);
+    if (child == active_) active_ = nullptr;
+    return;
+  }
   Remove(child);
   RefreshWindowMenu();
 }
@@ -377,6 +384,7 @@ LRESULT MdiClient::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   MdiClient* client = From(hwnd);
+  if (msg == WM_DESTROY && client != nullptr) client->closing_ = true;
   if (msg == WM_NCDESTROY) {
     if (client != nullptr) {
       RemoveProp(hwnd, kClientProp);

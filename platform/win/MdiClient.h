@@ -70,6 +70,7 @@ class MdiClient {
   HWND active_ = nullptr;
   bool maximized_ = false;  // children are shown maximised
   int created_ = 0;         // children made so far, for default placement
+  bool closing_ = false;    // the client is being destroyed with its children
 };
 
 }  // namespace win

@@ -73,6 +73,16 @@ TEST_F(MdiTest, WindowMenuListFollowsCreationActivationAndClosing) {
   EXPECT_EQ(WindowList(), List{});  // the separator goes with the last title
 }
 
+TEST_F(MdiTest, ClosingTheFrameActivatesNoChildOnTheWayOut) {
+  HWND a = NewChild("Alpha");
+  NewChild("Beta");
+  NewChild("Gamma");
+  activations_.clear();
+  DestroyWindow(frame_);
+  EXPECT_FALSE(IsWindow(a));
+  EXPECT_TRUE(activations_.empty());
+}
+
 TEST_F(MdiTest, ActivationTellsBothChildrenAndMovesCaptionFocusAndZOrder) {
   HWND a = NewChild("Alpha");
   HWND b = NewChild("Beta");
