@@ -253,6 +253,35 @@ TEST_F(MenuTrackingTest, ModalDialogShutsTheMenuOut) {
   EXPECT_TRUE(MenuOpen());
 }
 
+TEST_F(MenuTrackingTest, MenuChangesAndFrameDestructionWhileOpenAreSafe) {
+  HWND alpha = CreateMDIWindow("TestChild", "Alpha", 0, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, client_,
+                               nullptr, 0);
+  HWND beta = CreateMDIWindow("TestChild", "Beta", 0, CW_USEDEFAULT, 0, CW_USEDEFAULT, 0, client_,
+                              nullptr, 0);
+  auto_.RunUntilIdle();
+  auto_.AltKey('w');
+  auto_.Key(VK_END);  // "&2 Beta", the last item
+  // The list shrinks under the open popup (a long operation closed a window).
+  SendMessage(client_, WM_MDIDESTROY, reinterpret_cast<WPARAM>(beta), 0);
+  auto_.Key(VK_RETURN);
+  auto_.Key(VK_UP);
+  auto_.Key(VK_DOWN);
+  auto_.RunUntilIdle();
+  for (const Command& c : commands_) EXPECT_NE(c.id, kFirstChildId + 1);
+  EndMenu();
+  commands_.clear();
+
+  auto_.AltKey('f');
+  ASSERT_TRUE(MenuOpen());
+  DestroyWindow(frame_);
+  auto_.RunUntilIdle();
+  EXPECT_FALSE(MenuOpen());
+  EXPECT_FALSE(IsWindow(alpha));
+  auto_.AltKey('f');
+  auto_.Key(VK_RETURN);
+  EXPECT_TRUE(commands_.empty());
+}
+
 TEST_F(MenuTrackingTest, ProgramCanGrayItemsWhenThePopupOpens) {
   // WM_INITMENUPOPUP comes before the popup is shown; what the program changes there counts.
   onInitPopup_ = [this](HMENU popup) {
