@@ -1,0 +1,130 @@
+// The built program on a real terminal (a tmux pane of its own server), as
+// a person uses it: it starts in an empty folder with its title, menu bar,
+// toolbar and background; Alt+C, G opens General Setup; what is typed there
+// and confirmed with OK is stored (read back with ferrowdb); File, Exit ends
+// the program with code 0.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string Shell(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  const int rc = pclose(pipe);
+  if (status) *status = rc;
+  return out;
+}
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+class FerrowTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int status = 0;
+    Shell("tmux -V >/dev/null 2>&1", &status);
+    if (status != 0) GTEST_SKIP() << "tmux is not installed";
+    char pattern[] = "/tmp/ferrow-e2e-XXXXXX";
+    root_ = mkdtemp(pattern);
+    std::filesystem::create_directories(root_ / "cwd");
+    std::filesystem::create_directories(root_ / "run");
+    std::filesystem::permissions(root_ / "run", std::filesystem::perms::owner_all);
+    std::filesystem::create_directories(root_ / "disk");
+    std::ofstream(root_ / "profile.ini") << "[Drives]\nC=" << (root_ / "disk").string() << "\n";
+    server_ = "ferrow-e2e-" + std::to_string(getpid());
+    const std::string run = "cd " + Quote((root_ / "cwd").string()) +
+                            " && XDG_RUNTIME_DIR=" + Quote((root_ / "run").string()) +
+                            " FERROW_PROFILE=" + Quote((root_ / "profile.ini").string()) +
+                            " TERM=xterm-256color " + Quote(FERROW_BINARY) + "; echo $? > " +
+                            Quote((root_ / "exit.txt").string()) + "; sleep 60";
+    Shell("tmux -L " + server_ + " -f /dev/null new-session -d -x 100 -y 30 " + Quote(run),
+          &status);
+    ASSERT_EQ(status, 0);
+  }
+  void TearDown() override {
+    if (!server_.empty()) Shell("tmux -L " + server_ + " kill-server >/dev/null 2>&1");
+    std::error_code ignored;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+  }
+
+  std::string Capture() { return Shell("tmux -L " + server_ + " capture-pane -p"); }
+  void Keys(const std::string& keys) { Shell("tmux -L " + server_ + " send-keys " + keys); }
+  // The pane once it shows text, or what it shows after the time.
+  std::string WaitFor(const std::string& text, int timeoutMs = 10000) {
+    std::string pane;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < until) {
+      pane = Capture();
+      if (pane.find(text) != std::string::npos) return pane;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return pane;
+  }
+  std::string ExitCode(int timeoutMs = 10000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < until) {
+      std::ifstream in(root_ / "exit.txt");
+      std::string code;
+      if (in >> code) return code;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return "none";
+  }
+
+  std::filesystem::path root_;
+  std::string server_;
+};
+
+TEST_F(FerrowTmux, StartsSetsUpAndExits) {
+  const std::string start = WaitFor("Maintenance");
+  EXPECT_NE(start.find("Ferrow"), std::string::npos) << start;
+  EXPECT_NE(start.find("File  Config  Search  Maintenance  Window  Help"), std::string::npos)
+      << start;
+  EXPECT_NE(start.find("\u2590K\u258c\u2590W\u258c"), std::string::npos) << "toolbar\n" << start;
+  EXPECT_NE(start.find("\u00b7   \u00b7   \u00b7"), std::string::npos) << "background\n" << start;
+
+  Keys("M-c");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Keys("g");
+  const std::string setup = WaitFor("General Setup");
+  ASSERT_NE(setup.find("General Setup"), std::string::npos) << setup;
+  EXPECT_NE(setup.find("Min Key Length"), std::string::npos) << setup;
+
+  // The drives box has the focus with its text selected: typing replaces it.
+  Keys("-l CD");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Keys("Enter");
+  WaitFor("Maintenance");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(Capture().find("General Setup"), std::string::npos) << Capture();
+
+  Keys("M-f");
+  WaitFor("Exit");
+  Keys("x");
+  EXPECT_EQ(ExitCode(), "0") << Capture();
+
+  const std::string dump =
+      Shell("cd " + Quote((root_ / "cwd").string()) + " && " + Quote(FERROWDB_BINARY) +
+            " dump CONTROL 2>&1");
+  EXPECT_NE(dump.find("\"Drives\":\"CD\""), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"MinKeyLength\":4"), std::string::npos) << dump;
+}
+
+}  // namespace
