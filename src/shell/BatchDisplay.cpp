@@ -167,7 +167,7 @@ bool BatchDisplay::RunKey(std::string_view name) {
   uint8_t mods = display::kModNone;
   for (;;) {
     if (name.size() > 2 && name[1] == '-' && (name[0] == 'C' || name[0] == 'A' || name[0] == 'S')) {
-      mods |= name[0] == 'C' ? display::kModCtrl
+      mods |= name[0] == 'C'   ? display::kModCtrl
               : name[0] == 'A' ? display::kModAlt
                                : display::kModShift;
       name.remove_prefix(2);
@@ -178,8 +178,8 @@ bool BatchDisplay::RunKey(std::string_view name) {
   if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) {
     const unsigned char c = static_cast<unsigned char>(name[0]);
     const uint16_t vk = static_cast<uint16_t>(std::toupper(c));
-    uint8_t ch = static_cast<uint8_t>((mods & display::kModShift) ? std::toupper(c)
-                                                                  : std::tolower(c));
+    uint8_t ch =
+        static_cast<uint8_t>((mods & display::kModShift) ? std::toupper(c) : std::tolower(c));
     // Ctrl+letter types the control character the accelerators name.
     if ((mods & display::kModCtrl) && std::isalpha(c)) ch = static_cast<uint8_t>(vk & 0x1F);
     InjectKey(vk, ch, mods);

@@ -11,7 +11,9 @@ namespace shell {
 owl::TApplication* TheApp = nullptr;
 
 namespace {
-bool PreProcess(win::MSG* msg) { return TheApp != nullptr && TheApp->ProcessAppMsg(*msg); }
+bool PreProcess(win::MSG* msg) {
+  return TheApp != nullptr && TheApp->ProcessAppMsg(*msg);
+}
 }  // namespace
 
 CatalogApp::CatalogApp(win::HINSTANCE instance, win::HINSTANCE prevInstance,
@@ -33,6 +35,8 @@ void CatalogApp::InitInstance() {
   HAccTable = win::LoadAccelerators(hInstance, kAcceleratorName);
 }
 
-void CatalogApp::InitMainWindow() { MainWindow = std::make_unique<MainFrame>(kTitle, kMenuName); }
+void CatalogApp::InitMainWindow() {
+  MainWindow = std::make_unique<MainFrame>(kTitle, kMenuName);
+}
 
 }  // namespace shell

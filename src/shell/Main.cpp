@@ -2,4 +2,6 @@
 // terminal (or on a scripted headless screen with --headless).
 #include "shell/Program.h"
 
-int main(int argc, char** argv) { return shell::RunProgram(shell::ParseArguments(argc, argv)); }
+int main(int argc, char** argv) {
+  return shell::RunProgram(shell::ParseArguments(argc, argv));
+}

@@ -40,7 +40,9 @@ constexpr ToolButton kToolButtons[] = {
 };
 
 // The program's own commands do nothing while a long operation pumps.
-bool Busy() { return BusyFlag == 1; }
+bool Busy() {
+  return BusyFlag == 1;
+}
 
 }  // namespace
 
@@ -66,8 +68,7 @@ const owl::TResponseTable<MainFrame> MainFrame::Responses = {
     {owl::kOnCommand, resources::kCmAbout, &MainFrame::CmAbout},
 };
 
-MainFrame::MainFrame(std::string_view title, const char* menuName)
-    : TMDIFrame(title, menuName) {
+MainFrame::MainFrame(std::string_view title, const char* menuName) : TMDIFrame(title, menuName) {
   ChildMenuPos = kWindowMenuPos;
 }
 
@@ -177,13 +178,17 @@ void MainFrame::CmListQuery(owl::TMessage&) {
   if (Busy()) return;
 }
 
-void MainFrame::CmHelpContents(owl::TMessage&) { WinHelp(HWindow, kHelpFile, HELP_INDEX, 0); }
+void MainFrame::CmHelpContents(owl::TMessage&) {
+  WinHelp(HWindow, kHelpFile, HELP_INDEX, 0);
+}
 
 void MainFrame::CmHelpReference(owl::TMessage&) {
   WinHelp(HWindow, kHelpFile, HELP_CONTEXT, resources::kHelpReference);
 }
 
-void MainFrame::CmUsingHelp(owl::TMessage&) { WinHelp(HWindow, kUsingHelpFile, HELP_INDEX, 0); }
+void MainFrame::CmUsingHelp(owl::TMessage&) {
+  WinHelp(HWindow, kUsingHelpFile, HELP_INDEX, 0);
+}
 
 void MainFrame::CmAbout(owl::TMessage&) {
   if (owl::TApplication* app = GetApplication()) {

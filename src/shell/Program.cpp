@@ -109,7 +109,8 @@ int RunProgram(const ProgramOptions& options) {
   }
 
   win::WindowSystem system(*screen);
-  dos::SetTerminalHook({[&system] { system.SuspendScreen(); }, [&system] { system.ResumeScreen(); }});
+  dos::SetTerminalHook(
+      {[&system] { system.SuspendScreen(); }, [&system] { system.ResumeScreen(); }});
 
   std::unique_ptr<SingleInstance> registration = SingleInstance::Register();
   if (!registration && SingleInstance::AnotherInstanceRegistered()) {
@@ -126,8 +127,7 @@ int RunProgram(const ProgramOptions& options) {
 
   int status = 0;
   {
-    CatalogApp app(win::GetModuleHandle(nullptr), nullptr, options.commandLine,
-                   win::SW_SHOWNORMAL);
+    CatalogApp app(win::GetModuleHandle(nullptr), nullptr, options.commandLine, win::SW_SHOWNORMAL);
     StartCatalogue();
     if (registration) {
       registration->Serve();

@@ -26,17 +26,20 @@ class RebuildProgressDialog::Window : public owl::TDialog {
   RebuildProgressDialog* owner_;
 };
 
-owl::TDialog* RebuildProgressDialog::Dialog() const { return dialog_; }
+owl::TDialog* RebuildProgressDialog::Dialog() const {
+  return dialog_;
+}
 
-RebuildProgressDialog::~RebuildProgressDialog() { Close(); }
+RebuildProgressDialog::~RebuildProgressDialog() {
+  Close();
+}
 
 void RebuildProgressDialog::Open(std::string_view indexFileTitle, std::string_view indexName) {
   Close();
   owl::TApplication* app = owl::TApplication::Current();
   if (app == nullptr) return;
-  owl::TWindowsObject* owner = app->MainWindow && app->MainWindow->HWindow
-                                   ? app->MainWindow.get()
-                                   : nullptr;
+  owl::TWindowsObject* owner =
+      app->MainWindow && app->MainWindow->HWindow ? app->MainWindow.get() : nullptr;
   dialog_ = app->MakeWindow(std::make_unique<Window>(owner, this));
   if (dialog_ == nullptr) return;
   const std::string title(indexFileTitle);

@@ -30,7 +30,9 @@ SingleInstance::SingleInstance(std::unique_ptr<dos::InstanceRegistration> regist
   registration_->SetComeForwardHandler([this] { ComeForward(); });
 }
 
-SingleInstance::~SingleInstance() { Stop(); }
+SingleInstance::~SingleInstance() {
+  Stop();
+}
 
 void SingleInstance::Serve() {
   Stop();
@@ -44,7 +46,9 @@ void SingleInstance::Stop() {
   if (serving == this) serving = nullptr;
 }
 
-int SingleInstance::Poll() { return registration_->Poll(); }
+int SingleInstance::Poll() {
+  return registration_->Poll();
+}
 
 void SingleInstance::OnTimer(win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {
   if (serving != nullptr) serving->Poll();

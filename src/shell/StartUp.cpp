@@ -15,6 +15,8 @@ void StartCatalogue() {
   RaiseLaggingCounters();
 }
 
-void ShutDownCatalogue() { DestroyTables(); }
+void ShutDownCatalogue() {
+  DestroyTables();
+}
 
 }  // namespace shell

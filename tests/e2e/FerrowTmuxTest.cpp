@@ -120,9 +120,8 @@ TEST_F(FerrowTmux, StartsSetsUpAndExits) {
   Keys("x");
   EXPECT_EQ(ExitCode(), "0") << Capture();
 
-  const std::string dump =
-      Shell("cd " + Quote((root_ / "cwd").string()) + " && " + Quote(FERROWDB_BINARY) +
-            " dump CONTROL 2>&1");
+  const std::string dump = Shell("cd " + Quote((root_ / "cwd").string()) + " && " +
+                                 Quote(FERROWDB_BINARY) + " dump CONTROL 2>&1");
   EXPECT_NE(dump.find("\"Drives\":\"CD\""), std::string::npos) << dump;
   EXPECT_NE(dump.find("\"MinKeyLength\":4"), std::string::npos) << dump;
 }

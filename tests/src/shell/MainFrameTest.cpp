@@ -62,7 +62,8 @@ TEST_F(MainFrameTest, ShowsTitleMenuToolbarAndBackground) {
       << automation.ScreenText();
 
   // The class shows the program's own icon when the frame is minimised.
-  const Picture* icon = GetIconPicture(reinterpret_cast<HICON>(GetClassLong(frame->HWindow, GCL_HICON)));
+  const Picture* icon =
+      GetIconPicture(reinterpret_cast<HICON>(GetClassLong(frame->HWindow, GCL_HICON)));
   ASSERT_NE(icon, nullptr);
   ASSERT_NE(FindIconResource("MINIMIZE"), nullptr);
   EXPECT_EQ(icon->rows, FindIconResource("MINIMIZE")->rows);
@@ -180,8 +181,10 @@ TEST_F(MainFrameTest, ProgramCommandsDoNothingWhileALongOperationPumps) {
          t.display.InjectKey('M', 'm', display::kModAlt);
          t.display.InjectText("l");
        }},
-      {"accelerator Ctrl+L", [](MainFrameTest& t) { t.display.InjectKey('L', 12, display::kModCtrl); }},
-      {"accelerator Ctrl+P", [](MainFrameTest& t) { t.display.InjectKey('P', 16, display::kModCtrl); }},
+      {"accelerator Ctrl+L",
+       [](MainFrameTest& t) { t.display.InjectKey('L', 12, display::kModCtrl); }},
+      {"accelerator Ctrl+P",
+       [](MainFrameTest& t) { t.display.InjectKey('P', 16, display::kModCtrl); }},
       {"toolbar Log Disks",
        [](MainFrameTest& t) {
          POINT cell = t.ToolBarCell(84, 14);
@@ -318,10 +321,10 @@ TEST_F(MainFrameTest, CatalogueCommandsCloseResultWindowsFirst) {
     bool closes;
   };
   const Case cases[] = {
-      {resources::kCmLogDisks, 0, true},        {resources::kCmPurgeOldData, 0, true},
-      {resources::kCmCheckIndexes, 0, true},    {resources::kCmRebuildIndexes, 0, true},
+      {resources::kCmLogDisks, 0, true},          {resources::kCmPurgeOldData, 0, true},
+      {resources::kCmCheckIndexes, 0, true},      {resources::kCmRebuildIndexes, 0, true},
       {resources::kCmDeleteAllData, IDNO, false}, {resources::kCmDeleteAllData, IDYES, true},
-      {resources::kCmKeywordSearch, 0, false},  {resources::kCmAllFiles, 0, false},
+      {resources::kCmKeywordSearch, 0, false},    {resources::kCmAllFiles, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.command << " answer " << c.answer);

@@ -33,8 +33,8 @@ class ProgramProcess {
       posix_spawn_file_actions_addclose(&actions, fd);
     }
     posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    std::vector<char*> argv = {const_cast<char*>(binary.c_str()),
-                               const_cast<char*>("--headless"), nullptr};
+    std::vector<char*> argv = {const_cast<char*>(binary.c_str()), const_cast<char*>("--headless"),
+                               nullptr};
     if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);

@@ -19,9 +19,9 @@
 namespace shell_test {
 namespace {
 
-constexpr const char* kAllFiles[] = {"CONTROL.DTA",  "CONTROL.DTX", "FILEINFO.DTA", "FILEINFO.DTX",
-                                     "KEYWORD.DTA",  "KEYWORD.DTX", "XREF.DTA",     "XREF.DTX",
-                                     "MATCH.DTA",    "MATCH.DTX"};
+constexpr const char* kAllFiles[] = {"CONTROL.DTA", "CONTROL.DTX", "FILEINFO.DTA", "FILEINFO.DTX",
+                                     "KEYWORD.DTA", "KEYWORD.DTX", "XREF.DTA",     "XREF.DTX",
+                                     "MATCH.DTA",   "MATCH.DTX"};
 // The settings record's place in CONTROL.DTA: after the header and the
 // record's status word.
 constexpr size_t kSettings = 1024 + 2;
@@ -44,7 +44,8 @@ class ProgramTest : public ::testing::Test {
 
 TEST_F(ProgramTest, FirstStartCreatesEveryFileWithTheDefaultSettings) {
   ASSERT_EQ(StartAndExit(), 0);
-  for (const char* name : kAllFiles) EXPECT_TRUE(std::filesystem::exists(folder.Cwd() / name)) << name;
+  for (const char* name : kAllFiles)
+    EXPECT_TRUE(std::filesystem::exists(folder.Cwd() / name)) << name;
 
   const std::vector<uint8_t> dta = ReadBytes(folder.Cwd() / "CONTROL.DTA");
   ASSERT_EQ(dta.size(), 1024u + 1544u);

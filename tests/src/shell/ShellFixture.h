@@ -84,9 +84,7 @@ class ShellFixture : public ::testing::Test {
     automation.RunUntilIdle();
     app->FreeClosedWindows();
   }
-  void Post(win::UINT command) {
-    win::PostMessage(frame->HWindow, win::WM_COMMAND, command, 0);
-  }
+  void Post(win::UINT command) { win::PostMessage(frame->HWindow, win::WM_COMMAND, command, 0); }
   // Dispatches what is waiting as a long operation's pump does.
   void PumpAsALongOperation() {
     shell::PumpMessages();

@@ -86,7 +86,9 @@ TEST_F(StartUpTest, RebuildProgressShowsTheIndexAndItsCount) {
 }
 
 int exitCodeSeen = -1;
-void RecordExit(int code) { exitCodeSeen = code; }
+void RecordExit(int code) {
+  exitCodeSeen = code;
+}
 
 TEST_F(StartUpTest, FatalStoreErrorShowsSystemErrorAndEndsTheProgram) {
   shell::SystemErrorBox box(&RecordExit);
