@@ -1,5 +1,6 @@
 // The message queue, input routing, mouse tracking, timers, the caret and
 // the small state calls (key state, beep, metrics).
+#include <time.h>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -72,9 +73,14 @@ BOOL InSendMessage() {
 // ---- Taking messages ----------------------------------------------------------------
 
 bool Impl::PollDue() {
-  auto now = std::chrono::steady_clock::now();
-  if (now - lastPoll < std::chrono::milliseconds(4)) return false;
-  lastPoll = now;
+  // The coarse clock costs a few nanoseconds and ticks every few
+  // milliseconds, which is exactly how often the terminal is worth a look:
+  // so the check is by time, however rarely a long operation pumps.
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  const uint64_t nowMs = static_cast<uint64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  if (nowMs - lastPollMs < 4) return false;
+  lastPollMs = nowMs;
   return true;
 }
 
@@ -168,14 +174,20 @@ bool Impl::Peek(MSG* msg, HWND filterHwnd, UINT minMsg, UINT maxMsg, bool remove
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT minMsg, UINT maxMsg, UINT flags) {
   Impl* s = Sys();
   if (!s || !msg) return FALSE;
-  if (s->QueueEmpty()) {
+  if (s->NothingWaiting()) {
     // The fast path: long operations call this between every small step.
+    // A live timer must not keep them off it, or the screen would never be
+    // refreshed nor the terminal read while they run; timers are looked at
+    // when the terminal is (they count in milliseconds anyway), and on every
+    // call with a headless display, whose clock only moves when told.
+    bool due = false;
     if (s->eagerPoll) s->PollDisplay(0);
-    if ((++s->peekCalls & 63) == 0 && s->PollDue()) {
+    if (s->PollDue()) {
+      due = true;
       if (!s->eagerPoll) s->PollDisplay(0);
       if (s->screenDirty) s->Refresh();
     }
-    if (s->QueueEmpty()) return FALSE;
+    if (s->NothingWaiting() && (s->timers.empty() || (!s->eagerPoll && !due))) return FALSE;
   }
   return s->Peek(msg, hwnd, minMsg, maxMsg, (flags & PM_REMOVE) != 0) ? TRUE : FALSE;
 }

@@ -55,7 +55,7 @@ RECT PixelsOfCells(const CellRect& c) {
 WindowSystem::Impl::Impl(display::Display& d) : display(d) {
   screen.Resize(d.Width(), d.Height());
   eagerPoll = dynamic_cast<display::HeadlessDisplay*>(&d) != nullptr;
-  lastPoll = std::chrono::steady_clock::now();
+  PollDue();
   // Stock objects.
   auto add = [&](GdiObject::Kind kind, COLORREF color, int style) {
     auto o = std::make_unique<GdiObject>();

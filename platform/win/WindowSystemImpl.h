@@ -142,16 +142,17 @@ class WindowSystem::Impl {
   bool buttons[4] = {};  // by display::MouseButton
   int sendDepth = 0;
 
-  bool QueueEmpty() const {
+  // Nothing but timers could make a message.
+  bool NothingWaiting() const {
     return translated.empty() && posted.empty() && !quitPending && raw.empty() && routed.empty() &&
-           pendingPaints == 0 && timers.empty();
+           pendingPaints == 0;
   }
+  bool QueueEmpty() const { return NothingWaiting() && timers.empty(); }
   bool Peek(MSG* msg, HWND filter, UINT minMsg, UINT maxMsg, bool remove);
   void PollDisplay(int timeoutMs);
   bool PollDue();
-  unsigned peekCalls = 0;
   bool eagerPoll = false;
-  std::chrono::steady_clock::time_point lastPoll;
+  uint64_t lastPollMs = 0;  // coarse monotonic clock
 
   // ---- Input routing ----
   void Route(const display::InputEvent& e);

@@ -1,5 +1,7 @@
 // The queue: posting, peeking, the order of retrieval, WM_QUIT, timers,
 // message loops that wait, and the scripted idle steps tests use for them.
+#include <chrono>
+
 #include "WinCoreFixture.h"
 
 namespace wintest {
@@ -155,6 +157,40 @@ TEST_F(QueueDeathTest, ALoopWaitingForInputThatNeverComesStopsInsteadOfHanging) 
         while (GetMessage(&m, nullptr, 0, 0)) DispatchMessage(&m);
       },
       "waiting for input that never comes");
+}
+
+}  // namespace
+}  // namespace wintest
+
+namespace wintest {
+namespace {
+
+// A long operation pumps with PeekMessage and never waits. With the terminal
+// polled by time (not on every call), a live timer that is not due must not
+// keep those calls from reading input and showing the screen.
+TEST_F(QueueTest, PumpingReadsInputAndShowsTheScreenWhileATimerLives) {
+  HWND w = Top("Busy", 0, 0, 80, 32, WS_POPUP | WS_CAPTION);
+  bot_.RunUntilIdle();
+  ASSERT_NE(SetTimer(w, 7, 60000, nullptr), 0u);
+  system_.SetEagerPolling(false);
+  system_.Refresh();
+  const int presentsBefore = display_.PresentCount();
+  SetWindowText(w, "Changed");
+  display_.InjectKey('A', 'a');
+
+  bool keySeen = false;
+  MSG msg;
+  const auto start = std::chrono::steady_clock::now();
+  while (!keySeen && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      keySeen = keySeen || msg.message == WM_KEYDOWN;
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+  EXPECT_TRUE(keySeen);
+  EXPECT_GT(display_.PresentCount(), presentsBefore);
+  KillTimer(w, 7);
 }
 
 }  // namespace
