@@ -2,7 +2,9 @@
 // a person uses it: it starts in an empty folder with its title, menu bar,
 // toolbar and background; Alt+C, G opens General Setup; what is typed there
 // and confirmed with OK is stored (read back with ferrowdb); File, Exit ends
-// the program with code 0.
+// the program with code 0. Log Disk(s) counts in its dialog and completes;
+// closing the program in the middle of a scan ends it with code 0 and keeps
+// what was recorded, with consistent indexes and the counters saved.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -88,6 +90,37 @@ class FerrowTmux : public ::testing::Test {
     return "none";
   }
 
+
+  // Files to log on drive C, and Auto Scan set to TXT through the dialog.
+  void MakeDisk(int files, int linesEach) {
+    for (int i = 0; i < files; ++i) {
+      std::ofstream out(root_ / "disk" / ("note" + std::to_string(i) + ".txt"));
+      for (int l = 0; l < linesEach; ++l) out << "alpha beta word" << i << " line" << l << "\n";
+    }
+  }
+  void ScanTextFiles() {
+    WaitFor("Maintenance");
+    Keys("M-c");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Keys("a");
+    ASSERT_NE(WaitFor("File Specifications").find("File Specifications"), std::string::npos);
+    Keys("-l TXT");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Keys("Enter");
+    WaitFor("Maintenance");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Keys("C-l");
+  }
+  std::string Dump(const std::string& table) {
+    return Shell("cd " + Quote((root_ / "cwd").string()) + " && " + Quote(FERROWDB_BINARY) +
+                 " dump " + table + " 2>&1");
+  }
+  static size_t Lines(const std::string& text) {
+    size_t n = 0;
+    for (char c : text) n += c == '\n';
+    return n;
+  }
+
   std::filesystem::path root_;
   std::string server_;
 };
@@ -124,6 +157,57 @@ TEST_F(FerrowTmux, StartsSetsUpAndExits) {
                                  Quote(FERROWDB_BINARY) + " dump CONTROL 2>&1");
   EXPECT_NE(dump.find("\"Drives\":\"CD\""), std::string::npos) << dump;
   EXPECT_NE(dump.find("\"MinKeyLength\":4"), std::string::npos) << dump;
+}
+
+TEST_F(FerrowTmux, LogDisksCountsThenCompletes) {
+  MakeDisk(400, 3);
+  ScanTextFiles();
+  const std::string running = WaitFor("Logging Disk(s)");
+  ASSERT_NE(running.find("Logging Disk(s)"), std::string::npos) << running;
+  const std::string done = WaitFor("Completed Scan", 60000);
+  ASSERT_NE(done.find("Completed Scan"), std::string::npos) << done;
+  EXPECT_NE(done.find("Files Checked: 400"), std::string::npos) << done;
+  EXPECT_NE(done.find("Files Added: 400"), std::string::npos) << done;
+  EXPECT_NE(done.find("OK"), std::string::npos) << done;
+  EXPECT_EQ(done.find("Cancel"), std::string::npos) << done;
+
+  Keys("Enter");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(Capture().find("Logging Disk(s)"), std::string::npos) << Capture();
+  Keys("M-f");
+  WaitFor("Exit");
+  Keys("x");
+  ASSERT_EQ(ExitCode(), "0") << Capture();
+  EXPECT_EQ(Lines(Dump("FILEINFO")), 400u);
+  // ALPHA, BETA, LINE0 .. LINE2 and WORD0 .. WORD399.
+  EXPECT_EQ(Lines(Dump("KEYWORD")), 405u);
+}
+
+TEST_F(FerrowTmux, ClosingTheProgramDuringAScanKeepsWhatWasRecorded) {
+  MakeDisk(3000, 40);
+  ScanTextFiles();
+  const std::string running = WaitFor("Adding File");
+  ASSERT_NE(running.find("Adding File"), std::string::npos) << running;
+  // File on the menu bar by the mouse (column 4 of row 2): the dialog has
+  // the keyboard. A press and a release in SGR mouse reports.
+  Keys("-l \"$(printf '\\033[<0;4;2M')\"");
+  Keys("-l \"$(printf '\\033[<0;4;2m')\"");
+  WaitFor("Exit");
+  Keys("x");
+  ASSERT_EQ(ExitCode(), "0") << Capture();
+
+  int checkStatus = -1;
+  const std::string check = Shell("cd " + Quote((root_ / "cwd").string()) + " && " +
+                                      Quote(FERROWDB_BINARY) + " check 2>&1",
+                                  &checkStatus);
+  EXPECT_EQ(checkStatus, 0) << check;
+  const size_t recorded = Lines(Dump("FILEINFO"));
+  EXPECT_GT(recorded, 0u);
+  EXPECT_LT(recorded, 3000u);
+  // The counters reached the settings record: the next number follows the
+  // last one handed out.
+  EXPECT_NE(Dump("CONTROL").find("\"NextFileNo\":" + std::to_string(recorded)), std::string::npos)
+      << Dump("CONTROL");
 }
 
 }  // namespace
