@@ -25,6 +25,14 @@ constexpr int kStatusAdding = 12;
 constexpr uint8_t kSearchAttributes = dos::kAttrDirectory;
 constexpr size_t kMaxPath = kPathSize - 1;
 
+// Copies text into a fixed field and zeroes the rest of it, so that no byte
+// of an earlier, longer text stays behind its NUL in a stored record.
+void CopyText(char* field, size_t size, const char* text) {
+  const size_t n = strnlen(text, size - 1);
+  std::memcpy(field, text, n);
+  std::memset(field + n, 0, size - n);
+}
+
 bool EndsWithBackslash(const char* path) {
   const size_t n = std::strlen(path);
   return n > 0 && path[n - 1] == '\\';
@@ -43,11 +51,8 @@ void ShowPath(ScanView& view, const std::string& path) {
 
 void StartDrive(ScanWalk& walk) {
   const char letter = TheControlTable->Drives[walk.DriveIndex];
-  char* root = walk.Paths[0];
-  root[0] = letter;
-  root[1] = ':';
-  root[2] = '\\';
-  root[3] = '\0';
+  const char root[] = {letter, ':', '\\', '\0'};
+  CopyText(walk.Paths[0], kPathSize, root);
   walk.Level = 0;
   walk.DriveIndex += 1;
   walk.SearchOpen = 0;
@@ -69,7 +74,7 @@ bool NextEntry(ScanWalk& walk) {
 
 void EnterFolder(ScanWalk& walk, ScanView& view, const std::string& full) {
   walk.Level += 1;
-  std::memcpy(walk.Paths[walk.Level], full.c_str(), full.size() + 1);
+  CopyText(walk.Paths[walk.Level], kPathSize, full.c_str());
   walk.SearchOpen = 0;
   view.ShowField(kFieldStatus, LoadText(kStatusScanning));
   ShowPath(view, full);
@@ -92,8 +97,8 @@ void RecordFile(ScanWalk& walk, ScanView& view, const dos::DirEntry& entry, File
   catalogue::FileInfoTable& files = *TheFileInfoTable;
   catalogue::ControlTable& settings = *TheControlTable;
   files.Clear();
-  std::memcpy(files.FileName, entry.name, sizeof files.FileName);
-  std::memcpy(files.Directory, walk.Paths[walk.Level], sizeof files.Directory);
+  CopyText(files.FileName, sizeof files.FileName, entry.name);
+  CopyText(files.Directory, sizeof files.Directory, walk.Paths[walk.Level]);
 
   if (files.Find() == store::kOk) {
     if (files.Size == entry.size && files.Time == entry.time && files.Date == entry.date) return;

@@ -316,3 +316,42 @@ TEST_F(DiskScanTest, CancelFinishesTheFileInHand) {
 
 }  // namespace
 }  // namespace logging::testing
+
+namespace logging::testing {
+namespace {
+
+// Every byte of a stored name or folder behind its NUL is zero, whatever
+// longer name or folder the walk met before it at the same place.
+TEST_F(DiskScanTest, StoredTextsAreZeroFilledBehindTheirEnd) {
+  // Long and short names side by side: in any host order some long one
+  // comes before a short one.
+  for (int i = 0; i < 6; ++i) {
+    const std::string n = std::to_string(i);
+    Write("LONGNAM" + n + ".TXT", "");
+    Write(n + ".TXT", "");
+    Write("LONGDIR" + n + "/F.TXT", "");
+    Write("D" + n + "/F.TXT", "");
+  }
+  Configure("C", {"TXT"}, {});
+  Scan();
+  shell::DestroyTables();
+  const std::string data = Slurp(catalogue_ / "FILEINFO.DTA");
+  constexpr size_t kHeader = 1024, kSlot = 199, kName = 2, kFolder = 2 + 13;
+  ASSERT_EQ((data.size() - kHeader) % kSlot, 0u);
+  const size_t slots = (data.size() - kHeader) / kSlot;
+  EXPECT_EQ(slots, 24u);
+  for (size_t n = 0; n < slots; ++n) {
+    const char* slot = data.data() + kHeader + n * kSlot;
+    for (auto [offset, size] : {std::pair{kName, size_t{13}}, std::pair{kFolder, size_t{65}}}) {
+      const std::string field(slot + offset, size);
+      const size_t end = field.find('\0');
+      ASSERT_NE(end, std::string::npos);
+      EXPECT_EQ(field.find_first_not_of('\0', end), std::string::npos)
+          << "slot " << n << " field at " << offset << ": " << field.c_str();
+    }
+  }
+  shell::OpenTables();
+}
+
+}  // namespace
+}  // namespace logging::testing
