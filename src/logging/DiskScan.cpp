@@ -65,9 +65,9 @@ bool NextEntry(ScanWalk& walk) {
   if (walk.SearchOpen == 0) {
     walk.SearchOpen = 1;
     const char* folder = walk.Paths[walk.Level];
-    std::string spec(folder);
-    spec += EndsWithBackslash(folder) ? "*.*" : "\\*.*";
-    return search.First(spec, kSearchAttributes) == 0;
+    std::string pattern(folder);
+    pattern += EndsWithBackslash(folder) ? "*.*" : "\\*.*";
+    return search.First(pattern, kSearchAttributes) == 0;
   }
   return search.Next() == 0;
 }
