@@ -22,7 +22,11 @@
 //
 // Keys are unique within an index. Leaves hold (record, key) pairs in key
 // order and are chained both ways; separators in branches are never lowered
-// by deletions, so a separator may lie above every key left below it.
+// by deletions, so a separator may lie above every key left below it. For
+// the same reason a split never lowers one either: the new right half's
+// entry in the parent carries the greater of its own last key and the
+// separator the split node's entry carried (without deletions the two are
+// equal, so files built by inserts alone are as if the last key were taken).
 #pragma once
 
 #include <array>
