@@ -25,6 +25,8 @@
 // button is not pressed, Enter in a dialog without such a button does
 // nothing, and Esc does nothing in a dialog with neither a Cancel button
 // nor a close box (WS_SYSMENU). Closing from the frame is IDCANCEL too.
+// F1 is not the dialog's: IsDialogMessage returns FALSE for it, so the
+// program's loop can translate it with its accelerator table.
 #pragma once
 
 #include "win/DialogTemplate.h"

@@ -16,6 +16,7 @@ namespace {
 using namespace win;
 
 constexpr UINT kCmdHello = 601;
+constexpr UINT kCmdHelp = 602;
 
 class Frame : public owl::TMDIFrame {
  public:
@@ -23,12 +24,14 @@ class Frame : public owl::TMDIFrame {
 
  private:
   void CmHello(owl::TMessage&) { log_->push_back("hello"); }
+  void CmHelp(owl::TMessage&) { log_->push_back("help"); }
   std::vector<std::string>* log_;
   OWL_RESPONSE_TABLE(Frame, owl::TMDIFrame)
 };
 
 const owl::TResponseTable<Frame> Frame::Responses = {
     {owl::kOnCommand, kCmdHello, &Frame::CmHello},
+    {owl::kOnCommand, kCmdHelp, &Frame::CmHelp},
 };
 
 class App : public owl::TApplication {
@@ -48,7 +51,8 @@ class App : public owl::TApplication {
     const WORD hello = static_cast<WORD>(kCmdHello);
     RegisterAcceleratorTable("OWL_KEYS", {{FVIRTKEY, VK_F5, hello},
                                           {FVIRTKEY | FCONTROL, VK_F4, hello},
-                                          {FVIRTKEY, VK_ESCAPE, hello}});
+                                          {FVIRTKEY, VK_ESCAPE, hello},
+                                          {FVIRTKEY, VK_F1, static_cast<WORD>(kCmdHelp)}});
     HAccTable = LoadAccelerators(hInstance, "OWL_KEYS");
   }
 
@@ -63,6 +67,15 @@ class ApplicationTest : public ::testing::Test {
     ClearDialogTemplates();
   }
   Frame* TheFrame() { return static_cast<Frame*>(app.MainWindow.get()); }
+  // What a long operation's pump does with every waiting message.
+  void Pump() {
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (app.ProcessAppMsg(msg)) continue;
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
 
   std::vector<std::string> log;
   display::HeadlessDisplay display{100, 30};
@@ -135,6 +148,50 @@ TEST_F(ApplicationTest, DialogKeysAndMdiKeysComeBeforeTheAccelerators) {
   // With no dialog left, Esc is the accelerator's.
   pump(VK_ESCAPE);
   EXPECT_EQ(log, (std::vector<std::string>{"hello", "hello"}));
+}
+
+// A long operation's progress dialog holds the focus while the operation
+// pumps: F1 must still ask for help, whichever control has the focus, while
+// the dialog keeps its own keys.
+TEST_F(ApplicationTest, HelpKeyPassesAModelessDialogToTheAccelerators) {
+  app.InitInstance();
+  DialogTemplate t;
+  t.name = "OWL_PROGRESS";
+  t.caption = "Working";
+  t.cx = 120;
+  t.cy = 50;
+  t.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | WS_VISIBLE;
+  t.items = {PushButton("&Cancel", IDCANCEL, 40, 30, 40, 12), EditText(101, 10, 10, 100, 12)};
+  RegisterDialogTemplate(t);
+  owl::TDialog* dialog = app.MakeWindow(std::make_unique<owl::TDialog>(TheFrame(), "OWL_PROGRESS"));
+  ASSERT_NE(dialog, nullptr);
+  automation.RunUntilIdle();
+  log.clear();
+  struct Case {
+    const char* name;
+    int focusId;
+    uint16_t vk;
+    uint8_t mods;
+    std::vector<std::string> log;
+    bool dialogStays;
+  };
+  const Case cases[] = {
+      {"F1 on the button", IDCANCEL, VK_F1, display::kModNone, {"help"}, true},
+      {"F1 in the edit", 101, VK_F1, display::kModNone, {"help"}, true},
+      {"Shift+F1 is no accelerator", IDCANCEL, VK_F1, display::kModShift, {}, true},
+      {"F5 stays the dialog's", IDCANCEL, VK_F5, display::kModNone, {}, true},
+      {"Esc stays the dialog's", IDCANCEL, VK_ESCAPE, display::kModNone, {}, false},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    ASSERT_NE(automation.FindByResourceName("OWL_PROGRESS"), nullptr) << c.name;
+    SetFocus(GetDlgItem(dialog->HWindow, c.focusId));
+    display.InjectKey(c.vk, 0, c.mods);
+    Pump();
+    app.FreeClosedWindows();
+    EXPECT_EQ(log, c.log) << c.name;
+    EXPECT_EQ(automation.FindByResourceName("OWL_PROGRESS") != nullptr, c.dialogStays) << c.name;
+  }
 }
 
 // Closes itself from inside its own response and still uses its members
