@@ -6,6 +6,7 @@
 
 #include "dos/DosFiles.h"
 #include "logging/KeywordExtractor.h"
+#include "logging/NumberSequence.h"
 #include "logging/PathDisplay.h"
 #include "logging/ScanCounters.h"
 #include "shell/AppState.h"
@@ -119,10 +120,10 @@ void RecordFile(ScanWalk& walk, ScanView& view, const dos::DirEntry& entry, File
   // The name is known to be new, so a refusal can only be a file number
   // handed out before: skip ahead past it.
   while (files.Add() != store::kOk && files.Usable()) {
-    settings.NextFileNo += 100;
+    settings.NextFileNo = AdvanceNumber(settings.NextFileNo, 100);
     files.FileNo = settings.NextFileNo;
   }
-  settings.NextFileNo += 1;
+  settings.NextFileNo = AdvanceNumber(settings.NextFileNo, 1);
   if (fileClass == FileClass::kNoScan) return;
 
   const KeywordCharSet chars(settings.KeywordChars);

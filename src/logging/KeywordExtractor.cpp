@@ -4,6 +4,7 @@
 
 #include "dos/CharSet.h"
 #include "logging/LineReader.h"
+#include "logging/NumberSequence.h"
 #include "logging/ScanCounters.h"
 #include "shell/AppState.h"
 
@@ -41,7 +42,8 @@ void AddKeywordForFile(const char* text, const KeywordCharSet& chars) {
   std::memcpy(keywords.Name, text, static_cast<size_t>(n));
   if (keywords.Find() != store::kOk) {
     ++Counters.KeywordsAdded;
-    keywords.KeyNo = settings.NextKeyNo++;
+    keywords.KeyNo = settings.NextKeyNo;
+    settings.NextKeyNo = AdvanceNumber(settings.NextKeyNo, 1);
     (void)keywords.Add();
   }
 

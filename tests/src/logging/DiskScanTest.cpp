@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <filesystem>
@@ -272,6 +273,38 @@ TEST_F(DiskScanTest, RefusedNumberIsSkippedByHundreds) {
     if (f.FileName == "A.TXT") EXPECT_EQ(f.FileNo, 100);
   }
   EXPECT_EQ(TheControlTable->NextFileNo, 101);
+}
+
+// Numbers are never reset, so a long-lived catalogue can reach the top of
+// the signed range: both counters go on from the bottom, the retry on a
+// refused file number included.
+TEST_F(DiskScanTest, NumbersGoOnFromTheBottomOfTheirRange) {
+  constexpr int32_t kMax = INT32_MAX;
+  constexpr int32_t kMin = INT32_MIN;
+  Write("A.TXT", "alpha bravo\n");
+  Configure("C", {"TXT"}, {});
+  catalogue::FileInfoTable& files = *shell::TheFileInfoTable;
+  files.Clear();
+  std::strcpy(files.FileName, "OLD.TXT");
+  std::strcpy(files.Directory, "C:\\GONE");
+  files.FileNo = kMax - 50;
+  ASSERT_EQ(files.Add(), store::kOk);
+  TheControlTable->NextFileNo = kMax - 50;
+  TheControlTable->NextKeyNo = kMax;
+  ASSERT_EQ(TheControlTable->Update(), store::kOk);
+
+  Scan();
+  int32_t fileNo = 0;
+  for (const FileRow& f : Files()) {
+    if (f.FileName == "A.TXT") fileNo = f.FileNo;
+  }
+  EXPECT_EQ(fileNo, kMin + 49);  // kMax - 50 + 100, modulo 2^32
+  EXPECT_EQ(TheControlTable->NextFileNo, kMin + 50);
+  std::map<std::string, int32_t> keywords = Keywords();
+  EXPECT_EQ(keywords["ALPHA"], kMax);
+  EXPECT_EQ(keywords["BRAVO"], kMin);
+  EXPECT_EQ(TheControlTable->NextKeyNo, kMin + 1);
+  EXPECT_EQ(KeywordsOf(kMin + 49), (Strings{"ALPHA", "BRAVO"}));
 }
 
 // Cancel arrives while a large file is being read: the file is finished,
