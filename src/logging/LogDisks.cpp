@@ -49,7 +49,9 @@ void LogDisksDialog::ShowCompleted() {
   win::SetFocus(GetItemHandle(win::IDOK));
 }
 
-void ScanDrives(LogDisksDialog& dialog) { ScanDrives(dialog.Walk, dialog); }
+void ScanDrives(LogDisksDialog& dialog) {
+  ScanDrives(dialog.Walk, dialog);
+}
 
 LogDisksDialog* OpenLogDisksDialog(owl::TWindowsObject* frame) {
   owl::TApplication* app = owl::TApplication::Current();

@@ -25,11 +25,16 @@ ExitFunction exitFunction = nullptr;
 // The tables in the order in which they are flushed and opened.
 store::Table* FlushOrder(int i) {
   switch (i) {
-    case 0: return TheControlTable.get();
-    case 1: return TheFileInfoTable.get();
-    case 2: return TheKeywordTable.get();
-    case 3: return TheXrefTable.get();
-    default: return TheMatchTable.get();
+    case 0:
+      return TheControlTable.get();
+    case 1:
+      return TheFileInfoTable.get();
+    case 2:
+      return TheKeywordTable.get();
+    case 3:
+      return TheXrefTable.get();
+    default:
+      return TheMatchTable.get();
   }
 }
 
@@ -42,9 +47,13 @@ const char* LoadText(int id) {
   return TextBuffer;
 }
 
-void SetMessagePreProcessor(MessagePreProcessor preProcessor) { preProcess = preProcessor; }
+void SetMessagePreProcessor(MessagePreProcessor preProcessor) {
+  preProcess = preProcessor;
+}
 
-void SetExitFunction(ExitFunction function) { exitFunction = function; }
+void SetExitFunction(ExitFunction function) {
+  exitFunction = function;
+}
 
 void PumpMessages() {
   BusyFlag = 1;

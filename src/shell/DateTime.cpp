@@ -76,7 +76,9 @@ void LoadIntlSettings() {
   Intl.IntlLoaded = 1;
 }
 
-void ResetIntlSettings() { Intl = IntlSettings{}; }
+void ResetIntlSettings() {
+  Intl = IntlSettings{};
+}
 
 const char* FormatDate(uint16_t packedDate) {
   if (Intl.IntlLoaded == 0) LoadIntlSettings();

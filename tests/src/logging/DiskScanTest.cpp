@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <set>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "ScanFixture.h"
 #include "dos/DirSearch.h"
@@ -212,7 +212,7 @@ TEST_F(DiskScanTest, DepthLimitAndLongPaths) {
     names.insert(f.FileName);
     longest = std::max(longest, f.Directory.size());
   }
-  EXPECT_TRUE(names.count("F19.TXT"));  // in the folder at level 19
+  EXPECT_TRUE(names.count("F19.TXT"));   // in the folder at level 19
   EXPECT_FALSE(names.count("F20.TXT"));  // its folder was never entered
   EXPECT_TRUE(names.count("IN.TXT"));
   EXPECT_FALSE(names.count("TOOLONG.TXT"));
@@ -270,7 +270,9 @@ TEST_F(DiskScanTest, RefusedNumberIsSkippedByHundreds) {
   ASSERT_EQ(files.Add(), store::kOk);
   Scan();
   for (const FileRow& f : Files()) {
-    if (f.FileName == "A.TXT") EXPECT_EQ(f.FileNo, 100);
+    if (f.FileName == "A.TXT") {
+      EXPECT_EQ(f.FileNo, 100);
+    }
   }
   EXPECT_EQ(TheControlTable->NextFileNo, 101);
 }

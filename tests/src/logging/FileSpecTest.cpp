@@ -1,10 +1,10 @@
-#include "logging/FileSpec.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+
+#include "logging/FileSpec.h"
 
 namespace logging {
 namespace {
@@ -59,7 +59,8 @@ class ClassifyFileTest : public ::testing::Test {
   void SetList(SpecList& list, std::initializer_list<const char*> entries) {
     std::memset(list, 0, sizeof list);
     int i = 0;
-    for (const char* e : entries) std::memcpy(list[i++], e, std::min<size_t>(std::strlen(e), kSpecSize - 1));
+    for (const char* e : entries)
+      std::memcpy(list[i++], e, std::min<size_t>(std::strlen(e), kSpecSize - 1));
   }
   SpecList autoScan_{};
   SpecList noScan_{};
@@ -73,14 +74,11 @@ TEST_F(ClassifyFileTest, ListsAndTheirOrder) {
     FileClass expected;
   } cases[] = {
       {"README.TXT", FileClass::kAutoScan},  // on both lists: scanned
-      {"PROG.EXE", FileClass::kNoScan},
-      {"PHOTO.JPG", FileClass::kNone},
-      {"MAKEFILE", FileClass::kAutoScan},  // "." is the empty extension
+      {"PROG.EXE", FileClass::kNoScan},      {"PHOTO.JPG", FileClass::kNone},
+      {"MAKEFILE", FileClass::kAutoScan},    // "." is the empty extension
       {"FILEINFO.DTA", FileClass::kNoScan},  // the catalogue's own files
-      {"XREF.DTA", FileClass::kNoScan},
-      {"KEYWORD.DTA", FileClass::kNoScan},
-      {"CONTROL.DTA", FileClass::kAutoScan},
-      {"MATCH.DTA", FileClass::kAutoScan},
+      {"XREF.DTA", FileClass::kNoScan},      {"KEYWORD.DTA", FileClass::kNoScan},
+      {"CONTROL.DTA", FileClass::kAutoScan}, {"MATCH.DTA", FileClass::kAutoScan},
       {"BACKUP.ZIP", FileClass::kNoScan},
   };
   for (const Case& c : cases) {

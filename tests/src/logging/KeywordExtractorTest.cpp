@@ -1,8 +1,7 @@
-#include "logging/KeywordExtractor.h"
-
 #include <cstring>
 
 #include "ScanFixture.h"
+#include "logging/KeywordExtractor.h"
 #include "logging/ScanCounters.h"
 #include "shell/AppState.h"
 
@@ -70,15 +69,22 @@ TEST_F(KeywordExtractorTest, RepeatedWordsAreStoredOnce) {
 TEST_F(KeywordExtractorTest, AccentedWordsMeetInCodePage1252) {
   // "Größe" in UTF-8 and "GRöSSE"-style cp437 bytes: both become cp1252 and
   // upper case. 0x94 is o-diaeresis in cp437.
-  Write("UTF8.TXT", "Gr\xc3\xb6\xc3\x9f" "e caf\xc3\xa9\n");
-  Write("OEM.TXT", "gr\x94\xe1" "e\n");
+  Write("UTF8.TXT",
+        "Gr\xc3\xb6\xc3\x9f"
+        "e caf\xc3\xa9\n");
+  Write("OEM.TXT",
+        "gr\x94\xe1"
+        "e\n");
   Configure("C", {"TXT"}, {});
   catalogue::ControlTable& c = *shell::TheControlTable;
   std::strcpy(c.KeywordChars, "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xd6\xdf\xc9");
   ASSERT_EQ(c.Update(), store::kOk);
   Scan();
   std::map<std::string, int32_t> keywords = Keywords();
-  EXPECT_TRUE(keywords.count("GR\xd6\xdf" "E")) << "the German word in cp1252 upper case";
+  EXPECT_TRUE(
+      keywords.count("GR\xd6\xdf"
+                     "E"))
+      << "the German word in cp1252 upper case";
   EXPECT_TRUE(keywords.count("CAF\xc9"));
   EXPECT_EQ(Xrefs().size(), 3u);  // GRÖßE twice (one per file), CAFÉ once
 }

@@ -1,10 +1,10 @@
-#include "logging/LineReader.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "logging/LineReader.h"
 
 namespace logging {
 namespace {
@@ -34,7 +34,9 @@ TEST(LineReaderTest, LastLineWithoutNewline) {
   EXPECT_EQ(Lines("one\ntail"), (std::vector<std::string>{"one\n", "tail"}));
 }
 
-TEST(LineReaderTest, EmptyFileGivesNoLine) { EXPECT_TRUE(Lines("").empty()); }
+TEST(LineReaderTest, EmptyFileGivesNoLine) {
+  EXPECT_TRUE(Lines("").empty());
+}
 
 TEST(LineReaderTest, LongLineIsCutAt198Bytes) {
   std::string line(250, 'A');
@@ -54,7 +56,9 @@ TEST(LineReaderTest, NulEndsALineAndHighBytesAreData) {
   ASSERT_NE(reader.ReadLine(buffer, kLineReadSize), nullptr);
   EXPECT_EQ(std::string(buffer, 3), std::string("AB\0", 3));
   ASSERT_NE(reader.ReadLine(buffer, kLineReadSize), nullptr);
-  EXPECT_EQ(std::string(buffer), "C\xff" "D");
+  EXPECT_EQ(std::string(buffer),
+            "C\xff"
+            "D");
   EXPECT_EQ(reader.ReadLine(buffer, kLineReadSize), nullptr);
   std::fclose(f);
 }

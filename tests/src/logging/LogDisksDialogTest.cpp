@@ -1,12 +1,11 @@
 // The Log Disk(s) dialog on the headless screen: it counts while the walk
 // runs, Cancel ends the walk after the step in hand, and OK closes it only
 // once the walk is over.
-#include "logging/LogDisks.h"
-
 #include <memory>
 
 #include "ScanFixture.h"
 #include "display/HeadlessDisplay.h"
+#include "logging/LogDisks.h"
 #include "logging/ScanCounters.h"
 #include "owl/Application.h"
 #include "owl/Window.h"

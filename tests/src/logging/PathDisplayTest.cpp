@@ -1,6 +1,6 @@
-#include "logging/PathDisplay.h"
-
 #include <gtest/gtest.h>
+
+#include "logging/PathDisplay.h"
 
 namespace logging {
 namespace {
@@ -12,7 +12,8 @@ TEST(AbbreviatePathTest, ShortPathsWholeLongOnesCut) {
   } cases[] = {
       {"C:\\", "C:\\"},
       {"C:\\PROJECTS\\ARCHIVE\\1993\\REP\\S.TXT", "C:\\PROJECTS\\ARCHIVE\\1993\\REP\\S.TXT"},
-      {"C:\\PROJECTS\\ARCHIVE\\1993\\REPORTS\\SUMMARY.TXT", "C:\\...CHIVE\\1993\\REPORTS\\SUMMARY.TXT"},
+      {"C:\\PROJECTS\\ARCHIVE\\1993\\REPORTS\\SUMMARY.TXT",
+       "C:\\...CHIVE\\1993\\REPORTS\\SUMMARY.TXT"},
   };
   for (const Case& c : cases) EXPECT_EQ(AbbreviatePath(c.path), c.shown) << c.path;
   EXPECT_EQ(AbbreviatePath(std::string(37, 'A')).size(), 36u);

@@ -1,11 +1,11 @@
-#include "shell/DateTime.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "shell/DateTime.h"
 
 namespace shell {
 namespace {
