@@ -129,7 +129,15 @@ void Impl::DrawDefaultNonClient(HWND h) {
     auto drawBar = [&](bool vert) {
       const CellRect& r = vert ? l.vbarRect : l.hbarRect;
       int length = vert ? r.Height() : r.Width();
-      ScrollGeometry g = ComputeScrollGeometry(w->scroll[vert ? SB_VERT : SB_HORZ], length);
+      const int bar = vert ? SB_VERT : SB_HORZ;
+      ScrollState shown = w->scroll[bar];
+      // A dragged thumb follows the pointer, whether or not the window
+      // moves its contents before the thumb is let go.
+      if (tracker.kind == Tracker::Kind::kScroll && tracker.thumb && tracker.hwnd == h &&
+          tracker.bar == bar) {
+        shown.pos = tracker.thumbPos;
+      }
+      ScrollGeometry g = ComputeScrollGeometry(shown, length);
       for (int i = 0; i < length; ++i) {
         int x = vert ? r.left : r.left + i, y = vert ? r.top + i : r.top;
         char32_t ch = U'\u2591';

@@ -1,6 +1,7 @@
 // The message queue, input routing, mouse tracking, timers, the caret and
 // the small state calls (key state, beep, metrics).
 #include <time.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -485,6 +486,7 @@ void Impl::TrackMove(int x, int y) {
     int pos = ScrollPosForTrackCell(w->scroll[tracker.bar], std::max(0, length - 2), cell);
     if (pos != tracker.thumbPos) {
       tracker.thumbPos = pos;
+      MarkNcDirty(*w);
       SendMessage(h, vert ? WM_VSCROLL : WM_HSCROLL,
                   MAKEWPARAM(SB_THUMBTRACK, static_cast<WORD>(pos)), 0);
     }
@@ -519,6 +521,8 @@ void Impl::TrackRelease(int, int) {
   Tracker t = tracker;
   tracker = Tracker{};
   if (t.kind != Tracker::Kind::kScroll || !W(t.hwnd)) return;
+  // The thumb goes back to the bar's position unless the window takes the new one.
+  if (t.thumb) MarkNcDirty(*W(t.hwnd));
   UINT msg = t.bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
   if (t.thumb)
     SendMessage(t.hwnd, msg, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(t.thumbPos)), 0);

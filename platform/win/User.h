@@ -280,7 +280,11 @@ void RedrawFrame(HWND hwnd);
 // ---- Scroll bars of a window (SB_HORZ, SB_VERT) -----------------------------
 // Range 0..100 at creation. A range with min == max hides the bar (and
 // clears the style bit); a real range shows it again. Hiding or showing a
-// bar changes the client area (WM_SIZE).
+// bar changes the client area (WM_SIZE). A click on an arrow or the track
+// sends SB_LINE* / SB_PAGE* then SB_ENDSCROLL; dragging the thumb sends
+// SB_THUMBTRACK for each new position and SB_THUMBPOSITION at the release.
+// While it is dragged the thumb is drawn under the pointer; after the
+// release the bar shows the window's own position again.
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);  // returns the old position
 int GetScrollPos(HWND hwnd, int bar);
 BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);

@@ -369,6 +369,55 @@ TEST_F(InputTest, ScrollBarClicksSendTheirCodes) {
   EXPECT_EQ(GetScrollPos(top, SB_VERT), 5);  // the window moves the thumb itself
 }
 
+// The thumb follows the pointer while it is dragged, even for a window that
+// moves nothing before it is let go; afterwards the bar shows the window's
+// own position again.
+TEST_F(InputTest, ADraggedThumbIsDrawnUnderThePointerUntilLetGo) {
+  // Vertical bar on column 10: arrows on rows 1 and 8, a track of six cells
+  // on rows 2..7 for the positions 0..5.
+  HWND top = Top("S", 0, 0, 96, 160, WS_POPUP | WS_BORDER | WS_VSCROLL);
+  SetScrollRange(top, SB_VERT, 0, 5, FALSE);
+  bot_.RunUntilIdle();
+  auto thumbRow = [&] {
+    int found = -1;
+    for (int row = 2; row <= 7; ++row) {
+      if (Row(row, 10, 1) == "\u25A0") {
+        EXPECT_EQ(found, -1) << "two thumbs";
+        found = row;
+      }
+    }
+    return found;
+  };
+  ASSERT_EQ(thumbRow(), 2);
+  struct Step {
+    const char* name;
+    int row;
+    int thumbRow;
+  };
+  const Step steps[] = {
+      {"pressed on the thumb", 2, 2}, {"dragged down", 5, 5},
+      {"past the track", 11, 7},      {"back up", 3, 3},
+      {"to the top again", 0, 2},     {"down once more", 6, 6},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const Step& s = steps[i];
+    if (i == 0) {
+      display_.InjectPress(10, s.row);
+    } else {
+      display_.InjectMove(10, s.row);
+    }
+    bot_.RunUntilIdle();
+    EXPECT_EQ(thumbRow(), s.thumbRow) << s.name;
+    EXPECT_EQ(GetScrollPos(top, SB_VERT), 0) << s.name;
+  }
+  display_.InjectRelease(10, 6);
+  bot_.RunUntilIdle();
+  EXPECT_EQ(thumbRow(), 2) << "the window did not take the new position";
+  SetScrollPos(top, SB_VERT, 4, TRUE);
+  bot_.RunUntilIdle();
+  EXPECT_EQ(thumbRow(), 6);
+}
+
 TEST_F(InputTest, AnEmptyScrollRangeHidesTheBarAndWidensTheClientArea) {
   HWND top = Top("S", 0, 0, 96, 128, WS_POPUP | WS_BORDER | WS_VSCROLL);
   RECT r;
