@@ -180,6 +180,43 @@ TEST_F(FerrowdbTest, DumpOrders) {
   EXPECT_NE(bad.err.find("\"File Name\", \"File No\""), std::string::npos) << bad.err;
 }
 
+// Loaded file and keyword numbers must never be handed out again by the
+// program: the settings' counters move past them (and never back).
+TEST_F(FerrowdbTest, LoadRaisesTheSettingsCountersPastLoadedNumbers) {
+  ASSERT_EQ(Tool({"load", "CONTROL"}, R"({"Key":0,"NextFileNo":5,"NextKeyNo":50})"
+                                      "\n")
+                .status,
+            0);
+  struct Case {
+    const char* table;
+    std::string lines;
+    const char* field;
+    int expected;
+  } cases[] = {
+      {"FILEINFO",
+       Join({R"({"FileName":"A.TXT","Directory":"C:\\","FileNo":41})",
+             R"({"FileName":"B.TXT","Directory":"C:\\","FileNo":7})"}),
+       "NextFileNo", 42},
+      {"KEYWORD", Join({R"({"Name":"LOW","KeyNo":3})"}), "NextKeyNo", 50},
+      {"KEYWORD", Join({R"({"Name":"HIGH","KeyNo":77})"}), "NextKeyNo", 78},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = Tool({"load", c.table}, c.lines);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Json settings = Lines(Tool({"dump", "CONTROL"}).out).at(0);
+    EXPECT_EQ(settings[c.field], c.expected) << c.table << " " << c.lines;
+  }
+  EXPECT_EQ(Tool({"check"}).status, 0);
+}
+
+TEST_F(FerrowdbTest, LoadWithoutSettingsCreatesNone) {
+  EXPECT_EQ(Tool({"load", "KEYWORD"}, R"({"Name":"ALONE","KeyNo":9})"
+                                      "\n")
+                .status,
+            0);
+  EXPECT_FALSE(fs::exists(Path("CONTROL.DTA")));
+}
+
 TEST_F(FerrowdbTest, RefusedLinesAreReportedAndTheRestLoaded) {
   const std::string input = Join({
       R"({"Name":"FIRST","KeyNo":1})",

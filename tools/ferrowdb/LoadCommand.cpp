@@ -1,9 +1,16 @@
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "catalogue/ControlTable.h"
+#include "catalogue/FileInfoTable.h"
+#include "catalogue/KeywordTable.h"
 #include "ferrowdb/Commands.h"
 #include "ferrowdb/TableProbe.h"
 
@@ -31,6 +38,37 @@ std::string HolderOf(store::Table& table) {
     }
   }
   return "an index";
+}
+
+// The number a loaded record takes from the settings' counters, if any.
+std::optional<int32_t> NumberOf(store::Table& table) {
+  if (auto* files = dynamic_cast<catalogue::FileInfoTable*>(&table)) return files->FileNo;
+  if (auto* keywords = dynamic_cast<catalogue::KeywordTable*>(&table)) return keywords->KeyNo;
+  return std::nullopt;
+}
+
+// Raises the settings' NextFileNo or NextKeyNo past the greatest number
+// loaded, so that Ferrow never hands out a number the loaded records use
+// (a keyword number is guarded by no index). Only an existing CONTROL table
+// is touched.
+void RaiseCounter(TableId id, int32_t greatest, std::ostream& out, std::ostream& err) {
+  const TableSchema* control = FindTable("CONTROL");
+  const auto probe = ProbeTable(*control);
+  if (const std::string* message = std::get_if<std::string>(&probe)) {
+    Complain(err, *message);
+    return;
+  }
+  if (!std::get<TableFiles>(probe).dataExists || greatest == INT32_MAX) return;
+  catalogue::ControlTable settings;
+  if (!settings.Usable()) return;
+  settings.Key = 0;
+  if (settings.Find() != store::kOk) return;
+  int32_t& counter = id == TableId::kFileInfo ? settings.NextFileNo : settings.NextKeyNo;
+  if (counter > greatest) return;
+  counter = greatest + 1;
+  if (settings.Update() != store::kOk) return;
+  out << "CONTROL: " << (id == TableId::kFileInfo ? "NextFileNo" : "NextKeyNo") << " raised to "
+      << counter << "\n";
 }
 
 }  // namespace
@@ -67,12 +105,13 @@ int RunLoad(const Options& options, std::istream& in, std::ostream& out, std::os
     Complain(err, *message);
     return kExitError;
   }
-  const auto opened = OpenTable(schema->id);
+  auto opened = OpenTable(schema->id);
   store::Table& table = opened->Get();
   if (!table.Usable()) return kExitError;
 
   int added = 0;
   int refused = 0;
+  std::optional<int32_t> greatest;
   for (const Line& line : lines) {
     const std::string problem = opened->FromJson(line.object);
     std::string reason;
@@ -83,12 +122,19 @@ int RunLoad(const Options& options, std::istream& in, std::ostream& out, std::os
     }
     if (reason.empty()) {
       ++added;
+      if (std::optional<int32_t> number = NumberOf(table)) {
+        greatest = std::max(greatest.value_or(INT32_MIN), *number);
+      }
     } else {
       ++refused;
       Complain(err, "line " + std::to_string(line.number) + ": refused: " + reason);
     }
   }
   out << schema->name << ": added " << added << ", refused " << refused << "\n";
+  if (greatest) {
+    opened.reset();
+    RaiseCounter(schema->id, *greatest, out, err);
+  }
   return refused ? kExitRefused : kExitOk;
 }
 
