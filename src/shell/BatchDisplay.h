@@ -43,7 +43,10 @@ class BatchDisplay : public display::HeadlessDisplay {
 
   std::optional<display::InputEvent> Poll(int timeoutMs) override;
 
+  // Descriptors whose input ends a wait early (the come-forward socket);
+  // one must be removed before it is closed.
   void AddWakeFd(int fd) { wakeFds_.push_back(fd); }
+  void RemoveWakeFd(int fd) { std::erase(wakeFds_, fd); }
   // Returns false for a verb it does not know.
   using CommandHandler = std::function<bool(std::string_view verb, std::string_view argument)>;
   void SetCommandHandler(CommandHandler handler) { command_ = std::move(handler); }

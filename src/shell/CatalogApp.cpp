@@ -33,6 +33,7 @@ CatalogApp::~CatalogApp() {
 void CatalogApp::InitInstance() {
   TApplication::InitInstance();
   HAccTable = win::LoadAccelerators(hInstance, kAcceleratorName);
+  if (mainWindowShown_ && MainWindow && MainWindow->HWindow) mainWindowShown_();
 }
 
 void CatalogApp::InitMainWindow() {

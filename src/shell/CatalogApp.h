@@ -6,6 +6,7 @@
 // points at it while it lives. The application owns the main window.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "owl/Application.h"
@@ -30,9 +31,16 @@ class CatalogApp : public owl::TApplication {
   ~CatalogApp() override;
 
   // The framework's instance initialisation (main window made and shown),
-  // then the accelerator table.
+  // then the accelerator table, then the main-window-shown step.
   void InitInstance() override;
   void InitMainWindow() override;
+
+  // Runs once the main window is shown (the program registers its window
+  // class for second starts there). Empty: nothing.
+  void SetMainWindowShown(std::function<void()> step) { mainWindowShown_ = std::move(step); }
+
+ private:
+  std::function<void()> mainWindowShown_;
 };
 
 }  // namespace shell

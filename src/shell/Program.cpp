@@ -112,8 +112,14 @@ int RunProgram(const ProgramOptions& options) {
   dos::SetTerminalHook(
       {[&system] { system.SuspendScreen(); }, [&system] { system.ResumeScreen(); }});
 
-  std::unique_ptr<SingleInstance> registration = SingleInstance::Register();
-  if (!registration && SingleInstance::AnotherInstanceRegistered()) {
+  // An instance that holds the application's registration but shows no main
+  // window to bring forward is still starting (or ending): the previous
+  // instance of the rule.
+  std::unique_ptr<SingleInstance> application =
+      SingleInstance::Register(SingleInstance::kApplicationName);
+  if (SingleInstance::AnotherInstanceRegistered() ||
+      (!application &&
+       SingleInstance::AnotherInstanceRegistered(SingleInstance::kApplicationName))) {
     if (batch) batch->SetEndHandler([batch] { batch->InjectKey(display::kVkEscape, 27); });
     ShowAlreadyRunning();
     dos::SetTerminalHook({});
@@ -128,17 +134,24 @@ int RunProgram(const ProgramOptions& options) {
   int status = 0;
   {
     CatalogApp app(win::GetModuleHandle(nullptr), nullptr, options.commandLine, win::SW_SHOWNORMAL);
-    StartCatalogue();
-    if (registration) {
+    // Second starts find the main window class only once there is a main
+    // window to bring forward.
+    std::unique_ptr<SingleInstance> registration;
+    app.SetMainWindowShown([&registration, batch] {
+      registration = SingleInstance::Register();
+      if (!registration) return;
       registration->Serve();
       if (batch) batch->AddWakeFd(registration->WakeFd());
-    }
+    });
+    StartCatalogue();
     if (batch) {
       batch->SetCommandHandler(&RunProgramVerb);
       batch->SetEndHandler([batch] { EndOfScript(*batch); });
     }
     status = app.Run();
-    if (registration) registration->Stop();
+    // The main window is gone: nothing can come forward any more.
+    if (batch && registration) batch->RemoveWakeFd(registration->WakeFd());
+    registration.reset();
     ShutDownCatalogue();
     if (batch) {
       batch->SetCommandHandler(nullptr);

@@ -15,12 +15,12 @@ bool SingleInstance::BringRunningInstanceForward() {
          dos::AskInstanceToComeForward(kMainWindowClass);
 }
 
-bool SingleInstance::AnotherInstanceRegistered() {
-  return dos::FindRunningInstance(kMainWindowClass);
+bool SingleInstance::AnotherInstanceRegistered(const char* name) {
+  return dos::FindRunningInstance(name);
 }
 
-std::unique_ptr<SingleInstance> SingleInstance::Register() {
-  auto registration = dos::InstanceRegistration::Register(kMainWindowClass);
+std::unique_ptr<SingleInstance> SingleInstance::Register(const char* name) {
+  auto registration = dos::InstanceRegistration::Register(name);
   if (!registration) return nullptr;
   return std::unique_ptr<SingleInstance>(new SingleInstance(std::move(registration)));
 }

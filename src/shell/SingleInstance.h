@@ -2,10 +2,14 @@
 // first one by its main window class and asks it to come forward, and the
 // first one answers such requests from its message loop.
 //
-// A SingleInstance object is this process's registration (the runtime
-// folder's lock and socket, dos/InstanceRegistry.h); the program owns it for
-// the whole run. While one is serving, a thread timer polls it, so requests
-// are answered from the main loop and from every long operation's pump alike.
+// A running program holds two registrations (the runtime folder's lock and
+// socket, dos/InstanceRegistry.h): its application's, from before it opens
+// its tables to the end of the run, and its main window class's, from when
+// the main window is shown until it is gone. A second start that finds the
+// application but no main window to bring forward has met an instance that
+// is still starting (or ending). The program owns both objects. While one is
+// serving, a thread timer polls it, so requests are answered from the main
+// loop and from every long operation's pump alike.
 #pragma once
 
 #include <memory>
@@ -19,18 +23,19 @@ class SingleInstance {
  public:
   // The main window class by which instances know each other.
   static constexpr const char* kMainWindowClass = "OSGRAVEFERROW";
+  // The application's name, registered while an instance has no main window.
+  static constexpr const char* kApplicationName = "FerrowApp";
   // How often the registration is looked at, in milliseconds.
   static constexpr unsigned kPollIntervalMs = 100;
 
   // True when another instance runs and has taken a come-forward request.
   static bool BringRunningInstanceForward();
-  // True when another instance holds the registration (running or still
-  // starting up).
-  static bool AnotherInstanceRegistered();
+  // True when another instance holds the registration of `name`.
+  static bool AnotherInstanceRegistered(const char* name = kMainWindowClass);
 
-  // Registers this process; null when another instance holds the
-  // registration or the runtime folder cannot be used.
-  static std::unique_ptr<SingleInstance> Register();
+  // Registers this process under `name`; null when another instance holds
+  // that registration or the runtime folder cannot be used.
+  static std::unique_ptr<SingleInstance> Register(const char* name = kMainWindowClass);
 
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;

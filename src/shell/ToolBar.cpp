@@ -13,6 +13,7 @@ const owl::TResponseTable<TToolBar> TToolBar::Responses = {
     {owl::kOnMessage, WM_LBUTTONDOWN, &TToolBar::WMLButtonDown},
     {owl::kOnMessage, WM_MOUSEMOVE, &TToolBar::WMMouseMove},
     {owl::kOnMessage, WM_LBUTTONUP, &TToolBar::WMLButtonUp},
+    {owl::kOnMessage, WM_SIZE, &TToolBar::WMSize},
 };
 
 TToolBar::TToolBar(owl::TWindowsObject* parent, int16_t height)
@@ -105,6 +106,15 @@ void TToolBar::WMLButtonUp(owl::TMessage& msg) {
   }
   Tracking = 0;
   ReleaseCapture();
+}
+
+void TToolBar::WMSize(owl::TMessage& msg) {
+  TWindow::WMSize(msg);
+  RECT r;
+  GetWindowRect(HWindow, &r);
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  // Moving the window sends another size message, which then finds it right.
+  if (r.right - r.left != screenWidth) MoveWindow(HWindow, 0, 0, screenWidth, Height, TRUE);
 }
 
 void TToolBar::RepaintItem(const TToolItem& item) {

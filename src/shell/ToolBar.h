@@ -10,6 +10,10 @@
 // Mouse tracking, from a left press to its release:
 //   idle (Tracking 0) --press--> tracking (Tracking 1, mouse captured,
 //   PressedItem the item hit or null) --release--> idle (capture released).
+// The screen here is a terminal that can change size while the program runs;
+// on every size message (the frame sends one after each of its own) the
+// toolbar takes the screen's width again, keeping its place and height.
+//
 // A command is posted as WM_COMMAND (command, 0) to the toolbar's own window;
 // the framework routes it up to the frame like a menu command, after the
 // mouse message that caused it has been handled.
@@ -55,6 +59,7 @@ class TToolBar : public owl::TWindow {
   void WMLButtonDown(owl::TMessage& msg);
   void WMMouseMove(owl::TMessage& msg);
   void WMLButtonUp(owl::TMessage& msg);
+  void WMSize(owl::TMessage& msg);
 
   OWL_RESPONSE_TABLE(TToolBar, owl::TWindow)
 

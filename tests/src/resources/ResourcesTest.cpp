@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "resources/Ids.h"
 #include "win/Accelerator.h"
 #include "win/DialogTemplate.h"
+#include "win/Help.h"
 #include "win/HelpText.h"
 #include "win/Menu.h"
 
@@ -401,6 +403,50 @@ TEST(HelpFileTest, ShippedTextHoldsEveryTopicTheProgramAsksFor) {
     const win::HelpTopic* topic = help->FindContext(static_cast<uint32_t>(context));
     ASSERT_NE(topic, nullptr) << "context " << context;
     EXPECT_FALSE(topic->lines.empty()) << "context " << context;
+  }
+}
+
+// Every line of every topic can be read whole in the help window of an
+// 80-column terminal (the viewer cuts what does not fit; it does not wrap).
+TEST(HelpFileTest, EveryTopicLineFitsTheHelpWindowOnAnEightyColumnScreen) {
+  display::HeadlessDisplay display(80, 25);
+  win::WindowSystem system(display);
+  win::Automation automation(system, display);
+  RegisterResources();
+  win::SetHelpFile("FERROW.HLP", HelpFilePath());
+  const std::optional<win::HelpText> help = win::HelpText::Load(HelpFilePath());
+  ASSERT_TRUE(help.has_value());
+
+  struct Topic {
+    win::UINT command;
+    int context;
+    const win::HelpTopic* text;
+  };
+  std::vector<Topic> topics = {{win::HELP_INDEX, 0, &help->Index()}};
+  for (int context : {kHelpReference, kHelpGeneralSetup, kHelpAutoScanSpecs, kHelpNoScanSpecs,
+                      kHelpKeywordSearch, kHelpWildcardSearch}) {
+    topics.push_back(
+        {win::HELP_CONTEXT, context, help->FindContext(static_cast<uint32_t>(context))});
+  }
+  for (const Topic& topic : topics) {
+    SCOPED_TRACE(::testing::Message() << "context " << topic.context);
+    ASSERT_NE(topic.text, nullptr);
+    ASSERT_TRUE(win::WinHelp(nullptr, "FERROW.HLP", topic.command, topic.context));
+    automation.RunUntilIdle();
+    // Every row the window shows while it is scrolled from top to bottom.
+    std::string seen;
+    for (size_t step = 0; step <= topic.text->lines.size(); ++step) {
+      seen += automation.ScreenText();
+      automation.Key(win::VK_DOWN);
+      automation.RunUntilIdle();
+    }
+    for (const std::string& line : topic.text->lines) {
+      const std::string text = line.substr(0, line.find_last_not_of(' ') + 1);
+      if (text.empty()) continue;
+      EXPECT_NE(seen.find(text), std::string::npos) << "cut: " << text;
+    }
+    win::WinHelp(nullptr, "FERROW.HLP", win::HELP_QUIT, 0);
+    automation.RunUntilIdle();
   }
 }
 

@@ -114,6 +114,30 @@ TEST_F(MainFrameTest, ClientSitsBelowTheToolBarAtEverySize) {
   }
 }
 
+// The terminal can change size while the program runs: the toolbar stays
+// as wide as the screen, so a wider terminal shows it across its full width.
+TEST_F(MainFrameTest, ToolBarFollowsTheScreenWhenTheTerminalIsResized) {
+  struct Case {
+    int columns, rows;
+  };
+  const Case cases[] = {{100, 30}, {60, 20}, {80, 25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
+    display.InjectResize(c.columns, c.rows);
+    Run();
+    const RECT bar = ClientRectIn(frame->ToolBarWindow->HWindow, frame->HWindow);
+    EXPECT_EQ(bar.left, 0);
+    EXPECT_EQ(bar.top, 0);
+    EXPECT_EQ(bar.right - bar.left, c.columns * 8);
+    EXPECT_EQ(bar.bottom - bar.top, 29);
+    const RECT r = ClientRectIn(frame->ClientWnd->HWindow, frame->HWindow);
+    EXPECT_EQ(r.top, 29);
+    // The toolbar's bottom line runs to the frame's right edge.
+    const std::string lastToolBarRow = automation.Line(3);
+    EXPECT_NE(lastToolBarRow.find("──║"), std::string::npos) << automation.ScreenText();
+  }
+}
+
 TEST_F(MainFrameTest, BackgroundIsWholeCopiesOfTheBitmapFromTheTopLeft) {
   const Picture* picture = FindBitmapResource("BACKGROUND");
   ASSERT_NE(picture, nullptr);

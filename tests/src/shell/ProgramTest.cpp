@@ -15,6 +15,7 @@
 #include "CatalogueFiles.h"
 #include "ProgramProcess.h"
 #include "ShellFixture.h"
+#include "dos/InstanceRegistry.h"
 
 namespace shell_test {
 namespace {
@@ -127,6 +128,43 @@ TEST_F(ProgramTest, SecondStartWhileTheFirstIsStartingSaysSoAndEnds) {
   EXPECT_EQ(second.Wait(), 0);
   EXPECT_TRUE(std::filesystem::is_empty(folder.Cwd())) << "no tables were opened";
   close(fd);
+}
+
+// The first start is still opening its tables (another program holds
+// CONTROL.DTA for a moment) and has no main window yet: a second start says
+// that Ferrow is already running, and the first then comes up as usual.
+TEST_F(ProgramTest, SecondStartWhileTheFirstOpensItsTablesSaysSoAndEnds) {
+  ASSERT_EQ(StartAndExit(), 0);
+  const std::filesystem::path control = folder.Cwd() / "CONTROL.DTA";
+  const int held = open(control.c_str(), O_RDWR);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+
+  ProgramProcess first(FERROW_BINARY, folder.Cwd().string());
+  // The first start has the application's registration once it waits on
+  // the file; give it the time to get there.
+  for (int attempt = 0; attempt < 100 && !dos::FindRunningInstance("FerrowApp"); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+  const std::filesystem::path elsewhere = folder.Path() / "second";
+  std::filesystem::create_directories(elsewhere);
+  ProgramProcess second(FERROW_BINARY, elsewhere.string());
+  const std::string screen = second.Screen();
+  EXPECT_NE(screen.find("Ferrow Already Running!"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("System Error"), std::string::npos);
+  second.Send("key Enter\n");
+  EXPECT_EQ(second.Wait(), 0);
+  EXPECT_EQ(second.Errors().find("brought forward"), std::string::npos) << second.Errors();
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "the second start opens no tables";
+
+  flock(held, LOCK_UN);
+  close(held);
+  const std::string started = first.Screen();
+  EXPECT_NE(started.find("File  Config  Search"), std::string::npos) << started;
+  first.Send("command 24340\n");
+  EXPECT_EQ(first.Wait(), 0);
 }
 
 }  // namespace

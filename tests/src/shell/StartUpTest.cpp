@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -13,10 +14,13 @@
 #include "CatalogueFiles.h"
 #include "ShellFixture.h"
 #include "catalogue/ControlTable.h"
+#include "catalogue/FileInfoTable.h"
+#include "catalogue/KeywordTable.h"
 #include "dos/InstanceRegistry.h"
 #include "resources/Ids.h"
 #include "shell/RebuildProgressDialog.h"
 #include "shell/SingleInstance.h"
+#include "shell/StartUp.h"
 #include "shell/SystemErrorBox.h"
 #include "win/Dialog.h"
 
@@ -104,6 +108,58 @@ TEST_F(StartUpTest, FatalStoreErrorShowsSystemErrorAndEndsTheProgram) {
   EXPECT_NE(shown.find("Invalid Index Name"), std::string::npos);
   EXPECT_NE(shown.find("(X)"), std::string::npos) << "stop icon";
   EXPECT_EQ(exitCodeSeen, shell::SystemErrorBox::kFatalExitCode);
+}
+
+// A run that ends without writing its settings back (a crash) may have
+// handed out file and keyword numbers the stored counters have not caught
+// up with; the next start raises them past every number in use, and keeps
+// counters that are already ahead.
+TEST(StartUpCounters, RaisedPastTheNumbersInUseAfterARunThatDidNotSaveThem) {
+  struct Case {
+    int32_t storedNextFile, storedNextKey;  // as the crashed run left them
+    int32_t nextFile, nextKey;              // after the next start
+  };
+  // The crashed run recorded file 40 and keyword 17.
+  const Case cases[] = {{0, 0, 41, 18}, {41, 18, 41, 18}, {50, 30, 50, 30}, {3, 99, 41, 99}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "stored " << c.storedNextFile << ", " << c.storedNextKey);
+    TempFolder folder;
+    fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      shell::StartCatalogue();
+      shell::TheControlTable->NextFileNo = c.storedNextFile;
+      shell::TheControlTable->NextKeyNo = c.storedNextKey;
+      if (shell::TheControlTable->Update() != store::kOk) _exit(97);
+      catalogue::FileInfoTable& files = *shell::TheFileInfoTable;
+      files.Clear();
+      std::strcpy(files.FileName, "NOTES.TXT");
+      std::strcpy(files.Directory, "C:\\");
+      files.FileNo = 40;
+      if (files.Add() != store::kOk) _exit(98);
+      catalogue::KeywordTable& keywords = *shell::TheKeywordTable;
+      keywords.Clear();
+      std::strcpy(keywords.Name, "NOTES");
+      keywords.KeyNo = 17;
+      if (keywords.Add() != store::kOk) _exit(99);
+      // Ends without closing anything: the cached index blocks are lost.
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    shell::StartCatalogue();
+    EXPECT_EQ(shell::TheControlTable->NextFileNo, c.nextFile);
+    EXPECT_EQ(shell::TheControlTable->NextKeyNo, c.nextKey);
+    shell::ShutDownCatalogue();
+    const std::vector<uint8_t> dta = ReadBytes(folder.Cwd() / "CONTROL.DTA");
+    ASSERT_EQ(dta.size(), 1024u + 1544u);
+    EXPECT_EQ(Int32At(dta, 1026 + 305), c.nextFile) << "stored NextFileNo";
+    EXPECT_EQ(Int32At(dta, 1026 + 309), c.nextKey) << "stored NextKeyNo";
+  }
 }
 
 // A quit that reaches a long operation's pump closes the tables and ends the
