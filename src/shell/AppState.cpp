@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "win/Ctl3d.h"
 #include "win/Windows.h"
 
 namespace shell {
@@ -135,6 +136,8 @@ void RaiseLaggingCounters() {
 }
 
 void ShutDownAndExit() {
+  // The application is made with the program's own module handle.
+  win::Ctl3dUnregister(win::GetModuleHandle(nullptr));
   // The settings counters may have moved since they were last written.
   if (TheControlTable) (void)TheControlTable->Update();
   DestroyTables();

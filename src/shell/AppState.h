@@ -60,8 +60,9 @@ void FlushAllTables();
 // Writes the settings record back when it raised a counter.
 void RaiseLaggingCounters();
 
-// Writes the settings record back, closes all tables and ends the process
-// with exit code 0. Called when a quit message reaches PumpMessages.
+// Leaves the 3-D control library, writes the settings record back, closes
+// all tables and ends the process with exit code 0. Called when a quit message reaches
+// PumpMessages.
 [[noreturn]] void ShutDownAndExit();
 
 // What ShutDownAndExit calls last; tests replace it to stay in the process.

@@ -4,10 +4,23 @@
 #include "catalogue/EnsureSettings.h"
 #include "dos/FileApi.h"
 #include "shell/AppState.h"
+#include "shell/CatalogApp.h"
+#include "win/Ctl3d.h"
+#include "win/Kernel.h"
 
 namespace shell {
 
+namespace {
+
+win::HINSTANCE Instance() {
+  return TheApp != nullptr ? TheApp->hInstance : win::GetModuleHandle(nullptr);
+}
+
+}  // namespace
+
 void StartCatalogue() {
+  win::Ctl3dRegister(Instance());
+  win::Ctl3dAutoSubclass(Instance());
   // A missing file is the usual case after a clean run's first start.
   (void)dos::Files().Delete(catalogue::ControlTable::kIndexFileName);
   OpenTables();
@@ -16,6 +29,7 @@ void StartCatalogue() {
 }
 
 void ShutDownCatalogue() {
+  win::Ctl3dUnregister(Instance());
   DestroyTables();
 }
 

@@ -9,14 +9,14 @@
 
 namespace shell {
 
-// In this order: the 3-D control registration (the terminal's dialogs need
-// none), deletion of "CONTROL.DTX" (so its index is rebuilt from the data),
-// the five tables CONTROL, FILEINFO, KEYWORD, XREF, MATCH, the settings
-// record, and the counters brought past the numbers in use.
+// In this order: the 3-D control registration with the application's
+// instance (the terminal's dialogs look the same either way), deletion of "CONTROL.DTX" (so its
+// index is rebuilt from the data), the five tables CONTROL, FILEINFO, KEYWORD, XREF, MATCH, the
+// settings record, and the counters brought past the numbers in use.
 void StartCatalogue();
 
-// The 3-D control unregistration (nothing), then the tables destroyed in the
-// order XREF, KEYWORD, FILEINFO, CONTROL, MATCH.
+// The 3-D control unregistration, then the tables destroyed in the order
+// XREF, KEYWORD, FILEINFO, CONTROL, MATCH.
 void ShutDownCatalogue();
 
 }  // namespace shell

@@ -22,6 +22,7 @@
 #include "shell/SingleInstance.h"
 #include "shell/StartUp.h"
 #include "shell/SystemErrorBox.h"
+#include "win/Ctl3d.h"
 #include "win/Dialog.h"
 
 namespace shell_test {
@@ -108,6 +109,32 @@ TEST_F(StartUpTest, FatalStoreErrorShowsSystemErrorAndEndsTheProgram) {
   EXPECT_NE(shown.find("Invalid Index Name"), std::string::npos);
   EXPECT_NE(shown.find("(X)"), std::string::npos) << "stop icon";
   EXPECT_EQ(exitCodeSeen, shell::SystemErrorBox::kFatalExitCode);
+}
+
+// The program is registered with the 3-D control library before the
+// catalogue opens and leaves it when the catalogue is closed, also when a
+// quit ends it from inside a long operation.
+TEST(StartUp3dControls, RegisteredWhileTheCatalogueIsOpen) {
+  TempFolder folder;
+  ASSERT_FALSE(win::Ctl3dEnabled());
+  shell::StartCatalogue();
+  EXPECT_TRUE(win::Ctl3dEnabled());
+  shell::ShutDownCatalogue();
+  EXPECT_FALSE(win::Ctl3dEnabled());
+
+  shell::StartCatalogue();
+  static bool enabledAtExit = true;
+  shell::SetExitFunction([](int) {
+    enabledAtExit = win::Ctl3dEnabled();
+    throw 0;  // back to the test instead of out of the process
+  });
+  try {
+    shell::ShutDownAndExit();
+  } catch (int) {
+  }
+  shell::SetExitFunction(nullptr);
+  EXPECT_FALSE(enabledAtExit);
+  EXPECT_EQ(shell::TheControlTable, nullptr);
 }
 
 // A run that ends without writing its settings back (a crash) may have
