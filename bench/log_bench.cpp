@@ -46,8 +46,8 @@ void CountExtensions(const std::string& folder, std::map<std::string, long>& cou
                      long long& bytes) {
   dos::DirSearch search;
   std::vector<std::string> subfolders;
-  std::string spec = folder + (folder.back() == '\\' ? "*.*" : "\\*.*");
-  for (int r = search.First(spec, dos::kAttrDirectory); r == 0; r = search.Next()) {
+  std::string pattern = folder + (folder.back() == '\\' ? "*.*" : "\\*.*");
+  for (int r = search.First(pattern, dos::kAttrDirectory); r == 0; r = search.Next()) {
     const dos::DirEntry& e = search.entry();
     std::string name = e.name;
     if (e.attrib & dos::kAttrDirectory) {

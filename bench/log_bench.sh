@@ -6,7 +6,7 @@
 #   tokcount a plain tokenizer putting every word into hash sets
 #
 #   bench/log_bench.sh [CORPUS_DIR]   (default ~/.cache/ferrow-corpus)
-# The corpus is made by make_corpus.sh (beside the specification's bench
+# The corpus is made by make_corpus.sh (in the shared bench
 # folder, or FERROW_CORPUS_SCRIPT) when it is missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -98,13 +98,13 @@ void DirSearch::Stop() {
   next_ = 0;
 }
 
-int DirSearch::First(std::string_view spec, uint8_t attribMask) {
+int DirSearch::First(std::string_view searchPattern, uint8_t attribMask) {
   Stop();
-  size_t cut = spec.find_last_of("\\/");
+  size_t cut = searchPattern.find_last_of("\\/");
   if (cut == std::string_view::npos) return -1;
-  std::string_view patternText = spec.substr(cut + 1);
+  std::string_view patternText = searchPattern.substr(cut + 1);
   if (patternText.empty()) return -1;
-  std::optional<DosPath> path = DosPath::Parse(spec.substr(0, cut + 1));
+  std::optional<DosPath> path = DosPath::Parse(searchPattern.substr(0, cut + 1));
   if (!path) return -1;
   std::optional<DosFolder> folder = OpenDosFolder(*path, path->parts.size());
   if (!folder) return -1;

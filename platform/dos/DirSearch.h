@@ -1,6 +1,6 @@
 // Directory search in the manner of DOS find-first / find-next.
 //
-// First() takes a search spec such as C:\DOCS\*.* and an attribute mask and
+// First() takes a search pattern such as C:\DOCS\*.* and an attribute mask and
 // delivers the first matching entry; Next() delivers the following ones.
 // Each delivered entry carries its attribute byte, the DOS packed time and
 // date of its modification time (local time, clamped, see DosTime.h), its size
@@ -62,7 +62,7 @@ class DirSearch {
 
   // 0 when an entry was delivered, -1 when nothing matches or the search
   // cannot start (no such drive or folder, unreadable folder).
-  int First(std::string_view spec, uint8_t attribMask);
+  int First(std::string_view searchPattern, uint8_t attribMask);
   // 0 when a further entry was delivered, -1 at the end.
   int Next();
 

@@ -49,10 +49,10 @@ void Table::AttachIndexes(std::string indexFileName, std::vector<IndexSpec> spec
   assert(index_names_.empty());
   index_file_title_ = indexFileName;
   int16_t longest = 0;
-  for (const IndexSpec& spec : specs) {
-    index_names_.push_back(spec.name);
-    key_lengths_.push_back(spec.keyLength);
-    longest = std::max(longest, spec.keyLength);
+  for (const IndexSpec& indexSpec : specs) {
+    index_names_.push_back(indexSpec.name);
+    key_lengths_.push_back(indexSpec.keyLength);
+    longest = std::max(longest, indexSpec.keyLength);
   }
   key_buffer_.assign(static_cast<size_t>(longest), 0);
   if (!usable_) return;

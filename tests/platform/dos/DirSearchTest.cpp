@@ -31,10 +31,11 @@ void SetTime(const std::string& path, time_t t) {
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
-std::vector<DirEntry> SearchAll(const std::string& spec, uint8_t mask) {
+std::vector<DirEntry> SearchAll(const std::string& pattern, uint8_t mask) {
   std::vector<DirEntry> found;
   DirSearch search;
-  for (int r = search.First(spec, mask); r == 0; r = search.Next()) found.push_back(search.entry());
+  for (int r = search.First(pattern, mask); r == 0; r = search.Next())
+    found.push_back(search.entry());
   return found;
 }
 
@@ -98,7 +99,7 @@ TEST_F(DirSearchTest, WhatFindFirstDelivers) {
   ASSERT_EQ(ReadAll("C:\\" + alias), "long");
 
   struct Case {
-    const char* spec;
+    const char* pattern;
     uint8_t mask;
     std::vector<std::string> names;  // in any order
   };
@@ -142,11 +143,11 @@ TEST_F(DirSearchTest, WhatFindFirstDelivers) {
       {"C:\\", kAttrDirectory, {}},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> got = Names(SearchAll(c.spec, c.mask));
+    std::vector<std::string> got = Names(SearchAll(c.pattern, c.mask));
     std::vector<std::string> want = c.names;
     std::sort(got.begin(), got.end());
     std::sort(want.begin(), want.end());
-    EXPECT_EQ(got, want) << c.spec << " mask " << int(c.mask);
+    EXPECT_EQ(got, want) << c.pattern << " mask " << int(c.mask);
   }
 }
 

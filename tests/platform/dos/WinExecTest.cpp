@@ -50,9 +50,9 @@ class WinExecTest : public ::testing::Test {
   }
   void TearDown() override { SetTerminalHook({}); }
 
-  std::string AliasOf(const std::string& spec) {
+  std::string AliasOf(const std::string& pattern) {
     DirSearch s;
-    return s.First(spec, 0) == 0 ? s.entry().name : "<none>";
+    return s.First(pattern, 0) == 0 ? s.entry().name : "<none>";
   }
 
   TempFolder tmp_;
