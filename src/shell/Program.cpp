@@ -100,7 +100,12 @@ int RunProgram(const ProgramOptions& options) {
   if (!options.headless && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
     std::string whyNot;
     screen = display::TerminalDisplay::Open(whyNot);
-    if (!screen) std::fprintf(stderr, "ferrow: %s; running without a screen\n", whyNot.c_str());
+    if (!screen) {
+      // A person at a terminal would wait for a screen that never comes:
+      // say why and end, rather than read commands from the keyboard.
+      std::fprintf(stderr, "ferrow: %s (use --headless to run without a screen)\n", whyNot.c_str());
+      return 1;
+    }
   }
   if (!screen) {
     auto scripted = std::make_unique<BatchDisplay>(options.scriptFd, options.outputFd);

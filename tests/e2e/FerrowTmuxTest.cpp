@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -89,7 +90,6 @@ class FerrowTmux : public ::testing::Test {
     }
     return "none";
   }
-
 
   // Files to log on drive C, and Auto Scan set to TXT through the dialog.
   void MakeDisk(int files, int linesEach) {
@@ -197,9 +197,9 @@ TEST_F(FerrowTmux, ClosingTheProgramDuringAScanKeepsWhatWasRecorded) {
   ASSERT_EQ(ExitCode(), "0") << Capture();
 
   int checkStatus = -1;
-  const std::string check = Shell("cd " + Quote((root_ / "cwd").string()) + " && " +
-                                      Quote(FERROWDB_BINARY) + " check 2>&1",
-                                  &checkStatus);
+  const std::string check = Shell(
+      "cd " + Quote((root_ / "cwd").string()) + " && " + Quote(FERROWDB_BINARY) + " check 2>&1",
+      &checkStatus);
   EXPECT_EQ(checkStatus, 0) << check;
   const size_t recorded = Lines(Dump("FILEINFO"));
   EXPECT_GT(recorded, 0u);
@@ -208,6 +208,40 @@ TEST_F(FerrowTmux, ClosingTheProgramDuringAScanKeepsWhatWasRecorded) {
   // last one handed out.
   EXPECT_NE(Dump("CONTROL").find("\"NextFileNo\":" + std::to_string(recorded)), std::string::npos)
       << Dump("CONTROL");
+}
+
+}  // namespace
+
+namespace {
+
+// At a terminal that cannot be driven the program says why and ends, instead
+// of waiting for a screen that never comes.
+TEST(FerrowTerminal, AnUnknownTerminalTypeEndsWithAMessage) {
+  int status = 0;
+  Shell("tmux -V >/dev/null 2>&1", &status);
+  if (status != 0) GTEST_SKIP() << "tmux is not installed";
+  char pattern[] = "/tmp/ferrow-e2e-term-XXXXXX";
+  const std::filesystem::path root = mkdtemp(pattern);
+  const std::string server = "ferrow-e2e-term-" + std::to_string(getpid());
+  const std::string run = "cd " + Quote(root.string()) +
+                          " && XDG_RUNTIME_DIR=" + Quote(root.string()) +
+                          " TERM=no-such-terminal " + Quote(FERROW_BINARY) + " 2> " +
+                          Quote((root / "err.txt").string()) + "; echo $? > " +
+                          Quote((root / "exit.txt").string()) + "; sleep 30";
+  Shell("tmux -L " + server + " -f /dev/null new-session -d -x 80 -y 24 " + Quote(run), &status);
+  ASSERT_EQ(status, 0);
+  std::string code;
+  for (int i = 0; i < 100 && code.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::ifstream(root / "exit.txt") >> code;
+  }
+  std::ifstream errFile(root / "err.txt");
+  const std::string err((std::istreambuf_iterator<char>(errFile)), {});
+  Shell("tmux -L " + server + " kill-server >/dev/null 2>&1");
+  std::filesystem::remove_all(root);
+  EXPECT_EQ(code, "1");
+  EXPECT_NE(err.find("no-such-terminal"), std::string::npos) << err;
+  EXPECT_NE(err.find("--headless"), std::string::npos) << err;
 }
 
 }  // namespace
