@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -115,9 +116,15 @@ TEST_F(WinExecTest, FailuresAreBelow32AndRunNothing) {
       {"record.exe C:\\UP\\ARGV.OUT", kExecPathNotFound},  // through a link to a folder
       {"record.exe C:\\UP", kExecPathNotFound},
   };
+  // A search path with a folder this user may not enter makes a missing
+  // program "access denied" rather than "not found": search plain folders.
+  const char* oldPath = getenv("PATH");
+  const std::string savedPath = oldPath ? oldPath : "";
+  setenv("PATH", "/usr/local/bin:/usr/bin:/bin", 1);
   for (const Case& c : cases) {
     EXPECT_EQ(WinExec(c.line, 5), c.code) << c.line;
   }
+  setenv("PATH", savedPath.c_str(), 1);
   EXPECT_FALSE(Exists(marker));
   EXPECT_FALSE(Exists(out_));
 }
