@@ -112,33 +112,27 @@ void HeadlessDisplay::InjectText(std::string_view text) {
   }
 }
 
-void HeadlessDisplay::InjectPress(int x, int y, MouseButton b, uint8_t mods) {
+void HeadlessDisplay::PushPointer(InputEvent::Kind kind, int x, int y, MouseButton b,
+                                  uint8_t mods) {
   InputEvent e;
-  e.kind = InputEvent::Kind::kMousePress;
+  e.kind = kind;
   e.button = b;
   e.x = x;
   e.y = y;
   e.mods = mods;
   Push(e);
+}
+
+void HeadlessDisplay::InjectPress(int x, int y, MouseButton b, uint8_t mods) {
+  PushPointer(InputEvent::Kind::kMousePress, x, y, b, mods);
 }
 
 void HeadlessDisplay::InjectRelease(int x, int y, MouseButton b, uint8_t mods) {
-  InputEvent e;
-  e.kind = InputEvent::Kind::kMouseRelease;
-  e.button = b;
-  e.x = x;
-  e.y = y;
-  e.mods = mods;
-  Push(e);
+  PushPointer(InputEvent::Kind::kMouseRelease, x, y, b, mods);
 }
 
 void HeadlessDisplay::InjectMove(int x, int y, uint8_t mods) {
-  InputEvent e;
-  e.kind = InputEvent::Kind::kMouseMove;
-  e.x = x;
-  e.y = y;
-  e.mods = mods;
-  Push(e);
+  PushPointer(InputEvent::Kind::kMouseMove, x, y, MouseButton::kNone, mods);
 }
 
 void HeadlessDisplay::InjectClick(int x, int y, MouseButton b, uint8_t mods) {

@@ -81,6 +81,7 @@ class HeadlessDisplay : public Display {
 
  private:
   void Push(InputEvent e);
+  void PushPointer(InputEvent::Kind kind, int x, int y, MouseButton button, uint8_t mods);
 
   int width_, height_;
   ScreenBuffer shown_;

@@ -132,7 +132,7 @@ void RecordFile(ScanWalk& walk, ScanView& view, const dos::DirEntry& entry, File
     shell::PumpMessages();
   }
 
-  if (dos::DosFile file = dos::OpenDosFileForRead(full)) ScanFileContents(view, file.get());
+  if (dos::DosFile file = dos::OpenDosFileForRead(full)) ScanFileContents(view, file.get(), chars);
 }
 
 }  // namespace

@@ -57,7 +57,10 @@ void AddKeywordForFile(const char* text, const KeywordCharSet& chars) {
 }
 
 void ScanFileContents(ScanView& view, std::FILE* file) {
-  const KeywordCharSet chars(TheControlTable->KeywordChars);
+  ScanFileContents(view, file, KeywordCharSet(TheControlTable->KeywordChars));
+}
+
+void ScanFileContents(ScanView& view, std::FILE* file, const KeywordCharSet& chars) {
   LineReader reader(file);
   char line[kLineBufferSize];
   while (reader.ReadLine(line, kLineReadSize) != nullptr) {

@@ -40,5 +40,7 @@ void AddKeywordForFile(const char* text, const KeywordCharSet& chars);
 // after each. Fields 104 and 105 are refreshed after a line that changed
 // their counters.
 void ScanFileContents(ScanView& view, std::FILE* file);
+// The same with the keyword characters already looked up.
+void ScanFileContents(ScanView& view, std::FILE* file, const KeywordCharSet& chars);
 
 }  // namespace logging

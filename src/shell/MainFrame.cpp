@@ -117,18 +117,16 @@ void MainFrame::WMSize(owl::TMessage& msg) {
   if (ToolBarWindow->HWindow) SendMessage(ToolBarWindow->HWindow, WM_SIZE, 0, 0);
 }
 
+// The setup commands keep the busy rule themselves.
 void MainFrame::CmGeneralSetup(owl::TMessage&) {
-  if (Busy()) return;
   GeneralSetupCommand(this);
 }
 
 void MainFrame::CmAutoScanSpecs(owl::TMessage&) {
-  if (Busy()) return;
   FileSpecsCommand(this, 0);
 }
 
 void MainFrame::CmNoScanSpecs(owl::TMessage&) {
-  if (Busy()) return;
   FileSpecsCommand(this, 1);
 }
 
