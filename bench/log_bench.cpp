@@ -27,13 +27,13 @@
 #include "dos/Profile.h"
 #include "logging/DiskScan.h"
 #include "logging/ScanCounters.h"
-#include "shell/AppState.h"
+#include "services/AppState.h"
 #include "win/Windows.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using shell::TheControlTable;
+using services::TheControlTable;
 
 class QuietView : public logging::ScanView {
  public:
@@ -78,11 +78,11 @@ long PeakKb() {
 }
 
 void FreshCatalogue(const fs::path& work) {
-  shell::DestroyTables();
+  services::DestroyTables();
   fs::remove_all(work);
   fs::create_directories(work);
   fs::current_path(work);
-  shell::OpenTables();
+  services::OpenTables();
   catalogue::EnsureSettings(*TheControlTable);
 }
 
@@ -107,8 +107,8 @@ void Run(const char* label, long files, long long bytes) {
       "%-10s files=%ld checked=%d added=%d bytes=%lld seconds=%.2f files/s=%.0f MB/s=%.2f "
       "peak_kb=%ld keywords=%ld xrefs=%ld\n",
       label, files, logging::Counters.FilesChecked, logging::Counters.FilesAdded, bytes, seconds,
-      files / seconds, bytes / 1e6 / seconds, PeakKb(), Records(*shell::TheKeywordTable),
-      Records(*shell::TheXrefTable));
+      files / seconds, bytes / 1e6 / seconds, PeakKb(), Records(*services::TheKeywordTable),
+      Records(*services::TheXrefTable));
   std::fflush(stdout);
 }
 
@@ -155,6 +155,6 @@ int main(int argc, char** argv) {
   FreshCatalogue(work);
   SetLists(exts, false);
   Run("noscan", files, listedBytes);
-  shell::DestroyTables();
+  services::DestroyTables();
   return 0;
 }

@@ -9,13 +9,13 @@
 #include "logging/NumberSequence.h"
 #include "logging/PathDisplay.h"
 #include "logging/ScanCounters.h"
-#include "shell/AppState.h"
+#include "services/AppState.h"
 
 namespace logging {
 
-using shell::LoadText;
-using shell::TheControlTable;
-using shell::TheFileInfoTable;
+using services::LoadText;
+using services::TheControlTable;
+using services::TheFileInfoTable;
 
 ScanCounters Counters;
 
@@ -129,7 +129,7 @@ void RecordFile(ScanWalk& walk, ScanView& view, const dos::DirEntry& entry, File
   const KeywordCharSet chars(settings.KeywordChars);
   for (const char* keyword : files.Keywords) {
     AddKeywordForFile(keyword, chars);
-    shell::PumpMessages();
+    services::PumpMessages();
   }
 
   if (dos::DosFile file = dos::OpenDosFileForRead(full)) ScanFileContents(view, file.get(), chars);
@@ -194,11 +194,11 @@ void ScanDrives(ScanWalk& walk, ScanView& view) {
   for (;;) {
     ScanStep(walk, view);
     if (walk.Done) break;
-    shell::PumpMessages();
+    services::PumpMessages();
   }
 
   (void)TheControlTable->Update();
-  shell::FlushAllTables();
+  services::FlushAllTables();
   view.ShowCompleted();
 }
 

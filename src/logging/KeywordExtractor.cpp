@@ -6,14 +6,14 @@
 #include "logging/LineReader.h"
 #include "logging/NumberSequence.h"
 #include "logging/ScanCounters.h"
-#include "shell/AppState.h"
+#include "services/AppState.h"
 
 namespace logging {
 
-using shell::TheControlTable;
-using shell::TheFileInfoTable;
-using shell::TheKeywordTable;
-using shell::TheXrefTable;
+using services::TheControlTable;
+using services::TheFileInfoTable;
+using services::TheKeywordTable;
+using services::TheXrefTable;
 
 KeywordCharSet::KeywordCharSet(const char* keywordChars) {
   const size_t n = strnlen(keywordChars, sizeof TheControlTable->KeywordChars);
@@ -73,7 +73,7 @@ void ScanFileContents(ScanView& view, std::FILE* file, const KeywordCharSet& cha
       const bool member = chars.Contains(static_cast<unsigned char>(*p));
       if (member && !inWord) {
         AddKeywordForFile(p, chars);
-        shell::PumpMessages();
+        services::PumpMessages();
       }
       inWord = member;
     }

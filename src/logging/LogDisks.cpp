@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "owl/Application.h"
-#include "shell/AppState.h"
+#include "services/AppState.h"
 #include "win/Dialog.h"
 #include "win/MessageBox.h"
 #include "win/Windows.h"
@@ -40,7 +40,7 @@ void LogDisksDialog::ShowField(int id, const char* text) {
 void LogDisksDialog::ShowCompleted() {
   completed_ = true;
   if (HWindow == nullptr) return;
-  ShowField(kFieldStatus, shell::LoadText(kStatusCompleted));
+  ShowField(kFieldStatus, services::LoadText(kStatusCompleted));
   win::MessageBeep(0);
   win::ShowWindow(GetItemHandle(win::IDCANCEL), win::SW_HIDE);
   win::ShowWindow(GetItemHandle(win::IDOK), win::SW_SHOW);

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "shell/AppState.h"
+#include "services/AppState.h"
 #include "shell/MainFrame.h"
 #include "win/Accelerator.h"
 
@@ -20,12 +20,12 @@ CatalogApp::CatalogApp(win::HINSTANCE instance, win::HINSTANCE prevInstance,
                        std::string_view cmdLine, int cmdShow)
     : TApplication(kName, instance, prevInstance, cmdLine, cmdShow) {
   TheApp = this;
-  SetMessagePreProcessor(&PreProcess);
+  services::SetMessagePreProcessor(&PreProcess);
 }
 
 CatalogApp::~CatalogApp() {
   if (TheApp == this) {
-    SetMessagePreProcessor(nullptr);
+    services::SetMessagePreProcessor(nullptr);
     TheApp = nullptr;
   }
 }

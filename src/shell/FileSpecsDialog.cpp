@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/AppState.h"
+#include "services/AppState.h"
 #include "win/Help.h"
 
 namespace shell {
@@ -29,7 +29,7 @@ FileSpecsDialog::FileSpecsDialog(owl::TWindowsObject* parent, int16_t listIndex)
     : TDialog(parent, "FILE_SPECS"), ListIndex(listIndex) {}
 
 char (*FileSpecsDialog::List())[4] {
-  catalogue::ControlTable& settings = *TheControlTable;
+  catalogue::ControlTable& settings = *services::TheControlTable;
   return ListIndex == 0 ? settings.AutoScanSpecs : settings.NoScanSpecs;
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "shell/AppState.h"
+#include "services/AppState.h"
 #include "win/Help.h"
 #include "win/MessageBox.h"
 
@@ -27,7 +27,7 @@ GeneralSetupDialog::GeneralSetupDialog(owl::TWindowsObject* parent)
 
 void GeneralSetupDialog::SetupWindow() {
   TDialog::SetupWindow();
-  const catalogue::ControlTable& settings = *TheControlTable;
+  const catalogue::ControlTable& settings = *services::TheControlTable;
   SetDlgItemText(HWindow, kDrivesBox, settings.Drives);
   // Shown unsigned, as it is read back.
   SetDlgItemInt(HWindow, kMinKeyLengthBox, static_cast<uint16_t>(settings.MinKeyLength), FALSE);
@@ -36,7 +36,7 @@ void GeneralSetupDialog::SetupWindow() {
 }
 
 bool GeneralSetupDialog::CanClose() {
-  catalogue::ControlTable& settings = *TheControlTable;
+  catalogue::ControlTable& settings = *services::TheControlTable;
   GetDlgItemText(HWindow, kDrivesBox, settings.Drives, sizeof settings.Drives);
   // Text that is no number reads as 0, which the range check refuses.
   BOOL translated = FALSE;
@@ -50,9 +50,9 @@ bool GeneralSetupDialog::CanClose() {
   // Both texts come from the one LoadText buffer: keep the message before
   // the caption replaces it.
   char message[100];
-  std::strncpy(message, LoadText(kOutOfRangeText), sizeof message - 1);
+  std::strncpy(message, services::LoadText(kOutOfRangeText), sizeof message - 1);
   message[sizeof message - 1] = '\0';
-  MessageBox(HWindow, message, LoadText(kInputErrorText), MB_OK);
+  MessageBox(HWindow, message, services::LoadText(kInputErrorText), MB_OK);
   return false;
 }
 

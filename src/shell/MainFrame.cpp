@@ -6,7 +6,7 @@
 #include "owl/Application.h"
 #include "owl/Dialog.h"
 #include "resources/Ids.h"
-#include "shell/AppState.h"
+#include "services/AppState.h"
 #include "shell/BackgroundClient.h"
 #include "shell/SetupCommands.h"
 #include "win/Help.h"
@@ -41,7 +41,7 @@ constexpr ToolButton kToolButtons[] = {
 
 // The program's own commands do nothing while a long operation pumps.
 bool Busy() {
-  return BusyFlag == 1;
+  return services::BusyFlag == 1;
 }
 
 }  // namespace
@@ -159,9 +159,9 @@ void MainFrame::CmDeleteAllData(owl::TMessage&) {
   if (Busy()) return;
   // The question and its caption both come from the shared text buffer.
   char question[100];
-  LoadText(resources::kStrAreYouSure);
-  std::snprintf(question, sizeof question, "%s", TextBuffer);
-  if (MessageBox(HWindow, question, LoadText(resources::kStrDeleteAllData),
+  services::LoadText(resources::kStrAreYouSure);
+  std::snprintf(question, sizeof question, "%s", services::TextBuffer);
+  if (MessageBox(HWindow, question, services::LoadText(resources::kStrDeleteAllData),
                  MB_YESNO | MB_ICONQUESTION) != IDYES) {
     return;
   }

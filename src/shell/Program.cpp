@@ -11,7 +11,7 @@
 #include "dos/WinExec.h"
 #include "resources/Ids.h"
 #include "resources/Resources.h"
-#include "shell/AppState.h"
+#include "services/AppState.h"
 #include "shell/BatchDisplay.h"
 #include "shell/CatalogApp.h"
 #include "shell/RebuildProgressDialog.h"
@@ -65,8 +65,8 @@ void EndOfScript(BatchDisplay& display) {
 // take the request, because it is still starting.
 void ShowAlreadyRunning() {
   char message[100];
-  std::snprintf(message, sizeof message, "%s", LoadText(resources::kStrAlreadyRunning));
-  win::MessageBox(nullptr, message, LoadText(resources::kStrSystemError),
+  std::snprintf(message, sizeof message, "%s", services::LoadText(resources::kStrAlreadyRunning));
+  win::MessageBox(nullptr, message, services::LoadText(resources::kStrSystemError),
                   win::MB_OK | win::MB_ICONSTOP);
 }
 

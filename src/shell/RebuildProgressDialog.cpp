@@ -5,7 +5,7 @@
 
 #include "owl/Application.h"
 #include "resources/Ids.h"
-#include "shell/AppState.h"
+#include "services/AppState.h"
 #include "win/Dialog.h"
 
 namespace shell {
@@ -53,7 +53,7 @@ void RebuildProgressDialog::Show(int32_t recordsProcessed) {
   if (dialog_ == nullptr || dialog_->HWindow == nullptr) return;
   const std::string count = std::to_string(recordsProcessed);
   win::SetDlgItemText(dialog_->HWindow, resources::kRebuildIndexCount, count.c_str());
-  PumpMessages();
+  services::PumpMessages();
 }
 
 void RebuildProgressDialog::Close() {

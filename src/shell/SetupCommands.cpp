@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "owl/Application.h"
-#include "shell/AppState.h"
+#include "services/AppState.h"
 #include "shell/FileSpecsDialog.h"
 #include "shell/GeneralSetupDialog.h"
 #include "win/Dialog.h"
@@ -14,7 +14,7 @@ namespace {
 
 // Loads the stored settings into the CONTROL buffer; edits in it are lost.
 void ReloadSettings() {
-  catalogue::ControlTable& settings = *TheControlTable;
+  catalogue::ControlTable& settings = *services::TheControlTable;
   settings.Key = 0;
   (void)settings.Find();
 }
@@ -26,7 +26,7 @@ void RunSettingsDialog(owl::TWindowsObject* parent, std::unique_ptr<owl::TDialog
   if (result == win::IDOK) {
     // The record was loaded by the Find above and its key never changes, so
     // Update can only fail on a table the store has already reported.
-    (void)TheControlTable->Update();
+    (void)services::TheControlTable->Update();
   } else {
     ReloadSettings();
   }
@@ -35,12 +35,12 @@ void RunSettingsDialog(owl::TWindowsObject* parent, std::unique_ptr<owl::TDialog
 }  // namespace
 
 void GeneralSetupCommand(owl::TWindowsObject* parent) {
-  if (BusyFlag == 1) return;
+  if (services::BusyFlag == 1) return;
   RunSettingsDialog(parent, std::make_unique<GeneralSetupDialog>(parent));
 }
 
 void FileSpecsCommand(owl::TWindowsObject* parent, int16_t listIndex) {
-  if (BusyFlag == 1) return;
+  if (services::BusyFlag == 1) return;
   RunSettingsDialog(parent, std::make_unique<FileSpecsDialog>(parent, listIndex));
 }
 

@@ -3,7 +3,7 @@
 #include "catalogue/ControlTable.h"
 #include "catalogue/EnsureSettings.h"
 #include "dos/FileApi.h"
-#include "shell/AppState.h"
+#include "services/AppState.h"
 #include "shell/CatalogApp.h"
 #include "win/Ctl3d.h"
 #include "win/Kernel.h"
@@ -23,14 +23,14 @@ void StartCatalogue() {
   win::Ctl3dAutoSubclass(Instance());
   // A missing file is the usual case after a clean run's first start.
   (void)dos::Files().Delete(catalogue::ControlTable::kIndexFileName);
-  OpenTables();
-  catalogue::EnsureSettings(*TheControlTable);
-  RaiseLaggingCounters();
+  services::OpenTables();
+  catalogue::EnsureSettings(*services::TheControlTable);
+  services::RaiseLaggingCounters();
 }
 
 void ShutDownCatalogue() {
   win::Ctl3dUnregister(Instance());
-  DestroyTables();
+  services::DestroyTables();
 }
 
 }  // namespace shell

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "resources/Ids.h"
-#include "shell/AppState.h"
+#include "services/AppState.h"
 #include "win/MessageBox.h"
 
 namespace shell {
@@ -12,7 +12,7 @@ namespace shell {
 void SystemErrorBox::ReportError(std::string_view text) {
   // The message is ours to keep: LoadText's buffer is shared.
   const std::string message(text);
-  win::MessageBox(nullptr, message.c_str(), LoadText(resources::kStrSystemError),
+  win::MessageBox(nullptr, message.c_str(), services::LoadText(resources::kStrSystemError),
                   win::MB_OK | win::MB_ICONSTOP);
 }
 

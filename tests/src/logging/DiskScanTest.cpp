@@ -12,12 +12,12 @@
 #include "dos/DirSearch.h"
 #include "logging/DiskScan.h"
 #include "logging/ScanCounters.h"
-#include "shell/AppState.h"
+#include "services/AppState.h"
 
 namespace logging::testing {
 namespace {
 
-using shell::TheControlTable;
+using services::TheControlTable;
 using Strings = std::vector<std::string>;
 
 // Reads a file's stamp the way the scan sees it.
@@ -106,11 +106,11 @@ TEST_F(DiskScanTest, SecondScanOfAnUnchangedTreeWritesNothing) {
   Write("DOCS/C.TXT", "more words\n");
   Configure("C", {"TXT"}, {"BIN"});
   Scan();
-  shell::DestroyTables();
+  services::DestroyTables();
   const Strings names = {"FILEINFO.DTA", "KEYWORD.DTA", "XREF.DTA", "CONTROL.DTA"};
   Strings before;
   for (const auto& n : names) before.push_back(Slurp(catalogue_ / n));
-  shell::OpenTables();
+  services::OpenTables();
   catalogue::ControlTable& control = *TheControlTable;
   control.Key = 0;
   ASSERT_EQ(control.Find(), store::kOk);
@@ -147,7 +147,7 @@ TEST_F(DiskScanTest, ChangedScanFileComesBackWithANewNumberAndTheUserEntry) {
   Configure("C", {"TXT"}, {});
   Scan();
   // The user describes the file and gives it keywords of its own.
-  catalogue::FileInfoTable& files = *shell::TheFileInfoTable;
+  catalogue::FileInfoTable& files = *services::TheFileInfoTable;
   files.Clear();
   std::strcpy(files.FileName, "REPORT.TXT");
   std::strcpy(files.Directory, "C:\\");
@@ -262,7 +262,7 @@ TEST_F(DiskScanTest, RefusedNumberIsSkippedByHundreds) {
   Write("A.TXT", "");
   Configure("C", {"TXT"}, {});
   // A record that already holds number 0, as after a crash.
-  catalogue::FileInfoTable& files = *shell::TheFileInfoTable;
+  catalogue::FileInfoTable& files = *services::TheFileInfoTable;
   files.Clear();
   std::strcpy(files.FileName, "OLD.TXT");
   std::strcpy(files.Directory, "C:\\GONE");
@@ -285,7 +285,7 @@ TEST_F(DiskScanTest, NumbersGoOnFromTheBottomOfTheirRange) {
   constexpr int32_t kMin = INT32_MIN;
   Write("A.TXT", "alpha bravo\n");
   Configure("C", {"TXT"}, {});
-  catalogue::FileInfoTable& files = *shell::TheFileInfoTable;
+  catalogue::FileInfoTable& files = *services::TheFileInfoTable;
   files.Clear();
   std::strcpy(files.FileName, "OLD.TXT");
   std::strcpy(files.Directory, "C:\\GONE");
@@ -341,8 +341,8 @@ TEST_F(DiskScanTest, CancelFinishesTheFileInHand) {
   }
   EXPECT_EQ(Files().size(), 1u);
   // The counters reached the settings record on disk.
-  shell::DestroyTables();
-  shell::OpenTables();
+  services::DestroyTables();
+  services::OpenTables();
   TheControlTable->Key = 0;
   ASSERT_EQ(TheControlTable->Find(), store::kOk);
   EXPECT_EQ(TheControlTable->NextFileNo, 1);
@@ -369,7 +369,7 @@ TEST_F(DiskScanTest, StoredTextsAreZeroFilledBehindTheirEnd) {
   }
   Configure("C", {"TXT"}, {});
   Scan();
-  shell::DestroyTables();
+  services::DestroyTables();
   const std::string data = Slurp(catalogue_ / "FILEINFO.DTA");
   constexpr size_t kHeader = 1024, kSlot = 199, kName = 2, kFolder = 2 + 13;
   ASSERT_EQ((data.size() - kHeader) % kSlot, 0u);
@@ -385,7 +385,7 @@ TEST_F(DiskScanTest, StoredTextsAreZeroFilledBehindTheirEnd) {
           << "slot " << n << " field at " << offset << ": " << field.c_str();
     }
   }
-  shell::OpenTables();
+  services::OpenTables();
 }
 
 }  // namespace

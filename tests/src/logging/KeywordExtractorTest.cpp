@@ -3,7 +3,7 @@
 #include "ScanFixture.h"
 #include "logging/KeywordExtractor.h"
 #include "logging/ScanCounters.h"
-#include "shell/AppState.h"
+#include "services/AppState.h"
 
 namespace logging::testing {
 namespace {
@@ -76,7 +76,7 @@ TEST_F(KeywordExtractorTest, AccentedWordsMeetInCodePage1252) {
         "gr\x94\xe1"
         "e\n");
   Configure("C", {"TXT"}, {});
-  catalogue::ControlTable& c = *shell::TheControlTable;
+  catalogue::ControlTable& c = *services::TheControlTable;
   std::strcpy(c.KeywordChars, "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xd6\xdf\xc9");
   ASSERT_EQ(c.Update(), store::kOk);
   Scan();
@@ -91,7 +91,7 @@ TEST_F(KeywordExtractorTest, AccentedWordsMeetInCodePage1252) {
 
 TEST_F(KeywordExtractorTest, UserKeywordsGoThroughTheSameRule) {
   Configure("C", {"TXT"}, {});
-  catalogue::FileInfoTable& files = *shell::TheFileInfoTable;
+  catalogue::FileInfoTable& files = *services::TheFileInfoTable;
   files.Clear();
   files.FileNo = 42;
   struct Case {

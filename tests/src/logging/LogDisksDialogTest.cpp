@@ -10,7 +10,7 @@
 #include "owl/Application.h"
 #include "owl/Window.h"
 #include "resources/Resources.h"
-#include "shell/AppState.h"
+#include "services/AppState.h"
 #include "win/Automation.h"
 #include "win/Dialog.h"
 #include "win/Windows.h"
@@ -28,13 +28,13 @@ class LogDisksDialogTest : public ScanFixture {
     win::ShowWindow(frame_->HWindow, win::SW_SHOW);
     // Modeless dialogs get their keyboard through the application, in the
     // walk's pump as in the test's own runs.
-    shell::SetMessagePreProcessor(
+    services::SetMessagePreProcessor(
         [](win::MSG* msg) { return owl::TApplication::Current()->ProcessAppMsg(*msg); });
     auto_.SetPreprocessor([this](win::MSG* msg) { return app_.ProcessAppMsg(*msg); });
     auto_.RunUntilIdle();
   }
   void TearDown() override {
-    shell::SetMessagePreProcessor(nullptr);
+    services::SetMessagePreProcessor(nullptr);
     ScanFixture::TearDown();
   }
 
@@ -99,11 +99,11 @@ TEST_F(LogDisksDialogTest, CancelEndsTheWalkAndTheFinishingStepsRun) {
   // What was recorded is kept, and the counters reached the file.
   const size_t recorded = Files().size();
   EXPECT_EQ(recorded, static_cast<size_t>(Counters.FilesAdded));
-  shell::DestroyTables();
-  shell::OpenTables();
-  shell::TheControlTable->Key = 0;
-  ASSERT_EQ(shell::TheControlTable->Find(), store::kOk);
-  EXPECT_EQ(shell::TheControlTable->NextFileNo, static_cast<int32_t>(recorded));
+  services::DestroyTables();
+  services::OpenTables();
+  services::TheControlTable->Key = 0;
+  ASSERT_EQ(services::TheControlTable->Find(), store::kOk);
+  EXPECT_EQ(services::TheControlTable->NextFileNo, static_cast<int32_t>(recorded));
 }
 
 TEST_F(LogDisksDialogTest, OkDuringTheWalkDoesNotCloseTheDialog) {

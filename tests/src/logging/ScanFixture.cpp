@@ -10,14 +10,14 @@
 #include "catalogue/EnsureSettings.h"
 #include "dos/Profile.h"
 #include "logging/DiskScan.h"
-#include "shell/AppState.h"
+#include "services/AppState.h"
 
 namespace logging::testing {
 
-using shell::TheControlTable;
-using shell::TheFileInfoTable;
-using shell::TheKeywordTable;
-using shell::TheXrefTable;
+using services::TheControlTable;
+using services::TheFileInfoTable;
+using services::TheKeywordTable;
+using services::TheXrefTable;
 
 void ScanFixture::SetUp() {
   char pattern[] = "/tmp/ferrow-scan-XXXXXX";
@@ -34,12 +34,12 @@ void ScanFixture::SetUp() {
   dos::ReloadProfile();
   oldCwd_ = std::filesystem::current_path();
   std::filesystem::current_path(catalogue_);
-  shell::OpenTables();
+  services::OpenTables();
   catalogue::EnsureSettings(*TheControlTable);
 }
 
 void ScanFixture::TearDown() {
-  shell::DestroyTables();
+  services::DestroyTables();
   std::filesystem::current_path(oldCwd_);
   std::filesystem::remove_all(root_);
   ::unsetenv("FERROW_PROFILE");

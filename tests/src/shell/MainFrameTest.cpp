@@ -223,7 +223,7 @@ TEST_F(MainFrameTest, ProgramCommandsDoNothingWhileALongOperationPumps) {
     SCOPED_TRACE(c.name);
     c.give(*this);
     PumpAsALongOperation();
-    EXPECT_EQ(shell::BusyFlag, 0);
+    EXPECT_EQ(services::BusyFlag, 0);
     // Nothing then, and nothing later either.
     Run();
     EXPECT_FALSE(modalRan);

@@ -22,7 +22,7 @@
 #include "owl/Application.h"
 #include "owl/Window.h"
 #include "resources/Resources.h"
-#include "shell/AppState.h"
+#include "services/AppState.h"
 #include "shell/SetupCommands.h"
 #include "store/ErrorReporter.h"
 #include "win/Automation.h"
@@ -70,14 +70,14 @@ class SetupDialogsTest : public ::testing::Test {
                                         "@topic 37 Auto Scan Topic\nx\n"
                                         "@topic 38 No Scan Topic\nx\n";
     SetHelpFile("FERROW.HLP", (dir_ / "help.txt").string());
-    shell::OpenTables();
-    catalogue::EnsureSettings(*shell::TheControlTable);
+    services::OpenTables();
+    catalogue::EnsureSettings(*services::TheControlTable);
     frame_ = app_.MakeWindow(std::make_unique<Frame>());
     automation_.RunUntilIdle();
   }
   ~SetupDialogsTest() override {
-    shell::DestroyTables();
-    shell::BusyFlag = 0;
+    services::DestroyTables();
+    services::BusyFlag = 0;
     SetHelpFile("FERROW.HLP", "");
     store::SetErrorReporter(nullptr);
     std::filesystem::current_path(old_);
@@ -85,7 +85,7 @@ class SetupDialogsTest : public ::testing::Test {
     EXPECT_TRUE(reporter_.errors.empty()) << reporter_.errors.front();
   }
 
-  catalogue::ControlTable& Settings() { return *shell::TheControlTable; }
+  catalogue::ControlTable& Settings() { return *services::TheControlTable; }
 
   // Writes the buffer as the stored settings, as a previous OK would have.
   void Store() { ASSERT_EQ(Settings().Update(), store::kOk); }
@@ -452,14 +452,14 @@ TEST_F(SetupDialogsTest, CommandsDoNothingWhileALongOperationPumps) {
     opened = true;
     Press(IDCANCEL);
   });
-  shell::BusyFlag = 1;
+  services::BusyFlag = 1;
   shell::GeneralSetupCommand(frame_);
   shell::FileSpecsCommand(frame_, 0);
   shell::FileSpecsCommand(frame_, 1);
   EXPECT_FALSE(opened);
   EXPECT_EQ(automation_.PendingSteps(), 1u);
 
-  shell::BusyFlag = 0;
+  services::BusyFlag = 0;
   shell::GeneralSetupCommand(frame_);
   EXPECT_TRUE(opened);
   ExpectAllStepsRan();

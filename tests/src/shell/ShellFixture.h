@@ -16,7 +16,7 @@
 
 #include "display/HeadlessDisplay.h"
 #include "resources/Resources.h"
-#include "shell/AppState.h"
+#include "services/AppState.h"
 #include "shell/CatalogApp.h"
 #include "shell/MainFrame.h"
 #include "shell/StartUp.h"
@@ -87,7 +87,7 @@ class ShellFixture : public ::testing::Test {
   void Post(win::UINT command) { win::PostMessage(frame->HWindow, win::WM_COMMAND, command, 0); }
   // Dispatches what is waiting as a long operation's pump does.
   void PumpAsALongOperation() {
-    shell::PumpMessages();
+    services::PumpMessages();
     app->FreeClosedWindows();
   }
   // Makes a result window (the frame's child creation, as searches use it).

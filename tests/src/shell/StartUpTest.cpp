@@ -124,17 +124,17 @@ TEST(StartUp3dControls, RegisteredWhileTheCatalogueIsOpen) {
 
   shell::StartCatalogue();
   static bool enabledAtExit = true;
-  shell::SetExitFunction([](int) {
+  services::SetExitFunction([](int) {
     enabledAtExit = win::Ctl3dEnabled();
     throw 0;  // back to the test instead of out of the process
   });
   try {
-    shell::ShutDownAndExit();
+    services::ShutDownAndExit();
   } catch (int) {
   }
-  shell::SetExitFunction(nullptr);
+  services::SetExitFunction(nullptr);
   EXPECT_FALSE(enabledAtExit);
-  EXPECT_EQ(shell::TheControlTable, nullptr);
+  EXPECT_EQ(services::TheControlTable, nullptr);
 }
 
 // A run that ends without writing its settings back (a crash) may have
@@ -156,16 +156,16 @@ TEST(StartUpCounters, RaisedPastTheNumbersInUseAfterARunThatDidNotSaveThem) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       shell::StartCatalogue();
-      shell::TheControlTable->NextFileNo = c.storedNextFile;
-      shell::TheControlTable->NextKeyNo = c.storedNextKey;
-      if (shell::TheControlTable->Update() != store::kOk) _exit(97);
-      catalogue::FileInfoTable& files = *shell::TheFileInfoTable;
+      services::TheControlTable->NextFileNo = c.storedNextFile;
+      services::TheControlTable->NextKeyNo = c.storedNextKey;
+      if (services::TheControlTable->Update() != store::kOk) _exit(97);
+      catalogue::FileInfoTable& files = *services::TheFileInfoTable;
       files.Clear();
       std::strcpy(files.FileName, "NOTES.TXT");
       std::strcpy(files.Directory, "C:\\");
       files.FileNo = 40;
       if (files.Add() != store::kOk) _exit(98);
-      catalogue::KeywordTable& keywords = *shell::TheKeywordTable;
+      catalogue::KeywordTable& keywords = *services::TheKeywordTable;
       keywords.Clear();
       std::strcpy(keywords.Name, "NOTES");
       keywords.KeyNo = 17;
@@ -179,8 +179,8 @@ TEST(StartUpCounters, RaisedPastTheNumbersInUseAfterARunThatDidNotSaveThem) {
     ASSERT_EQ(WEXITSTATUS(status), 0);
 
     shell::StartCatalogue();
-    EXPECT_EQ(shell::TheControlTable->NextFileNo, c.nextFile);
-    EXPECT_EQ(shell::TheControlTable->NextKeyNo, c.nextKey);
+    EXPECT_EQ(services::TheControlTable->NextFileNo, c.nextFile);
+    EXPECT_EQ(services::TheControlTable->NextKeyNo, c.nextKey);
     shell::ShutDownCatalogue();
     const std::vector<uint8_t> dta = ReadBytes(folder.Cwd() / "CONTROL.DTA");
     ASSERT_EQ(dta.size(), 1024u + 1544u);
@@ -215,8 +215,8 @@ TEST(QuitDuringLongOperation, EndsWithCodeZeroAndTheTablesClosed) {
           void TestBody() override {}
         };
         running = new Program();
-        shell::TheControlTable->MinKeyLength = 6;
-        if (shell::TheControlTable->Update() != store::kOk) _exit(98);
+        services::TheControlTable->MinKeyLength = 6;
+        if (services::TheControlTable->Update() != store::kOk) _exit(98);
         win::PostMessage(running->frame->HWindow, WM_COMMAND, resources::kCmLogDisks, 0);
         if (c.closeMainWindow) {
           win::PostMessage(running->frame->HWindow, WM_CLOSE, 0, 0);

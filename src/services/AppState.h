@@ -17,7 +17,7 @@
 #include "catalogue/XrefTable.h"
 #include "win/Types.h"
 
-namespace shell {
+namespace services {
 
 extern std::unique_ptr<catalogue::ControlTable> TheControlTable;
 extern std::unique_ptr<catalogue::FileInfoTable> TheFileInfoTable;
@@ -69,4 +69,4 @@ void RaiseLaggingCounters();
 using ExitFunction = void (*)(int code);
 void SetExitFunction(ExitFunction exitFunction);
 
-}  // namespace shell
+}  // namespace services

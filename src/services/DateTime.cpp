@@ -1,4 +1,4 @@
-#include "shell/DateTime.h"
+#include "services/DateTime.h"
 
 #include <cctype>
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 #include "dos/Profile.h"
 
-namespace shell {
+namespace services {
 
 char DateTimeBuffer[50];
 IntlSettings Intl;
@@ -118,4 +118,4 @@ const char* FormatTime(uint16_t packedTime) {
   return DateTimeBuffer;
 }
 
-}  // namespace shell
+}  // namespace services

@@ -1,4 +1,4 @@
-#include "shell/AppState.h"
+#include "services/AppState.h"
 
 #include <climits>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include "win/Ctl3d.h"
 #include "win/Windows.h"
 
-namespace shell {
+namespace services {
 
 std::unique_ptr<catalogue::ControlTable> TheControlTable;
 std::unique_ptr<catalogue::FileInfoTable> TheFileInfoTable;
@@ -145,4 +145,4 @@ void ShutDownAndExit() {
   std::exit(0);
 }
 
-}  // namespace shell
+}  // namespace services

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/DateTime.h"
+#include "services/DateTime.h"
 
-namespace shell {
+namespace services {
 namespace {
 
 constexpr uint16_t Date(int year, int month, int day) {
@@ -99,4 +99,4 @@ TEST_F(DateTimeTest, SettingsAreReadOnceAndBothShareOneBuffer) {
 }
 
 }  // namespace
-}  // namespace shell
+}  // namespace services

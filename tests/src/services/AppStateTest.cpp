@@ -7,10 +7,10 @@
 
 #include "resources/Ids.h"
 #include "resources/Resources.h"
-#include "shell/AppState.h"
+#include "services/AppState.h"
 #include "win/Resources.h"
 
-namespace shell {
+namespace services {
 namespace {
 
 TEST(LoadTextTest, LoadsByNumberIntoTheSharedBufferAndCutsLongTexts) {
@@ -48,4 +48,4 @@ TEST(LoadTextTest, LoadsByNumberIntoTheSharedBufferAndCutsLongTexts) {
 }
 
 }  // namespace
-}  // namespace shell
+}  // namespace services

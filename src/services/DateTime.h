@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-namespace shell {
+namespace services {
 
 struct IntlSettings {
   char DateSep1 = 0;
@@ -40,4 +40,4 @@ const char* FormatTime(uint16_t packedTime);
 // (tests change the profile between cases).
 void ResetIntlSettings();
 
-}  // namespace shell
+}  // namespace services
