@@ -1,0 +1,34 @@
+// What the searches and list queries share for the whole run: the terms of
+// the last search dialog that ended with OK, the logic of the last keyword
+// search, and the title of the next result window. The kind of the next
+// result window is the main frame's own (its ResultKind field).
+//
+// Each term is a zero-terminated text; the first empty one ends the list.
+// ResultTitle holds at most 99 characters and its terminating zero.
+#pragma once
+
+#include <cstdint>
+
+namespace search {
+
+inline constexpr int kTermCount = 6;
+inline constexpr int kTermSize = 13;
+inline constexpr int kTitleSize = 100;
+
+// SearchLogic values.
+inline constexpr int16_t kLogicOr = 0;
+inline constexpr int16_t kLogicAnd = 1;
+
+// ResultKind values: which list the next result window shows.
+inline constexpr int16_t kKindKeyword = 0;
+inline constexpr int16_t kKindWildcard = 1;
+inline constexpr int16_t kKindAllFiles = 2;
+inline constexpr int16_t kKindAutoScan = 3;
+inline constexpr int16_t kKindNoScan = 4;
+inline constexpr int16_t kKindWithoutKeywords = 5;
+
+extern char SearchTerms[kTermCount][kTermSize];
+extern int16_t SearchLogic;
+extern char ResultTitle[kTitleSize];
+
+}  // namespace search
