@@ -59,6 +59,35 @@ class HostFileApi : public FileApi {
     }
     return static_cast<int32_t>(done);
   }
+  int32_t ReadAt(FileHandle h, void* dest, uint32_t length, int32_t offset) override {
+    if (offset < 0) return Fail(EINVAL);
+    size_t done = 0;
+    while (done < length) {
+      ssize_t r = pread(h, static_cast<char*>(dest) + done, length - done,
+                        static_cast<off_t>(offset) + static_cast<off_t>(done));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return done ? static_cast<int32_t>(done) : Fail(errno);
+      }
+      if (r == 0) break;
+      done += static_cast<size_t>(r);
+    }
+    return static_cast<int32_t>(done);
+  }
+  int32_t WriteAt(FileHandle h, const void* src, uint32_t length, int32_t offset) override {
+    if (offset < 0) return Fail(EINVAL);
+    size_t done = 0;
+    while (done < length) {
+      ssize_t r = pwrite(h, static_cast<const char*>(src) + done, length - done,
+                         static_cast<off_t>(offset) + static_cast<off_t>(done));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return done ? static_cast<int32_t>(done) : Fail(errno);
+      }
+      done += static_cast<size_t>(r);
+    }
+    return static_cast<int32_t>(done);
+  }
   int32_t Length(FileHandle h) override {
     struct stat st;
     if (fstat(h, &st) != 0) return Fail(errno);
@@ -90,7 +119,7 @@ class HostFileApi : public FileApi {
     return static_cast<FileHandle>(fd);
   }
   int Fail(int err) {
-    last_error_ = err == ENOENT ? kErrFileNotFound
+    last_error_ = err == ENOENT                                           ? kErrFileNotFound
                   : (err == EACCES || err == EPERM || err == EWOULDBLOCK) ? kErrAccessDenied
                                                                           : kErrOther;
     return -1;
@@ -107,8 +136,12 @@ FileApi& HostFiles() {
   return host;
 }
 
-FileApi& Files() { return installed ? *installed : HostFiles(); }
+FileApi& Files() {
+  return installed ? *installed : HostFiles();
+}
 
-void SetFiles(FileApi* api) { installed = api; }
+void SetFiles(FileApi* api) {
+  installed = api;
+}
 
 }  // namespace dos

@@ -37,6 +37,18 @@ class FileApi {
   // Returns the bytes moved, or -1 on error.
   virtual int32_t Read(FileHandle h, void* dest, uint32_t length) = 0;
   virtual int32_t Write(FileHandle h, const void* src, uint32_t length) = 0;
+  // Reads or writes at a file offset in one call (the file position is left
+  // undefined). By default a Seek followed by Read / Write, so a seam that
+  // watches those calls sees positioned traffic too; the host one uses
+  // pread / pwrite.
+  virtual int32_t ReadAt(FileHandle h, void* dest, uint32_t length, int32_t offset) {
+    if (Seek(h, offset) < 0) return -1;
+    return Read(h, dest, length);
+  }
+  virtual int32_t WriteAt(FileHandle h, const void* src, uint32_t length, int32_t offset) {
+    if (Seek(h, offset) < 0) return -1;
+    return Write(h, src, length);
+  }
   // Size of an open file, or -1.
   virtual int32_t Length(FileHandle h) = 0;
   virtual int Close(FileHandle h) = 0;
@@ -55,11 +67,14 @@ FileApi& Files();
 void SetFiles(FileApi* api);
 
 // A FileApi that forwards every call to another; tests derive from it and
-// override the calls they watch.
+// override the calls they watch. ReadAt / WriteAt are not forwarded: they
+// arrive here as Seek + Read / Write, which a derived test class sees.
 class FileApiWrapper : public FileApi {
  public:
   explicit FileApiWrapper(FileApi& inner) : inner_(inner) {}
-  FileHandle Open(const std::string& path, Share share) override { return inner_.Open(path, share); }
+  FileHandle Open(const std::string& path, Share share) override {
+    return inner_.Open(path, share);
+  }
   FileHandle OpenReadOnly(const std::string& path) override { return inner_.OpenReadOnly(path); }
   FileHandle Create(const std::string& path, Share share) override {
     return inner_.Create(path, share);

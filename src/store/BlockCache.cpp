@@ -1,13 +1,23 @@
 #include "store/BlockCache.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace store {
 namespace {
 
 BlockCache* pool = nullptr;
 int16_t file_objects = 0;
+int32_t capacity_mb = -1;  // -1: not set, take the environment's or the default
+
+const CacheSlot kEmptySlot{};
+
+uint32_t BucketOf(int64_t offset) {
+  return static_cast<uint32_t>(static_cast<uint64_t>(offset) >> BlockCache::kBucketShift);
+}
 
 }  // namespace
 
@@ -16,7 +26,7 @@ BlockCache* BlockCache::Pool() {
 }
 
 void BlockCache::AddFileObject() {
-  if (file_objects++ == 0) pool = new BlockCache();
+  if (file_objects++ == 0) pool = new BlockCache(SlotsFor(CapacityMegabytes()));
 }
 
 void BlockCache::RemoveFileObject() {
@@ -31,8 +41,34 @@ int16_t BlockCache::FileObjectCount() {
   return file_objects;
 }
 
+void BlockCache::SetCapacityMegabytes(int32_t megabytes) {
+  capacity_mb = std::clamp(megabytes, 0, kMaxMegabytes);
+}
+
+int32_t BlockCache::CapacityMegabytes() {
+  if (capacity_mb < 0) {
+    const char* env = std::getenv("FERROW_CACHE_MB");
+    char* end = nullptr;
+    const long v = env ? std::strtol(env, &end, 10) : -1;
+    capacity_mb = (env && *env && end && *end == '\0' && v >= 0)
+                      ? static_cast<int32_t>(std::min<long>(v, kMaxMegabytes))
+                      : kDefaultMegabytes;
+  }
+  return capacity_mb;
+}
+
+int32_t BlockCache::SlotsFor(int32_t megabytes) {
+  if (megabytes <= 0) return kSlotCount;
+  return std::max<int32_t>(
+      kSlotCount, static_cast<int32_t>(static_cast<int64_t>(megabytes) * 1024 * 1024 / kSlotBytes));
+}
+
+BlockCache::BlockCache(int32_t slots) : capacity_(slots) {
+  slots_.reserve(static_cast<size_t>(std::min<int32_t>(slots, 4096)));
+}
+
 BlockCache::~BlockCache() {
-  for (int16_t i = 0; i < kSlotCount; ++i) {
+  for (int32_t i = 0; i < static_cast<int32_t>(slots_.size()); ++i) {
     if (slots_[i].state != SlotState::kEmpty) {
       FlushSlot(i);
       Empty(i);
@@ -40,29 +76,214 @@ BlockCache::~BlockCache() {
   }
 }
 
-void BlockCache::FlushSlot(int16_t i) {
+const CacheSlot& BlockCache::Slot(int32_t i) const {
+  assert(i >= 0 && i < capacity_);
+  return i < static_cast<int32_t>(slots_.size()) ? slots_[i] : kEmptySlot;
+}
+
+// ---- bucket map ------------------------------------------------------------
+
+size_t BlockCache::BucketMap::Home(uint64_t key) const {
+  uint64_t k = key * 0x9E3779B97F4A7C15ULL;
+  k ^= k >> 29;
+  return static_cast<size_t>(k) & (table_.size() - 1);
+}
+
+int32_t BlockCache::BucketMap::Get(uint64_t key) const {
+  const size_t mask = table_.size() - 1;
+  for (size_t i = Home(key);; i = (i + 1) & mask) {
+    const Entry& e = table_[i];
+    if (e.head < 0) return -1;
+    if (e.key == key) return e.head;
+  }
+}
+
+void BlockCache::BucketMap::Set(uint64_t key, int32_t head) {
+  assert(head >= 0);
+  if (2 * (used_ + 1) > table_.size()) Grow();
+  const size_t mask = table_.size() - 1;
+  for (size_t i = Home(key);; i = (i + 1) & mask) {
+    Entry& e = table_[i];
+    if (e.head < 0) {
+      e = Entry{key, head};
+      ++used_;
+      return;
+    }
+    if (e.key == key) {
+      e.head = head;
+      return;
+    }
+  }
+}
+
+// Linear probing with backward-shift deletion: no tombstones pile up.
+void BlockCache::BucketMap::Erase(uint64_t key) {
+  const size_t mask = table_.size() - 1;
+  size_t i = Home(key);
+  for (;; i = (i + 1) & mask) {
+    if (table_[i].head < 0) return;
+    if (table_[i].key == key) break;
+  }
+  --used_;
+  for (size_t j = (i + 1) & mask;; j = (j + 1) & mask) {
+    if (table_[j].head < 0) break;
+    const size_t home = Home(table_[j].key);
+    // Entry j may move into the hole at i when its home does not lie in the
+    // cyclic range (i, j].
+    const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+    if (stays) continue;
+    table_[i] = table_[j];
+    i = j;
+  }
+  table_[i].head = -1;
+}
+
+void BlockCache::BucketMap::Grow() {
+  std::vector<Entry> old(table_.size() * 2, Entry{0, -1});
+  old.swap(table_);
+  used_ = 0;
+  for (const Entry& e : old) {
+    if (e.head >= 0) Set(e.key, e.head);
+  }
+}
+
+// ---- slot bookkeeping ------------------------------------------------------
+
+void BlockCache::Link(int32_t i) {
+  CacheSlot& s = slots_[i];
+  s.wide = BucketOf(s.offset) != BucketOf(static_cast<int64_t>(s.offset) + s.length - 1);
+  s.chain_prev = -1;
+  if (s.wide) {
+    s.chain_next = -1;
+    wide_.push_back(i);
+    return;
+  }
+  const uint64_t key = BucketKey(s.handle, BucketOf(s.offset));
+  s.chain_next = buckets_.Get(key);
+  if (s.chain_next >= 0) slots_[s.chain_next].chain_prev = i;
+  buckets_.Set(key, i);
+}
+
+void BlockCache::Unlink(int32_t i) {
+  CacheSlot& s = slots_[i];
+  if (s.wide) {
+    wide_.erase(std::find(wide_.begin(), wide_.end(), i));
+    s.wide = false;
+    return;
+  }
+  if (s.chain_next >= 0) slots_[s.chain_next].chain_prev = s.chain_prev;
+  if (s.chain_prev >= 0) {
+    slots_[s.chain_prev].chain_next = s.chain_next;
+  } else {
+    const uint64_t key = BucketKey(s.handle, BucketOf(s.offset));
+    if (s.chain_next >= 0) {
+      buckets_.Set(key, s.chain_next);
+    } else {
+      buckets_.Erase(key);
+    }
+  }
+  s.chain_prev = s.chain_next = -1;
+}
+
+void BlockCache::UseLink(int32_t i) {
+  CacheSlot& s = slots_[i];
+  s.use_prev = use_tail_;
+  s.use_next = -1;
+  if (use_tail_ >= 0) {
+    slots_[use_tail_].use_next = i;
+  } else {
+    use_head_ = i;
+  }
+  use_tail_ = i;
+}
+
+void BlockCache::UseUnlink(int32_t i) {
+  CacheSlot& s = slots_[i];
+  if (s.use_prev >= 0) {
+    slots_[s.use_prev].use_next = s.use_next;
+  } else {
+    use_head_ = s.use_next;
+  }
+  if (s.use_next >= 0) {
+    slots_[s.use_next].use_prev = s.use_prev;
+  } else {
+    use_tail_ = s.use_prev;
+  }
+  s.use_prev = s.use_next = -1;
+}
+
+void BlockCache::Touch(int32_t i) {
+  slots_[i].stamp = stamp_counter_++;
+  if (use_tail_ != i) {
+    UseUnlink(i);
+    UseLink(i);
+  }
+}
+
+void BlockCache::FlushSlot(int32_t i) {
+  if (i < 0 || i >= static_cast<int32_t>(slots_.size())) return;
   CacheSlot& s = slots_[i];
   if (s.state == SlotState::kDirty) {
     // A failing write-back is not reported: the index file will be found
     // dirty (or inconsistent) and rebuilt.
-    dos::Files().Seek(s.handle, s.offset);
-    dos::Files().Write(s.handle, s.buffer.get(), s.length);
+    dos::Files().WriteAt(s.handle, s.buffer.get(), s.length, s.offset);
   }
   if (s.state != SlotState::kEmpty) s.state = SlotState::kClean;
 }
 
-void BlockCache::Empty(int16_t i) {
+// Empties slot i (a large pool keeps its buffer for the next range, so a
+// full pool that keeps replacing nodes allocates nothing).
+void BlockCache::Empty(int32_t i) {
   CacheSlot& s = slots_[i];
-  s.buffer.reset();
+  if (s.state == SlotState::kEmpty) return;
+  Unlink(i);
+  UseUnlink(i);
   s.state = SlotState::kEmpty;
+  GiveBack(i);
+}
+
+// A large pool keeps buffers of at least a node's size for reuse; the
+// classic one holds exactly the bytes of the range and releases them.
+void BlockCache::EnsureBuffer(CacheSlot& s, uint16_t length) {
+  if (s.buffer && s.capacity >= length) return;
+  s.capacity = capacity_ > kSlotCount ? std::max<uint16_t>(length, 1024) : length;
+  s.buffer = std::make_unique<uint8_t[]>(s.capacity);
+}
+
+// Puts the Empty slot i back among the ones ChooseSlot hands out first.
+void BlockCache::GiveBack(int32_t i) {
+  CacheSlot& s = slots_[i];
+  if (capacity_ <= kSlotCount) {
+    s.buffer.reset();
+    s.capacity = 0;
+  }
+  empties_.push_back(i);
+  std::push_heap(empties_.begin(), empties_.end(), std::greater<>());
 }
 
 void BlockCache::ReleaseHandle(dos::FileHandle h) {
-  for (int16_t i = 0; i < kSlotCount; ++i) {
+  for (int32_t i = 0; i < static_cast<int32_t>(slots_.size()); ++i) {
     if (slots_[i].state != SlotState::kEmpty && slots_[i].handle == h) {
       FlushSlot(i);
       Empty(i);
     }
+  }
+}
+
+// Calls visit(i) for every live slot of h that may touch [offset, offset +
+// length): those in the buckets the range covers and the wide ones.
+template <typename Visit>
+void BlockCache::ForEachNear(dos::FileHandle h, int32_t offset, uint32_t length,
+                             Visit visit) const {
+  const uint32_t first = BucketOf(offset);
+  const uint32_t last = BucketOf(static_cast<int64_t>(offset) + std::max<uint32_t>(length, 1) - 1);
+  for (uint32_t b = first; b <= last; ++b) {
+    for (int32_t i = buckets_.Get(BucketKey(h, b)); i >= 0; i = slots_[i].chain_next) {
+      if (slots_[i].handle == h) visit(i);
+    }
+  }
+  for (int32_t i : wide_) {
+    if (slots_[i].handle == h) visit(i);
   }
 }
 
@@ -71,67 +292,123 @@ void BlockCache::ReleaseHandle(dos::FileHandle h) {
 void BlockCache::EvictOverlapping(dos::FileHandle h, int32_t offset, uint32_t length) {
   const int64_t r = offset;
   const int64_t r_end = r + length;
-  for (int16_t i = 0; i < kSlotCount; ++i) {
-    CacheSlot& s = slots_[i];
-    if (s.state == SlotState::kEmpty || s.handle != h) continue;
+  int32_t doomed[8];
+  std::vector<int32_t> more;
+  int n = 0;
+  ForEachNear(h, offset, length, [&](int32_t i) {
+    const CacheSlot& s = slots_[i];
     const int64_t st = s.offset;
     const int64_t s_end = st + s.length;
     const bool runs_past = st <= r && r < s_end && s_end < r_end;
     const bool starts_inside = r < st && st < r_end;
-    if (runs_past || starts_inside) {
-      FlushSlot(i);
-      Empty(i);
+    if (!runs_past && !starts_inside) return;
+    if (n < 8) {
+      doomed[n++] = i;
+    } else {
+      more.push_back(i);
     }
+  });
+  if (n == 0) return;
+  // Slot order, as the write-backs of a plain pass over the slots would come.
+  more.insert(more.end(), doomed, doomed + n);
+  std::sort(more.begin(), more.end());
+  for (int32_t i : more) {
+    FlushSlot(i);
+    Empty(i);
   }
 }
 
-int16_t BlockCache::FindContaining(dos::FileHandle h, int32_t offset, uint32_t length) const {
-  for (int16_t i = 0; i < kSlotCount; ++i) {
+int32_t BlockCache::FindContaining(dos::FileHandle h, int32_t offset, uint32_t length) const {
+  int32_t found = -1;
+  ForEachNear(h, offset, length, [&](int32_t i) {
     const CacheSlot& s = slots_[i];
-    if (s.state == SlotState::kEmpty || s.handle != h) continue;
     if (s.offset <= offset &&
         static_cast<int64_t>(s.offset) + s.length >= static_cast<int64_t>(offset) + length) {
-      return i;
+      if (found < 0 || i < found) found = i;
     }
-  }
-  return -1;
+  });
+  return found;
 }
 
-int16_t BlockCache::ChooseSlot() {
-  for (int16_t i = 0; i < kSlotCount; ++i) {
-    if (slots_[i].state == SlotState::kEmpty) return i;
+// The first Empty slot; when none is left, the least recently used slot,
+// written back and emptied. The classic pool compares the stamps as the
+// slots have them (unsigned, the lowest slot winning a tie); a large pool
+// takes the head of the use order, which is the same slot while the stamp
+// counter has not wrapped.
+int32_t BlockCache::ChooseSlot() {
+  if (!empties_.empty()) {
+    std::pop_heap(empties_.begin(), empties_.end(), std::greater<>());
+    const int32_t i = empties_.back();
+    empties_.pop_back();
+    return i;
   }
-  int16_t victim = 0;
-  for (int16_t i = 1; i < kSlotCount; ++i) {
-    if (slots_[i].stamp < slots_[victim].stamp) victim = i;
+  if (static_cast<int32_t>(slots_.size()) < capacity_) {
+    slots_.emplace_back();
+    return static_cast<int32_t>(slots_.size() - 1);
+  }
+  int32_t victim = use_head_;
+  if (capacity_ <= kSlotCount) {
+    victim = 0;
+    for (int32_t i = 1; i < capacity_; ++i) {
+      if (slots_[i].stamp < slots_[victim].stamp) victim = i;
+    }
   }
   FlushSlot(victim);
   Empty(victim);
+  std::pop_heap(empties_.begin(), empties_.end(), std::greater<>());
+  empties_.pop_back();
   return victim;
+}
+
+void BlockCache::Fill(int32_t i, dos::FileHandle h, int32_t offset, uint16_t length,
+                      SlotState state) {
+  CacheSlot& s = slots_[i];
+  EnsureBuffer(s, length);
+  s.state = state;
+  s.handle = h;
+  s.offset = offset;
+  s.length = length;
+  s.stamp = stamp_counter_++;
+  Link(i);
+  UseLink(i);
+}
+
+const uint8_t* BlockCache::Peek(dos::FileHandle h, int32_t offset, uint16_t length) {
+  EvictOverlapping(h, offset, length);
+  if (int32_t i = FindContaining(h, offset, length); i >= 0) {
+    Touch(i);
+    return slots_[i].buffer.get() + (offset - slots_[i].offset);
+  }
+  const int32_t i = ChooseSlot();
+  CacheSlot& s = slots_[i];
+  EnsureBuffer(s, length);
+  const int32_t got = dos::Files().ReadAt(h, s.buffer.get(), length, offset);
+  if (got != static_cast<int32_t>(length)) {
+    GiveBack(i);
+    return nullptr;
+  }
+  Fill(i, h, offset, length, SlotState::kClean);
+  return s.buffer.get();
 }
 
 int16_t BlockCache::Read(dos::FileHandle h, std::span<uint8_t> dest, int32_t offset) {
   const uint32_t n = static_cast<uint32_t>(dest.size());
   assert(n <= UINT16_MAX);
   EvictOverlapping(h, offset, n);
-  if (int16_t i = FindContaining(h, offset, n); i >= 0) {
+  if (int32_t i = FindContaining(h, offset, n); i >= 0) {
     CacheSlot& s = slots_[i];
     std::memcpy(dest.data(), s.buffer.get() + (offset - s.offset), n);
-    s.stamp = stamp_counter_++;
+    Touch(i);
     return static_cast<int16_t>(n);
   }
-  const int16_t i = ChooseSlot();
-  dos::Files().Seek(h, offset);
-  const int32_t got = dos::Files().Read(h, dest.data(), n);
-  if (got != static_cast<int32_t>(n)) return static_cast<int16_t>(got);
-  CacheSlot& s = slots_[i];
-  s.buffer = std::make_unique<uint8_t[]>(n);
-  std::memcpy(s.buffer.get(), dest.data(), n);
-  s.state = SlotState::kClean;
-  s.stamp = stamp_counter_++;
-  s.handle = h;
-  s.offset = offset;
-  s.length = static_cast<uint16_t>(n);
+  const int32_t i = ChooseSlot();
+  const int32_t got = dos::Files().ReadAt(h, dest.data(), n, offset);
+  if (got != static_cast<int32_t>(n)) {
+    GiveBack(i);
+    return static_cast<int16_t>(got);
+  }
+  Fill(i, h, offset, static_cast<uint16_t>(n), SlotState::kClean);
+  std::memcpy(slots_[i].buffer.get(), dest.data(), n);
   return static_cast<int16_t>(n);
 }
 
@@ -139,22 +416,16 @@ int16_t BlockCache::Write(dos::FileHandle h, std::span<const uint8_t> src, int32
   const uint32_t n = static_cast<uint32_t>(src.size());
   assert(n <= UINT16_MAX);
   EvictOverlapping(h, offset, n);
-  if (int16_t i = FindContaining(h, offset, n); i >= 0) {
+  if (int32_t i = FindContaining(h, offset, n); i >= 0) {
     CacheSlot& s = slots_[i];
     std::memcpy(s.buffer.get() + (offset - s.offset), src.data(), n);
-    s.stamp = stamp_counter_++;
+    Touch(i);
     s.state = SlotState::kDirty;
     return static_cast<int16_t>(n);
   }
-  const int16_t i = ChooseSlot();
-  CacheSlot& s = slots_[i];
-  s.buffer = std::make_unique<uint8_t[]>(n);
-  std::memcpy(s.buffer.get(), src.data(), n);
-  s.state = SlotState::kDirty;
-  s.stamp = stamp_counter_++;
-  s.handle = h;
-  s.offset = offset;
-  s.length = static_cast<uint16_t>(n);
+  const int32_t i = ChooseSlot();
+  Fill(i, h, offset, static_cast<uint16_t>(n), SlotState::kDirty);
+  std::memcpy(slots_[i].buffer.get(), src.data(), n);
   return static_cast<int16_t>(n);
 }
 

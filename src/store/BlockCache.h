@@ -1,12 +1,22 @@
 // The process-wide write-back cache of byte ranges for index files.
 //
-// One pool of 32 slots is shared by every cached file of the store. A slot
+// One pool of slots is shared by every cached file of the store. A slot
 // holds exactly the byte range of the request that filled it (no alignment,
 // no fixed block size); ranges of one handle held by live slots never overlap.
 // The pool exists while at least one store file object exists: DataFile's
 // constructor calls AddFileObject and its destructor RemoveFileObject, and
 // the departure of the last one writes every Dirty slot back and frees the
-// pool. The pool owns the slot buffers; nobody else keeps pointers into them.
+// pool. The pool owns the slot buffers; nobody else keeps pointers into them
+// (Peek hands out a view that lasts only until the next call on the pool).
+//
+// Size: the classic pool has 32 slots; the default pool is sized in
+// megabytes (SetCapacityMegabytes, or FERROW_CACHE_MB in the environment;
+// 0 there selects the classic pool). Both behave alike: a slot is found
+// through a hash from (handle, file position / 1024) instead of a search over
+// the slots, and when every slot is in use the least recently used one is the
+// victim. Which slots are written back when does not change what the files
+// end up holding: an overlapping older range is always written back before a
+// newer one is cached, so the newest bytes win wherever ranges overlapped.
 //
 // Slot states and the moves between them:
 //   Empty -> Clean    read miss (Read step 5)
@@ -16,12 +26,13 @@
 //   any   -> Empty    eviction pass, ReleaseHandle / CloseHandle, chosen as victim
 // Bytes reach the file only at these write-back points: a victim, an evicted
 // slot, ReleaseHandle / CloseHandle of its handle, and the pool's end. Each
-// write-back is one seek and one write of the slot's range.
+// write-back is one positioned write of the slot's range.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "dos/FileApi.h"
 
@@ -30,17 +41,32 @@ namespace store {
 enum class SlotState : int16_t { kEmpty = 0, kClean = 1, kDirty = 2 };
 
 struct CacheSlot {
-  std::unique_ptr<uint8_t[]> buffer;  // exactly length bytes while not Empty
+  std::unique_ptr<uint8_t[]> buffer;  // at least length bytes while not Empty
   SlotState state = SlotState::kEmpty;
   uint32_t stamp = 0;  // UseStamp of the last access; smallest = least recently used
   dos::FileHandle handle = dos::kNoHandle;
   int32_t offset = 0;
   uint16_t length = 0;
+  // Pool bookkeeping: the bucket chain the slot hangs in (or the list of
+  // ranges that cross a bucket boundary) and its place in the use order.
+  uint16_t capacity = 0;  // bytes the buffer can hold
+  bool wide = false;
+  int32_t chain_prev = -1, chain_next = -1;
+  int32_t use_prev = -1, use_next = -1;
 };
 
 class BlockCache {
  public:
+  // Size of the classic pool.
   static constexpr int16_t kSlotCount = 32;
+  // Capacity of the default pool: holds the index files of a catalogue of
+  // some hundred thousand files with their keywords.
+  static constexpr int32_t kDefaultMegabytes = 256;
+  static constexpr int32_t kMaxMegabytes = 8192;
+  // Bytes a slot buffer is accounted with against the capacity.
+  static constexpr int32_t kSlotBytes = 1024 + 64;
+  // Buckets are this many bytes of a file.
+  static constexpr int kBucketShift = 10;
 
   // The pool, or nullptr while no store file object exists.
   static BlockCache* Pool();
@@ -50,18 +76,31 @@ class BlockCache {
   static void RemoveFileObject();
   static int16_t FileObjectCount();
 
+  // Capacity of the pools created from now on, in megabytes (clamped to
+  // kMaxMegabytes); 0 selects the classic 32-slot pool. Until set, the
+  // environment's FERROW_CACHE_MB decides, else kDefaultMegabytes.
+  static void SetCapacityMegabytes(int32_t megabytes);
+  static int32_t CapacityMegabytes();
+  // Slots of a pool of that many megabytes.
+  static int32_t SlotsFor(int32_t megabytes);
+
   // Cached read of dest.size() bytes at offset: returns the bytes delivered.
   // A short read caches nothing and returns the short count.
   int16_t Read(dos::FileHandle h, std::span<uint8_t> dest, int32_t offset);
+  // The same as Read, without the copy: the cached bytes of the range, valid
+  // until the next call on the pool; nullptr after a short read.
+  const uint8_t* Peek(dos::FileHandle h, int32_t offset, uint16_t length);
   // Cached write: changes memory only and returns src.size().
   int16_t Write(dos::FileHandle h, std::span<const uint8_t> src, int32_t offset);
   // If slot i is Dirty, writes it to its file; then it is Clean.
-  void FlushSlot(int16_t i);
+  void FlushSlot(int32_t i);
   // Writes back, releases and empties every slot of handle h (slot order);
   // the handle stays open.
   void ReleaseHandle(dos::FileHandle h);
 
-  const CacheSlot& Slot(int16_t i) const { return slots_[i]; }
+  int32_t SlotCount() const { return capacity_; }
+  // REQUIRES: 0 <= i < SlotCount().
+  const CacheSlot& Slot(int32_t i) const;
   uint32_t StampCounter() const { return stamp_counter_; }
 
   BlockCache(const BlockCache&) = delete;
@@ -69,13 +108,51 @@ class BlockCache {
   ~BlockCache();
 
  private:
-  BlockCache() = default;
-  void EvictOverlapping(dos::FileHandle h, int32_t offset, uint32_t length);
-  int16_t FindContaining(dos::FileHandle h, int32_t offset, uint32_t length) const;
-  int16_t ChooseSlot();
-  void Empty(int16_t i);
+  explicit BlockCache(int32_t slots);
 
-  CacheSlot slots_[kSlotCount];
+  // Open-addressing map from (handle, bucket) to the first slot of the
+  // bucket's chain.
+  class BucketMap {
+   public:
+    int32_t Get(uint64_t key) const;
+    void Set(uint64_t key, int32_t head);
+    void Erase(uint64_t key);
+
+   private:
+    struct Entry {
+      uint64_t key;
+      int32_t head;  // -1: unused
+    };
+    size_t Home(uint64_t key) const;
+    void Grow();
+    std::vector<Entry> table_ = std::vector<Entry>(64, Entry{0, -1});
+    size_t used_ = 0;
+  };
+
+  static uint64_t BucketKey(dos::FileHandle h, uint32_t bucket) {
+    return (static_cast<uint64_t>(static_cast<uint16_t>(h)) << 32) | bucket;
+  }
+  void EvictOverlapping(dos::FileHandle h, int32_t offset, uint32_t length);
+  int32_t FindContaining(dos::FileHandle h, int32_t offset, uint32_t length) const;
+  int32_t ChooseSlot();
+  void Empty(int32_t i);
+  void EnsureBuffer(CacheSlot& s, uint16_t length);
+  void GiveBack(int32_t i);
+  void Fill(int32_t i, dos::FileHandle h, int32_t offset, uint16_t length, SlotState state);
+  void Touch(int32_t i);
+  void Link(int32_t i);
+  void Unlink(int32_t i);
+  void UseLink(int32_t i);
+  void UseUnlink(int32_t i);
+  template <typename Visit>
+  void ForEachNear(dos::FileHandle h, int32_t offset, uint32_t length, Visit visit) const;
+
+  int32_t capacity_;
+  std::vector<CacheSlot> slots_;  // grows up to capacity_ as slots are first used
+  std::vector<int32_t> empties_;  // min-heap of Empty slots below slots_.size()
+  std::vector<int32_t> wide_;     // slots whose range crosses a bucket boundary
+  BucketMap buckets_;
+  int32_t use_head_ = -1, use_tail_ = -1;  // least and most recently used
   uint32_t stamp_counter_ = 0;
 };
 

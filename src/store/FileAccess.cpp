@@ -7,17 +7,16 @@ namespace store {
 int16_t CachedRead(AccessMode mode, dos::FileHandle h, std::span<uint8_t> dest, int32_t offset) {
   BlockCache* pool = BlockCache::Pool();
   if (mode == AccessMode::kCached && pool) return pool->Read(h, dest, offset);
-  dos::Files().Seek(h, offset);
   return static_cast<int16_t>(
-      dos::Files().Read(h, dest.data(), static_cast<uint32_t>(dest.size())));
+      dos::Files().ReadAt(h, dest.data(), static_cast<uint32_t>(dest.size()), offset));
 }
 
 int16_t CachedWrite(AccessMode mode, dos::FileHandle h, std::span<const uint8_t> src,
                     int32_t offset) {
   BlockCache* pool = BlockCache::Pool();
   if (mode == AccessMode::kCached && pool) return pool->Write(h, src, offset);
-  dos::Files().Seek(h, offset);
-  return static_cast<int16_t>(dos::Files().Write(h, src.data(), static_cast<uint32_t>(src.size())));
+  return static_cast<int16_t>(
+      dos::Files().WriteAt(h, src.data(), static_cast<uint32_t>(src.size()), offset));
 }
 
 void CloseHandle(AccessMode mode, dos::FileHandle h) {

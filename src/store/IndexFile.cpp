@@ -69,14 +69,12 @@ bool IndexFile::DirtyMarked() const {
 void IndexFile::WriteDirtyMark(uint32_t value) {
   uint8_t word[4];
   bytes::PutU32(word, 0, value);
-  dos::Files().Seek(Handle(), kDirtyMarkOffset);
-  dos::Files().Write(Handle(), word, 4);
+  dos::Files().WriteAt(Handle(), word, 4, kDirtyMarkOffset);
 }
 
 bool IndexFile::ReadDirtyMark() {
   uint8_t word[4] = {0, 0, 0, 0};
-  dos::Files().Seek(Handle(), kDirtyMarkOffset);
-  if (dos::Files().Read(Handle(), word, 4) != 4) return false;
+  if (dos::Files().ReadAt(Handle(), word, 4, kDirtyMarkOffset) != 4) return false;
   return bytes::GetU32(word, 0) != 0;
 }
 

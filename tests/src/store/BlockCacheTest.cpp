@@ -23,6 +23,8 @@ class BlockCacheTest : public StoreTest {
     std::vector<uint8_t> bytes(kFileLength);
     for (int32_t i = 0; i < kFileLength; ++i) bytes[i] = static_cast<uint8_t>(i);
     WriteFileBytes("CACHE.BIN", bytes);
+    // The classic pool of 32 slots, as these cases count them.
+    store::BlockCache::SetCapacityMegabytes(0);
     // Any store file object keeps the pool alive.
     keeper_ =
         std::make_unique<store::DataFile>("KEEPER.DTA", 10, AccessMode::kDirect, store::kOpenLater);
@@ -35,6 +37,7 @@ class BlockCacheTest : public StoreTest {
     dos::SetFiles(nullptr);
     dos::HostFiles().Close(h_);
     keeper_.reset();
+    store::BlockCache::SetCapacityMegabytes(store::BlockCache::kDefaultMegabytes);
     StoreTest::TearDown();
   }
 
