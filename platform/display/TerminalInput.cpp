@@ -3,35 +3,9 @@
 #include <array>
 #include <vector>
 
+#include "dos/Cp1252.h"
+
 namespace display {
-
-namespace cp1252 {
-namespace {
-
-// Unicode of the bytes 0x80..0x9F; the rest of the upper half is Latin-1.
-constexpr std::array<char32_t, 32> kHigh = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,  // 88-8F
-    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,  // 98-9F
-};
-
-}  // namespace
-
-char32_t ToUnicode(uint8_t ch) {
-  return ch >= 0x80 && ch < 0xA0 ? kHigh[ch - 0x80] : ch;
-}
-
-int FromUnicode(char32_t cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
-  if (cp == 0xFFFD) return -1;
-  for (size_t i = 0; i < kHigh.size(); ++i) {
-    if (kHigh[i] == cp) return static_cast<int>(0x80 + i);
-  }
-  return -1;
-}
-
-}  // namespace cp1252
 
 namespace {
 
@@ -121,8 +95,8 @@ InputEvent KeyFromCodePoint(int cp, uint8_t mods) {
       if (cp >= 0x20 && cp < 0x7F) {
         ev = AsciiKey(static_cast<uint8_t>(cp));
         if ((mods & kModCtrl) && ev.vk >= 'A' && ev.vk <= 'Z') ev.ch = ev.vk - 'A' + 1;
-      } else if (int c = cp1252::FromUnicode(static_cast<char32_t>(cp)); cp >= 0x80 && c >= 0) {
-        ev = Key(0, static_cast<uint8_t>(c), kModNone);
+      } else if (auto c = dos::cp1252::FromUnicode(static_cast<char32_t>(cp)); cp >= 0x80 && c) {
+        ev = Key(0, *c, kModNone);
       } else {
         return ev;
       }
@@ -384,9 +358,9 @@ TerminalInput::Result TerminalInput::ParsePlain(std::string_view s, InputEvent& 
       cp = (cp << 6) | (c & 0x3F);
     }
     if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {Status::kSkip, len};
-    int c = cp1252::FromUnicode(cp);
-    if (c < 0) return {Status::kSkip, len};  // not in the code page: refused
-    ev = Key(0, static_cast<uint8_t>(c), kModNone);
+    const std::optional<unsigned char> c = dos::cp1252::FromUnicode(cp);
+    if (!c) return {Status::kSkip, len};  // not in the code page: refused
+    ev = Key(0, *c, kModNone);
     return {Status::kEvent, len};
   }
   return {Status::kEvent, 1};

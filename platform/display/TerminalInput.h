@@ -30,14 +30,6 @@
 
 namespace display {
 
-// Code page 1252 <-> Unicode for the terminal. FromUnicode returns -1 where
-// the code page has no such character (the C1 controls U+0080..U+009F
-// included); ToUnicode gives U+FFFD for the five unassigned bytes.
-namespace cp1252 {
-char32_t ToUnicode(uint8_t ch);
-int FromUnicode(char32_t cp);
-}  // namespace cp1252
-
 class TerminalInput {
  public:
   // How long a lone Esc (or another incomplete prefix) waits for the rest.

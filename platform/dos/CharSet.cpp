@@ -3,15 +3,10 @@
 #include <array>
 #include <cstdint>
 
+#include "dos/Cp1252.h"
+
 namespace dos {
 namespace {
-
-// Unicode characters of cp1252 bytes 0x80 to 0x9F; 0 marks an undefined byte.
-constexpr char16_t kAnsiHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
 
 // Unicode characters of cp437 bytes 0x80 to 0xFF.
 constexpr char16_t kOemHigh[128] = {
@@ -29,17 +24,9 @@ constexpr char16_t kOemHigh[128] = {
 };
 
 constexpr bool ToAnsi(char32_t cp, unsigned char* out) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-    *out = static_cast<unsigned char>(cp);
-    return true;
-  }
-  for (int i = 0; i < 32; ++i) {
-    if (kAnsiHigh[i] != 0 && kAnsiHigh[i] == cp) {
-      *out = static_cast<unsigned char>(0x80 + i);
-      return true;
-    }
-  }
-  return false;
+  const std::optional<unsigned char> c = cp1252::FromUnicode(cp);
+  if (c) *out = *c;
+  return c.has_value();
 }
 
 constexpr unsigned char ToAnsiOrMark(char32_t cp) {
@@ -76,9 +63,7 @@ bool IsContinuation(unsigned char c) {
 }  // namespace
 
 char32_t AnsiToUnicode(unsigned char c) {
-  if (c < 0x80 || c >= 0xA0) return c;
-  char16_t u = kAnsiHigh[c - 0x80];
-  return u ? char32_t{u} : char32_t{0xFFFD};
+  return cp1252::IsUnassigned(c) ? char32_t{0xFFFD} : cp1252::ToUnicode(c);
 }
 
 bool UnicodeToAnsi(char32_t cp, unsigned char* out) {

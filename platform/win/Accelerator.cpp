@@ -7,26 +7,18 @@
 #include <string>
 
 #include "win/Menu.h"
+#include "win/NameCompare.h"
 #include "win/User.h"
 
 namespace win {
 
 namespace {
 
-struct NoCase {
-  bool operator()(const std::string& a, const std::string& b) const {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-      return std::toupper(static_cast<unsigned char>(x)) <
-             std::toupper(static_cast<unsigned char>(y));
-    });
-  }
-};
-
 struct Registry {
-  std::map<std::string, std::vector<ACCEL>, NoCase> byName;
+  std::map<std::string, std::vector<ACCEL>, NameLess> byName;
   // Loaded tables; a handle is its index + 1. Never shrinks, so handles stay valid.
   std::vector<std::unique_ptr<std::vector<ACCEL>>> loaded;
-  std::map<std::string, size_t, NoCase> loadedByName;
+  std::map<std::string, size_t, NameLess> loadedByName;
 };
 
 Registry& Reg() {

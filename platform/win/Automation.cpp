@@ -5,20 +5,12 @@
 #include <cstdlib>
 
 #include "win/Gdi.h"
+#include "win/NameCompare.h"
 #include "win/User.h"
 #include "win/WindowSystemImpl.h"
 
 namespace win {
 namespace {
-
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 void Collect(HWND parent, std::vector<HWND>* out) {
   for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -48,7 +40,7 @@ HWND Automation::FindByClass(std::string_view className, HWND under) const {
   char name[256];
   for (HWND h : AllWindows(under)) {
     GetClassName(h, name, sizeof name);
-    if (SameText(name, className)) return h;
+    if (SameName(name, className)) return h;
   }
   return nullptr;
 }
@@ -61,7 +53,7 @@ HWND Automation::FindByCaption(std::string_view caption, HWND under) const {
 
 HWND Automation::FindByResourceName(std::string_view name, HWND under) const {
   for (HWND h : AllWindows(under))
-    if (SameText(GetWindowResourceName(h), name)) return h;
+    if (SameName(GetWindowResourceName(h), name)) return h;
   return nullptr;
 }
 

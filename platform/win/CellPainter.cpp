@@ -1,5 +1,6 @@
 #include "win/CellPainter.h"
 
+#include "dos/CharSet.h"
 #include "win/Palette.h"
 
 namespace win {
@@ -11,12 +12,6 @@ constexpr char32_t kBox[16] = {
     U'\u2574', U'\u2518', U'\u2510', U'\u2524',  // left, up+left, down+left, up+down+left
     U'\u2576', U'\u2514', U'\u250C', U'\u251C',  // right, up+right, down+right, u+d+r
     U'\u2500', U'\u2534', U'\u252C', U'\u253C',  // left+right, u+l+r, d+l+r, all
-};
-
-constexpr char32_t kCp1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
 };
 
 }  // namespace
@@ -33,8 +28,7 @@ uint8_t BoxMask(char32_t ch) {
 
 char32_t AnsiToScreenChar(unsigned char c) {
   if (c < 0x20 || c == 0x7F) return U' ';
-  if (c >= 0x80 && c < 0xA0) return kCp1252High[c - 0x80];
-  return c;
+  return dos::AnsiToUnicode(c);
 }
 
 char32_t NextUtf8(std::string_view t, size_t* pos) {

@@ -11,6 +11,7 @@
 #include "win/Controls.h"
 #include "win/EditBuffer.h"
 #include "win/Gdi.h"
+#include "win/NameCompare.h"
 #include "win/User.h"
 
 namespace win {
@@ -237,13 +238,6 @@ bool OnDialogKey(HWND dialog, MSG* msg) {
 
 bool Framed(DWORD style, DWORD exStyle) {
   return (style & (WS_BORDER | WS_DLGFRAME | WS_THICKFRAME)) || (exStyle & WS_EX_DLGMODALFRAME);
-}
-
-bool SameName(const std::string& a, const char* b) {
-  std::string x = a, y = b;
-  for (char& c : x) c = EditBuffer::ToUpper(c);
-  for (char& c : y) c = EditBuffer::ToUpper(c);
-  return x == y;
 }
 
 HWND TopLevelOf(HWND hwnd) {

@@ -21,11 +21,6 @@ int CellFromPixelY(int y) {
   return FloorDiv(y + 7, kCellHeight);
 }
 
-char32_t Cp1252ToUnicode(unsigned char c) {
-  if (c >= 0x80 && c < 0xA0) return AnsiToScreenChar(c);
-  return c;
-}
-
 // ---- DCs -----------------------------------------------------------------------------
 
 HDC Impl::MakeDC(DeviceContext::Kind kind, HWND hwnd) {

@@ -231,7 +231,4 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm);
 // Not an original call: it lets controls show mnemonics and emphasis.
 int SetTextAttr(HDC hdc, int attr);
 
-// Code page 1252 byte to the Unicode character shown for it.
-char32_t Cp1252ToUnicode(unsigned char c);
-
 }  // namespace win

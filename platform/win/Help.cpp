@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "dos/CharSet.h"
 #include "win/Gdi.h"
 #include "win/HelpText.h"
 #include "win/Kernel.h"
@@ -68,31 +69,12 @@ std::string HelpName(std::string_view file) {
 std::string ToCp1252(std::string_view utf8) {
   std::string out;
   for (size_t i = 0; i < utf8.size();) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    char32_t cp = length == 2 ? (c & 0x1F) : length == 3 ? (c & 0x0F) : (c & 0x07);
-    bool valid = length > 1 && i + length <= utf8.size();
-    for (int k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(utf8[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    char mapped = '?';
-    if (valid) {
-      for (int b = 0x80; b <= 0xFF; ++b) {
-        if (Cp1252ToUnicode(static_cast<unsigned char>(b)) == cp) {
-          mapped = static_cast<char>(b);
-          break;
-        }
-      }
-    }
-    out += mapped;
-    i += valid ? length : 1;
+    char32_t cp = 0;
+    const size_t length = dos::DecodeUtf8(utf8.substr(i), &cp);
+    unsigned char mapped = '?';
+    if (length == 0 || !dos::UnicodeToAnsi(cp, &mapped)) mapped = '?';
+    out += static_cast<char>(mapped);
+    i += length == 0 ? 1 : length;
   }
   return out;
 }

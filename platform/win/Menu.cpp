@@ -8,22 +8,14 @@
 
 #include "win/Mdi.h"
 #include "win/MenuTable.h"
+#include "win/NameCompare.h"
 
 namespace win {
 
 namespace {
 
-struct NoCase {
-  bool operator()(const std::string& a, const std::string& b) const {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-      return std::toupper(static_cast<unsigned char>(x)) <
-             std::toupper(static_cast<unsigned char>(y));
-    });
-  }
-};
-
-std::map<std::string, std::unique_ptr<MenuTemplate>, NoCase>& Templates() {
-  static std::map<std::string, std::unique_ptr<MenuTemplate>, NoCase> templates;
+std::map<std::string, std::unique_ptr<MenuTemplate>, NameLess>& Templates() {
+  static std::map<std::string, std::unique_ptr<MenuTemplate>, NameLess> templates;
   return templates;
 }
 

@@ -6,6 +6,7 @@
 #include "display/HeadlessDisplay.h"
 #include "win/Gdi.h"
 #include "win/MenuBarHandler.h"
+#include "win/NameCompare.h"
 #include "win/Palette.h"
 #include "win/WindowSystemImpl.h"
 
@@ -131,12 +132,7 @@ WindowClass* WindowSystem::Impl::FindClass(LPCSTR name) const {
 std::shared_ptr<WindowClass> WindowSystem::Impl::FindClassShared(LPCSTR name) const {
   if (!name || IS_INTRESOURCE(name)) return nullptr;
   for (const auto& c : classes) {
-    if (c->name.size() != std::char_traits<char>::length(name)) continue;
-    bool same = true;
-    for (size_t i = 0; i < c->name.size() && same; ++i)
-      same = std::tolower(static_cast<unsigned char>(c->name[i])) ==
-             std::tolower(static_cast<unsigned char>(name[i]));
-    if (same) return c;
+    if (SameName(c->name, name)) return c;
   }
   return nullptr;
 }

@@ -328,30 +328,5 @@ TEST(TerminalInputTest, EventsCarryTheirArrivalTime) {
   EXPECT_EQ(second->timeMs, 5120u);
 }
 
-TEST(Cp1252Test, MapsBothWays) {
-  struct Pair {
-    uint8_t byte;
-    char32_t cp;
-  };
-  constexpr Pair kPairs[] = {{0x41, U'A'},      {0x80, U'\u20AC'}, {0x8A, U'\u0160'},
-                             {0x92, U'\u2019'}, {0x99, U'\u2122'}, {0x9F, U'\u0178'},
-                             {0xA0, U'\u00A0'}, {0xE9, U'\u00E9'}, {0xFF, U'\u00FF'}};
-  for (const Pair& p : kPairs) {
-    EXPECT_EQ(cp1252::ToUnicode(p.byte), p.cp) << int{p.byte};
-    EXPECT_EQ(cp1252::FromUnicode(p.cp), p.byte) << int{p.byte};
-  }
-  for (int b = 0; b < 256; ++b) {
-    char32_t cp = cp1252::ToUnicode(static_cast<uint8_t>(b));
-    if (cp == U'\uFFFD') continue;
-    EXPECT_EQ(cp1252::FromUnicode(cp), b) << "byte " << b;
-  }
-  for (uint8_t unassigned : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
-    EXPECT_EQ(cp1252::ToUnicode(unassigned), U'\uFFFD') << int{unassigned};
-  }
-  for (char32_t missing : {U'\u0081', U'\u009D', U'\u2713', U'\u0100', U'\U0001F600', U'\uFFFD'}) {
-    EXPECT_EQ(cp1252::FromUnicode(missing), -1) << static_cast<uint32_t>(missing);
-  }
-}
-
 }  // namespace
 }  // namespace display

@@ -14,6 +14,7 @@
 
 #include "EventText.h"
 #include "display/TerminalDisplay.h"
+#include "dos/CharSet.h"
 
 extern "C" char** environ;
 
@@ -69,7 +70,7 @@ int main() {
     // Code page 1252 text shown through the terminal's UTF-8.
     std::u32string sample;
     for (unsigned char b : std::string_view("caf\xe9 \x80 \x93ok\x94")) {
-      sample += display::cp1252::ToUnicode(b);
+      sample += dos::AnsiToUnicode(b);
     }
     Put(screen, 0, 2, sample, display::kBlack, display::kLightGray);
     Put(screen, 0, 3, U"> " + typed, display::kBlack, display::kWhite);
@@ -91,7 +92,7 @@ int main() {
     while (static_cast<int>(log.size()) > term->Height() - 7 && !log.empty()) log.pop_front();
     if (ev->kind == display::InputEvent::Kind::kKey) {
       if (ev->vk == 'Q' && (ev->mods & display::kModCtrl)) done = true;
-      if (ev->ch >= 0x20 && ev->ch != 0x7F) typed += display::cp1252::ToUnicode(ev->ch);
+      if (ev->ch >= 0x20 && ev->ch != 0x7F) typed += dos::AnsiToUnicode(ev->ch);
       if (ev->vk == display::kVkBack && !typed.empty()) typed.pop_back();
       if (ev->vk == display::kVkF12) term->Beep();
       if (ev->vk == display::kVkF5) RunChild(*term);
