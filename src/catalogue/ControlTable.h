@@ -11,24 +11,26 @@
 
 #include <cstdint>
 
+#include "catalogue/RecordTable.h"
 #include "catalogue/SettingsRecord.h"
-#include "store/Table.h"
 
 namespace catalogue {
 
-class ControlTable : public store::Table, public SettingsRecord {
+class ControlTable : public RecordTable<SettingsRecord> {
  public:
   static constexpr const char* kDataFileName = "CONTROL.DTA";
   static constexpr const char* kIndexFileName = "CONTROL.DTX";
   static constexpr int16_t kKeyIndex = 0;
   static constexpr const char* kKeyIndexName = "Key";
 
-  explicit ControlTable(int16_t openMode = store::kStayOpen);
+  // The indexes in their order in the index file.
+  static constexpr IndexDescription<SettingsRecord> kIndexes[] = {
+      {kKeyIndexName, SettingsRecord::kKeyLength,
+       &BuildFixedKey<SettingsRecord, SettingsRecord::kKeyLength, &SettingsRecord::BuildIndexKey>},
+  };
 
- protected:
-  void LoadFields(std::span<const uint8_t> image) override;
-  void StoreFields(std::span<uint8_t> image) const override;
-  void BuildKey(int16_t indexNo, store::RecordNo recordNo) override;
+  explicit ControlTable(int16_t openMode = store::kStayOpen)
+      : RecordTable(kDataFileName, kIndexFileName, kIndexes, openMode) {}
 };
 
 }  // namespace catalogue

@@ -12,11 +12,11 @@
 #include <cstdint>
 
 #include "catalogue/FileInfoRecord.h"
-#include "store/Table.h"
+#include "catalogue/RecordTable.h"
 
 namespace catalogue {
 
-class FileInfoTable : public store::Table, public FileInfoRecord {
+class FileInfoTable : public RecordTable<FileInfoRecord> {
  public:
   static constexpr const char* kDataFileName = "FILEINFO.DTA";
   static constexpr const char* kIndexFileName = "FILEINFO.DTX";
@@ -25,15 +25,21 @@ class FileInfoTable : public store::Table, public FileInfoRecord {
   static constexpr const char* kFileNameIndexName = "File Name";
   static constexpr const char* kFileNoIndexName = "File No";
 
-  explicit FileInfoTable(int16_t openMode = store::kStayOpen);
+  // The indexes in their order in the index file.
+  static constexpr IndexDescription<FileInfoRecord> kIndexes[] = {
+      {kFileNameIndexName, FileInfoRecord::kNameKeyLength,
+       &BuildFixedKey<FileInfoRecord, FileInfoRecord::kNameKeyLength,
+                      &FileInfoRecord::BuildNameKey>},
+      {kFileNoIndexName, FileInfoRecord::kFileNoKeyLength,
+       &BuildFixedKey<FileInfoRecord, FileInfoRecord::kFileNoKeyLength,
+                      &FileInfoRecord::BuildFileNoKey>},
+  };
+
+  explicit FileInfoTable(int16_t openMode = store::kStayOpen)
+      : RecordTable(kDataFileName, kIndexFileName, kIndexes, openMode) {}
 
   // The record's field, not the data file's name.
   using FileInfoRecord::FileName;
-
- protected:
-  void LoadFields(std::span<const uint8_t> image) override;
-  void StoreFields(std::span<uint8_t> image) const override;
-  void BuildKey(int16_t indexNo, store::RecordNo recordNo) override;
 };
 
 }  // namespace catalogue

@@ -10,23 +10,25 @@
 #include <cstdint>
 
 #include "catalogue/KeywordRecord.h"
-#include "store/Table.h"
+#include "catalogue/RecordTable.h"
 
 namespace catalogue {
 
-class KeywordTable : public store::Table, public KeywordRecord {
+class KeywordTable : public RecordTable<KeywordRecord> {
  public:
   static constexpr const char* kDataFileName = "KEYWORD.DTA";
   static constexpr const char* kIndexFileName = "KEYWORD.DTX";
   static constexpr int16_t kNameIndex = 0;
   static constexpr const char* kNameIndexName = "Name";
 
-  explicit KeywordTable(int16_t openMode = store::kStayOpen);
+  // The indexes in their order in the index file.
+  static constexpr IndexDescription<KeywordRecord> kIndexes[] = {
+      {kNameIndexName, KeywordRecord::kNameKeyLength,
+       &BuildFixedKey<KeywordRecord, KeywordRecord::kNameKeyLength, &KeywordRecord::BuildNameKey>},
+  };
 
- protected:
-  void LoadFields(std::span<const uint8_t> image) override;
-  void StoreFields(std::span<uint8_t> image) const override;
-  void BuildKey(int16_t indexNo, store::RecordNo recordNo) override;
+  explicit KeywordTable(int16_t openMode = store::kStayOpen)
+      : RecordTable(kDataFileName, kIndexFileName, kIndexes, openMode) {}
 };
 
 }  // namespace catalogue

@@ -12,11 +12,11 @@
 #include <cstdint>
 
 #include "catalogue/MatchRecord.h"
-#include "store/Table.h"
+#include "catalogue/RecordTable.h"
 
 namespace catalogue {
 
-class MatchTable : public store::Table, public MatchRecord {
+class MatchTable : public RecordTable<MatchRecord> {
  public:
   static constexpr const char* kDataFileName = "MATCH.DTA";
   static constexpr const char* kIndexFileName = "MATCH.DTX";
@@ -25,15 +25,19 @@ class MatchTable : public store::Table, public MatchRecord {
   static constexpr const char* kFileNoIndexName = "File No";
   static constexpr const char* kFileNameIndexName = "File Name";
 
-  explicit MatchTable(int16_t openMode = store::kStayOpen);
+  // The indexes in their order in the index file.
+  static constexpr IndexDescription<MatchRecord> kIndexes[] = {
+      {kFileNoIndexName, MatchRecord::kFileNoKeyLength,
+       &BuildFixedKey<MatchRecord, MatchRecord::kFileNoKeyLength, &MatchRecord::BuildFileNoKey>},
+      {kFileNameIndexName, MatchRecord::kNameKeyLength,
+       &BuildFixedKey<MatchRecord, MatchRecord::kNameKeyLength, &MatchRecord::BuildNameKey>},
+  };
+
+  explicit MatchTable(int16_t openMode = store::kStayOpen)
+      : RecordTable(kDataFileName, kIndexFileName, kIndexes, openMode) {}
 
   // The record's field, not the data file's name.
   using MatchRecord::FileName;
-
- protected:
-  void LoadFields(std::span<const uint8_t> image) override;
-  void StoreFields(std::span<uint8_t> image) const override;
-  void BuildKey(int16_t indexNo, store::RecordNo recordNo) override;
 };
 
 }  // namespace catalogue

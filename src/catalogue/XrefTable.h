@@ -10,24 +10,26 @@
 
 #include <cstdint>
 
+#include "catalogue/RecordTable.h"
 #include "catalogue/XrefRecord.h"
-#include "store/Table.h"
 
 namespace catalogue {
 
-class XrefTable : public store::Table, public XrefRecord {
+class XrefTable : public RecordTable<XrefRecord> {
  public:
   static constexpr const char* kDataFileName = "XREF.DTA";
   static constexpr const char* kIndexFileName = "XREF.DTX";
   static constexpr int16_t kKeyFileIndex = 0;
   static constexpr const char* kKeyFileIndexName = "Key - File";
 
-  explicit XrefTable(int16_t openMode = store::kStayOpen);
+  // The indexes in their order in the index file.
+  static constexpr IndexDescription<XrefRecord> kIndexes[] = {
+      {kKeyFileIndexName, XrefRecord::kKeyFileKeyLength,
+       &BuildFixedKey<XrefRecord, XrefRecord::kKeyFileKeyLength, &XrefRecord::BuildKeyFileKey>},
+  };
 
- protected:
-  void LoadFields(std::span<const uint8_t> image) override;
-  void StoreFields(std::span<uint8_t> image) const override;
-  void BuildKey(int16_t indexNo, store::RecordNo recordNo) override;
+  explicit XrefTable(int16_t openMode = store::kStayOpen)
+      : RecordTable(kDataFileName, kIndexFileName, kIndexes, openMode) {}
 };
 
 }  // namespace catalogue
