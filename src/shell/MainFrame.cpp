@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "logging/LogDisks.h"
+#include "maintenance/MaintenanceCommands.h"
 #include "owl/Application.h"
 #include "owl/Dialog.h"
 #include "resources/Ids.h"
@@ -10,7 +11,6 @@
 #include "shell/BackgroundClient.h"
 #include "shell/SetupCommands.h"
 #include "win/Help.h"
-#include "win/MessageBox.h"
 #include "win/Windows.h"
 
 namespace shell {
@@ -143,29 +143,27 @@ void MainFrame::CmKeywordSearch(owl::TMessage&) {
 void MainFrame::CmPurgeOldData(owl::TMessage&) {
   if (Busy()) return;
   CloseResultWindows();
+  maintenance::PurgeOldData(this);
 }
 
 void MainFrame::CmCheckIndexes(owl::TMessage&) {
   if (Busy()) return;
   CloseResultWindows();
+  maintenance::CheckIndexes(this);
 }
 
 void MainFrame::CmRebuildIndexes(owl::TMessage&) {
   if (Busy()) return;
   CloseResultWindows();
+  maintenance::RebuildIndexesCommand(this);
 }
 
 void MainFrame::CmDeleteAllData(owl::TMessage&) {
   if (Busy()) return;
-  // The question and its caption both come from the shared text buffer.
-  char question[100];
-  services::LoadText(resources::kStrAreYouSure);
-  std::snprintf(question, sizeof question, "%s", services::TextBuffer);
-  if (MessageBox(HWindow, question, services::LoadText(resources::kStrDeleteAllData),
-                 MB_YESNO | MB_ICONQUESTION) != IDYES) {
-    return;
-  }
+  // Asked before anything closes: No leaves the result windows open.
+  if (!maintenance::AskDeleteAllData(HWindow)) return;
   CloseResultWindows();
+  maintenance::DeleteAllData();
 }
 
 void MainFrame::CmWildcardSearch(owl::TMessage&) {

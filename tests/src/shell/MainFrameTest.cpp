@@ -343,10 +343,11 @@ TEST_F(MainFrameTest, CatalogueCommandsCloseResultWindowsFirst) {
     UINT command;
     int answer;  // the answer to a question box, 0 when none is asked
     bool closes;
+    bool modal = false;  // a modal dialog follows, ended with Esc
   };
   const Case cases[] = {
-      {resources::kCmLogDisks, 0, true},          {resources::kCmPurgeOldData, 0, true},
-      {resources::kCmCheckIndexes, 0, true},      {resources::kCmRebuildIndexes, 0, true},
+      {resources::kCmLogDisks, 0, true},          {resources::kCmPurgeOldData, 0, true, true},
+      {resources::kCmCheckIndexes, 0, true},      {resources::kCmRebuildIndexes, 0, true, true},
       {resources::kCmDeleteAllData, IDNO, false}, {resources::kCmDeleteAllData, IDYES, true},
       {resources::kCmKeywordSearch, 0, false},    {resources::kCmAllFiles, 0, false},
   };
@@ -369,15 +370,27 @@ TEST_F(MainFrameTest, CatalogueCommandsCloseResultWindowsFirst) {
         automation.Type(c.answer == IDYES ? "y" : "n");
       });
     }
+    size_t openWhileModal = open;
+    if (c.modal) {
+      automation.WhenIdle([&] {
+        openWhileModal = ResultWindows();
+        automation.Key(display::kVkEscape);
+      });
+    }
     Post(c.command);
     Run();
     if (c.answer != 0) {
       EXPECT_NE(question.find("Are You Sure?"), std::string::npos);
     }
+    if (c.modal) {
+      EXPECT_EQ(openWhileModal, 0u) << "closed before the dialog appears";
+    }
     EXPECT_EQ(ResultWindows(), c.closes ? 0u : open);
-    if (HWND scan = automation.FindByResourceName("SEARCH_FILES")) {
-      PostMessage(scan, WM_COMMAND, IDOK, 0);
-      Run();
+    for (const char* progress : {"SEARCH_FILES", "CHECK_INDEXES"}) {
+      if (HWND dialog = automation.FindByResourceName(progress)) {
+        PostMessage(dialog, WM_COMMAND, IDOK, 0);
+        Run();
+      }
     }
     frame->CloseChildren();
     Run();
