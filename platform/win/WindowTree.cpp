@@ -327,9 +327,13 @@ void Impl::IconPlace(Window& w) {
 }
 
 void Impl::ScreenResized(int width, int height) {
-  RECT oldScreen{0, 0, screen.Width() * kCellWidth, screen.Height() * kCellHeight};
-  screen.Resize(width, height);
+  // The desktop, not the screen buffer, holds the size the windows were laid
+  // out for: a refresh between the display's resize and this event (a long
+  // operation's pump refreshes on its own clock) has resized the buffer
+  // already.
   Window* d = W(desktop);
+  const RECT oldScreen = d->rect;
+  screen.Resize(width, height);
   d->rect = RECT{0, 0, width * kCellWidth, height * kCellHeight};
   d->surface.Resize(width, height);
   for (int y = 0; y < height; ++y)

@@ -138,6 +138,36 @@ TEST_F(MainFrameTest, ToolBarFollowsTheScreenWhenTheTerminalIsResized) {
   }
 }
 
+// A long operation's pump refreshes the screen on its own clock, so a
+// refresh may come between the terminal's new size and the event that tells
+// the windows: the frame still follows the screen.
+TEST_F(MainFrameTest, FrameFollowsTheTerminalWhileALongOperationPumps) {
+  struct Case {
+    int columns, rows;
+  };
+  const Case cases[] = {{100, 30}, {60, 20}, {80, 25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows);
+    display.InjectResize(c.columns, c.rows);
+    system.PollInput();
+    system.Refresh();
+    PumpAsALongOperation();
+    RECT r;
+    GetWindowRect(frame->HWindow, &r);
+    EXPECT_EQ(r.right - r.left, c.columns * 8);
+    EXPECT_EQ(r.bottom - r.top, c.rows * 16);
+    // The frame's top right corner stands in the terminal's last column.
+    const std::vector<std::string> lines = automation.ScreenLines();
+    ASSERT_EQ(static_cast<int>(lines.size()), c.rows);
+    const auto endsWith = [](const std::string& line, const char* a, const char* b) {
+      const std::string_view v(line);
+      return v.ends_with(a) || v.ends_with(b);
+    };
+    EXPECT_TRUE(endsWith(lines.front(), "\u2557", "\u2510")) << automation.ScreenText();
+    EXPECT_TRUE(endsWith(lines.back(), "\u255d", "\u2518")) << automation.ScreenText();
+  }
+}
+
 TEST_F(MainFrameTest, BackgroundIsWholeCopiesOfTheBitmapFromTheTopLeft) {
   const Picture* picture = FindBitmapResource("BACKGROUND");
   ASSERT_NE(picture, nullptr);
