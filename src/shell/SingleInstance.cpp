@@ -65,15 +65,23 @@ void SingleInstance::ComeForward() {
 
 void BringWindowForward(win::HWND hwnd) {
   if (win::IsIconic(hwnd)) win::ShowWindow(hwnd, win::SW_RESTORE);
-  win::BringWindowToTop(hwnd);
   // A modal dialog of the program keeps the main window disabled; it is the
   // window the user has to answer, so it gets the focus.
-  win::HWND focus = hwnd;
+  win::HWND target = hwnd;
   if (!win::IsWindowEnabled(hwnd)) {
-    if (win::HWND active = win::GetActiveWindow()) focus = active;
+    if (win::HWND active = win::GetActiveWindow()) target = active;
   }
-  win::SetActiveWindow(focus);
-  win::SetFocus(focus);
+  // Already in front: the focus stays where the user has it (a field of a
+  // dialog, an open menu), so the keys typed just before or after the request
+  // go on where they were meant to.
+  const win::HWND focus = win::GetFocus();
+  if (win::GetActiveWindow() == target && focus != nullptr &&
+      (focus == target || win::IsChild(target, focus))) {
+    return;
+  }
+  win::BringWindowToTop(hwnd);
+  win::SetActiveWindow(target);
+  win::SetFocus(target);
 }
 
 }  // namespace shell

@@ -24,6 +24,7 @@
 #include "shell/SystemErrorBox.h"
 #include "win/Ctl3d.h"
 #include "win/Dialog.h"
+#include "win/Menu.h"
 
 namespace shell_test {
 namespace {
@@ -55,6 +56,46 @@ TEST_F(StartUpTest, ComeForwardRequestRestoresAndActivatesTheMainWindow) {
   instance.reset();
   EXPECT_FALSE(shell::SingleInstance::AnotherInstanceRegistered());
   EXPECT_FALSE(shell::SingleInstance::BringRunningInstanceForward());
+}
+
+// A second start that finds the program already up (General Setup opened
+// and closed before, a menu open or just being opened) changes nothing the
+// user is in the middle of: the keys typed around the request all arrive.
+TEST_F(StartUpTest, NoKeyIsLostAroundAComeForwardRequest) {
+  std::unique_ptr<shell::SingleInstance> instance = shell::SingleInstance::Register();
+  ASSERT_NE(instance, nullptr);
+  instance->Serve();
+  automation.WhenIdle([this] { automation.Key(VK_ESCAPE); });
+  Post(resources::kCmGeneralSetup);
+  Run();
+  ASSERT_EQ(automation.FindByResourceName("GENERAL_SETUP"), nullptr);
+
+  const auto fileMenuOpen = [this] {
+    return GetMenuTrackingWindow() == frame->HWindow &&
+           automation.ScreenText().find("Check Indexes") != std::string::npos;
+  };
+  struct Case {
+    const char* name;
+    bool keyFirst;  // the key is taken before the request is answered
+  };
+  const Case cases[] = {{"key, then the request", true}, {"request, then the key", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int answered = instance->Answered();
+    if (c.keyFirst) automation.AltKey('F');
+    ASSERT_TRUE(shell::SingleInstance::BringRunningInstanceForward());
+    if (!c.keyFirst) display.InjectKey('F', 'f', display::kModAlt);
+    display.AdvanceClock(shell::SingleInstance::kPollIntervalMs * 2);
+    Run();
+    EXPECT_EQ(instance->Answered(), answered + 1);
+    EXPECT_TRUE(fileMenuOpen()) << automation.ScreenText();
+    // The next key goes on in the menu.
+    automation.Key(VK_DOWN);
+    EXPECT_TRUE(fileMenuOpen());
+    automation.Key(VK_ESCAPE);
+    automation.Key(VK_ESCAPE);
+    ASSERT_EQ(GetMenuTrackingWindow(), nullptr);
+  }
 }
 
 TEST_F(StartUpTest, RebuildProgressShowsTheIndexAndItsCount) {
