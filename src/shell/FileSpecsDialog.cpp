@@ -4,6 +4,8 @@
 #include <string>
 
 #include "services/AppState.h"
+#include "win/Controls.h"
+#include "win/Dialog.h"
 #include "win/Help.h"
 
 namespace shell {
@@ -40,6 +42,8 @@ void FileSpecsDialog::SetupWindow() {
     // An entry read from the file need not end in a NUL: never read past it.
     const std::string entry(list[i], strnlen(list[i], sizeof list[i]));
     SetDlgItemText(HWindow, kFirstBox + i, entry.c_str());
+    // Only three characters of a box are kept, so no more can be typed.
+    SendDlgItemMessage(HWindow, kFirstBox + i, EM_LIMITTEXT, kEntryChars, 0);
   }
 }
 

@@ -19,6 +19,8 @@ class FileSpecsDialog : public owl::TDialog {
  public:
   static constexpr int kFirstBox = 101;
   static constexpr int kBoxCount = 36;
+  // Characters of an entry (its fourth byte holds the NUL).
+  static constexpr int kEntryChars = 3;
   static constexpr int kHelpButton = 998;
   static constexpr unsigned kFirstHelpContext = 37;
 

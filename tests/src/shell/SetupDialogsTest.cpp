@@ -370,6 +370,26 @@ TEST_F(SetupDialogsTest, FileSpecsDropsBlankBoxesKeepsLeadingBlanksAndReadsThree
   EXPECT_EQ(stored.AutoScanSpecs[0][0], '\0');
 }
 
+// A box takes no more than the three characters that are kept of it.
+TEST_F(SetupDialogsTest, FileSpecsBoxesTakeAtMostThreeCharacters) {
+  std::string typed, added;
+  WhenIdle([&] { TypeInto(101, "abcde"); });
+  WhenIdle([&] {
+    typed = BoxText(101);
+    automation_.Key(VK_HOME);
+    automation_.Type("x");
+  });
+  WhenIdle([&] {
+    added = BoxText(101);
+    Press(IDOK);
+  });
+  shell::FileSpecsCommand(frame_, 0);
+  ExpectAllStepsRan();
+  EXPECT_EQ(typed, "ABC");
+  EXPECT_EQ(added, "ABC");
+  EXPECT_STREQ(Stored().AutoScanSpecs[0], "ABC");
+}
+
 TEST_F(SetupDialogsTest, ClearingEveryBoxEmptiesTheList) {
   for (int i = 0; i < SettingsRecord::kSpecCount; ++i) {
     Settings().AutoScanSpecs[i][0] = 'E';
