@@ -17,6 +17,7 @@
 
 #define NCURSES_WIDECHAR 1
 #include <ncurses.h>
+#include <term.h>
 
 namespace display {
 namespace {
@@ -29,6 +30,9 @@ constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l";
 SCREEN* gScreen = nullptr;
 volatile sig_atomic_t gActive = 0;   // the terminal is in our modes
 volatile sig_atomic_t gResized = 0;  // SIGWINCH seen, not yet reported
+// Written after endwin by terminals that have no alternate screen to go back
+// from, so the program's screen is not left behind (empty: nothing to write).
+char gClearOnExit[64] = {};
 int gWakeRead = -1;
 int gWakeWrite = -1;
 bool gOpen = false;  // a TerminalDisplay exists
@@ -55,6 +59,7 @@ void RestoreTerminal() {
   gActive = 0;
   WriteAll(kMouseOff, sizeof kMouseOff - 1);
   endwin();
+  WriteAll(gClearOnExit, std::strlen(gClearOnExit));
 }
 
 // Puts the terminal right, then lets the signal do what it did before we
@@ -113,6 +118,51 @@ void RemoveHandlers() {
 bool Utf8Locale() {
   const char* codeset = nl_langinfo(CODESET);
   return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+// A terminfo string capability, or null when the terminal has none.
+const char* Capability(const char* name) {
+  char* value = tigetstr(name);
+  return value == nullptr || value == reinterpret_cast<char*>(-1) || *value == '\0' ? nullptr
+                                                                                    : value;
+}
+
+// What the full screen needs of a terminal type: a known type that can put
+// the cursor anywhere. Asked before the terminal library starts, so a type it
+// cannot drive is refused without a byte written to the terminal.
+bool CanDrive() {
+  int error = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return false;
+  const bool addressable = Capability("cup") != nullptr;
+  del_curterm(cur_term);
+  return addressable;
+}
+
+// A terminal without an alternate screen keeps what was drawn on it after
+// endwin; clearing it is the nearest to how it was found.
+void NoteHowToLeave() {
+  gClearOnExit[0] = '\0';
+  if (Capability("smcup") != nullptr) return;
+  const char* clear = Capability("clear");
+  if (clear == nullptr) return;
+  // Written as it stands, without the library's help, so its padding marks
+  // ("$<50>") are left out: the terminals that ask for them are long gone.
+  size_t n = 0;
+  for (const char* c = clear; *c != '\0'; ++c) {
+    if (c[0] == '$' && c[1] == '<') {
+      const char* end = std::strchr(c, '>');
+      if (end != nullptr) {
+        c = end;
+        continue;
+      }
+    }
+    if (n + 1 >= sizeof gClearOnExit) {
+      n = 0;
+      break;
+    }
+    gClearOnExit[n++] = *c;
+  }
+  gClearOnExit[n] = '\0';
 }
 
 // Cell.h's palette is ordered as the terminal's: black, red, green, yellow,
@@ -175,7 +225,7 @@ bool TerminalDisplay::Start(std::string& whyNot) {
     return false;
   }
   SaveHandlers();
-  gScreen = newterm(nullptr, stdout, stdin);
+  gScreen = CanDrive() ? newterm(nullptr, stdout, stdin) : nullptr;
   if (!gScreen) {
     RemoveHandlers();
     close(pipeFds[0]);
@@ -184,6 +234,7 @@ bool TerminalDisplay::Start(std::string& whyNot) {
     whyNot = std::string("cannot drive the terminal type \"") + (term ? term : "") + "\"";
     return false;
   }
+  NoteHowToLeave();
   gOpen = true;
   gActive = 1;
   gWakeRead = pipeFds[0];

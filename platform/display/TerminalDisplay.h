@@ -3,7 +3,9 @@
 //
 // There is one terminal, so at most one TerminalDisplay exists at a time; Open
 // hands it out and the caller owns it. Destroying it gives the terminal back
-// as it was. An atexit hook and handlers for fatal signals (SIGINT, SIGTERM,
+// as it was (a terminal without an alternate screen, such as vt100, is
+// cleared, so the program's screen is not left on it). A terminal type that
+// cannot put the cursor anywhere (dumb) is refused like an unknown one. An atexit hook and handlers for fatal signals (SIGINT, SIGTERM,
 // SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT) restore it too when the
 // program ends without destroying the object.
 //

@@ -214,34 +214,118 @@ TEST_F(FerrowTmux, ClosingTheProgramDuringAScanKeepsWhatWasRecorded) {
 
 namespace {
 
-// At a terminal that cannot be driven the program says why and ends, instead
-// of waiting for a screen that never comes.
-TEST(FerrowTerminal, AnUnknownTerminalTypeEndsWithAMessage) {
+// The program on a terminal of a chosen type, in a folder and tmux server of
+// its own; what it writes to standard error goes to a file.
+class TerminalRun {
+ public:
+  explicit TerminalRun(const std::string& term) {
+    char pattern[] = "/tmp/ferrow-e2e-term-XXXXXX";
+    root_ = mkdtemp(pattern);
+    std::filesystem::create_directories(root_ / "run");
+    std::filesystem::permissions(root_ / "run", std::filesystem::perms::owner_all);
+    std::ofstream(root_ / "profile.ini") << "[Drives]\nC=" << root_.string() << "\n";
+    server_ = "ferrow-e2e-term-" + std::to_string(getpid());
+    // The pane shows a line of the shell's before the program starts: what
+    // the program finds on the terminal.
+    const std::string run =
+        "cd " + Quote(root_.string()) +
+        " && echo shell-was-here; XDG_RUNTIME_DIR=" + Quote((root_ / "run").string()) +
+        " FERROW_PROFILE=" + Quote((root_ / "profile.ini").string()) + " TERM=" + Quote(term) +
+        " " + Quote(FERROW_BINARY) + " 2> " + Quote((root_ / "err.txt").string()) + "; echo $? > " +
+        Quote((root_ / "exit.txt").string()) + "; sleep 30";
+    int status = 0;
+    Shell("tmux -L " + server_ + " -f /dev/null new-session -d -x 80 -y 24 " + Quote(run), &status);
+    started_ = status == 0;
+  }
+  ~TerminalRun() {
+    Shell("tmux -L " + server_ + " kill-server >/dev/null 2>&1");
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  bool Started() const { return started_; }
+  std::string Capture() { return Shell("tmux -L " + server_ + " capture-pane -p"); }
+  void Keys(const std::string& keys) { Shell("tmux -L " + server_ + " send-keys " + keys); }
+  std::string WaitFor(const std::string& text) {
+    std::string pane;
+    for (int i = 0; i < 100; ++i) {
+      pane = Capture();
+      if (pane.find(text) != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return pane;
+  }
+  std::string ExitCode() {
+    std::string code;
+    for (int i = 0; i < 100 && code.empty(); ++i) {
+      std::ifstream(root_ / "exit.txt") >> code;
+      if (code.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return code;
+  }
+  std::string Errors() {
+    std::ifstream in(root_ / "err.txt");
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+
+ private:
+  std::filesystem::path root_;
+  std::string server_;
+  bool started_ = false;
+};
+
+bool HaveTmux() {
   int status = 0;
   Shell("tmux -V >/dev/null 2>&1", &status);
-  if (status != 0) GTEST_SKIP() << "tmux is not installed";
-  char pattern[] = "/tmp/ferrow-e2e-term-XXXXXX";
-  const std::filesystem::path root = mkdtemp(pattern);
-  const std::string server = "ferrow-e2e-term-" + std::to_string(getpid());
-  const std::string run = "cd " + Quote(root.string()) +
-                          " && XDG_RUNTIME_DIR=" + Quote(root.string()) +
-                          " TERM=no-such-terminal " + Quote(FERROW_BINARY) + " 2> " +
-                          Quote((root / "err.txt").string()) + "; echo $? > " +
-                          Quote((root / "exit.txt").string()) + "; sleep 30";
-  Shell("tmux -L " + server + " -f /dev/null new-session -d -x 80 -y 24 " + Quote(run), &status);
-  ASSERT_EQ(status, 0);
-  std::string code;
-  for (int i = 0; i < 100 && code.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::ifstream(root / "exit.txt") >> code;
+  return status == 0;
+}
+
+// At a terminal that cannot be driven (a type nobody knows, or one that
+// cannot put the cursor anywhere) the program says why in one line and ends,
+// without drawing, instead of waiting for a screen that never comes.
+TEST(FerrowTerminal, ATerminalItCannotDriveEndsWithOneLine) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  for (const char* term : {"no-such-terminal", "dumb"}) {
+    SCOPED_TRACE(term);
+    TerminalRun run(term);
+    ASSERT_TRUE(run.Started());
+    EXPECT_EQ(run.ExitCode(), "1");
+    const std::string err = run.Errors();
+    EXPECT_EQ(err, std::string("ferrow: cannot drive the terminal type \"") + term +
+                       "\" (use --headless to run without a screen)\n");
+    const std::string pane = run.Capture();
+    EXPECT_NE(pane.find("shell-was-here"), std::string::npos) << pane;
+    EXPECT_EQ(pane.find("Ferrow"), std::string::npos) << pane;
   }
-  std::ifstream errFile(root / "err.txt");
-  const std::string err((std::istreambuf_iterator<char>(errFile)), {});
-  Shell("tmux -L " + server + " kill-server >/dev/null 2>&1");
-  std::filesystem::remove_all(root);
-  EXPECT_EQ(code, "1");
-  EXPECT_NE(err.find("no-such-terminal"), std::string::npos) << err;
-  EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+}
+
+// Every terminal the program draws on is left as it was found: the ones
+// with an alternate screen get the shell's screen back, the others (vt100,
+// the Linux console) a cleared one, never the program's.
+TEST(FerrowTerminal, EveryTerminalItDrawsOnIsLeftAsItWasFound) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+  struct Case {
+    const char* term;
+    bool alternateScreen;
+  };
+  const Case cases[] = {
+      {"xterm-256color", true}, {"screen", true}, {"vt100", false}, {"linux", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    TerminalRun run(c.term);
+    ASSERT_TRUE(run.Started());
+    const std::string drawn = run.WaitFor("Maintenance");
+    ASSERT_NE(drawn.find("Maintenance"), std::string::npos) << drawn;
+    run.Keys("M-f");
+    run.WaitFor("Exit");
+    run.Keys("x");
+    EXPECT_EQ(run.ExitCode(), "0");
+    const std::string pane = run.Capture();
+    EXPECT_EQ(pane.find("Ferrow"), std::string::npos) << pane;
+    EXPECT_EQ(pane.find("Maintenance"), std::string::npos) << pane;
+    EXPECT_EQ(pane.find("$<"), std::string::npos) << pane;
+    EXPECT_EQ(pane.find("shell-was-here") != std::string::npos, c.alternateScreen) << pane;
+    EXPECT_EQ(run.Errors(), "");
+  }
 }
 
 }  // namespace
