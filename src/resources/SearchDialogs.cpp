@@ -59,9 +59,9 @@ win::DialogTemplate KeySearchTemplate() {
   t.items.push_back(win::LText("&Keywords To Match", -1, Col(2), Row(1), Col(18), Row(1)));
   AddTermBoxes(t, kKeySearchFirstBox, 2, 2);
   t.items.push_back(win::LText("&Logic Type", -1, Col(22), Row(1), Col(12), Row(1)));
-  t.items.push_back(win::AutoRadioButton("AND", kKeySearchAnd, Col(23), Row(2), Col(9), Row(1),
-                                         win::WS_GROUP | win::WS_TABSTOP));
-  t.items.push_back(win::AutoRadioButton("OR", kKeySearchOr, Col(23), Row(3), Col(9), Row(1)));
+  t.items.push_back(win::RadioButton("AND", kKeySearchAnd, Col(23), Row(2), Col(9), Row(1),
+                                     win::WS_GROUP | win::WS_TABSTOP));
+  t.items.push_back(win::RadioButton("OR", kKeySearchOr, Col(23), Row(3), Col(9), Row(1)));
   t.items.push_back(
       win::DefPushButton("&OK", kIdOk, Col(4), Row(9), Col(10), Row(1), win::WS_GROUP));
   t.items.push_back(win::PushButton("&Cancel", kIdCancel, Col(15), Row(9), Col(10), Row(1)));

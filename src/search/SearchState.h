@@ -4,10 +4,12 @@
 // result window is the main frame's own (its ResultKind field).
 //
 // Each term is a zero-terminated text; the first empty one ends the list.
-// ResultTitle holds at most 99 characters and its terminating zero.
+// ResultTitle holds at most 99 characters and its terminating zero: the
+// title helpers cut longer titles there and never write past it.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace search {
 
@@ -30,5 +32,17 @@ inline constexpr int16_t kKindWithoutKeywords = 5;
 extern char SearchTerms[kTermCount][kTermSize];
 extern int16_t SearchLogic;
 extern char ResultTitle[kTitleSize];
+
+// Entry i of SearchTerms up to its zero (never past the entry's 13 bytes).
+// REQUIRES: 0 <= i < kTermCount.
+std::string_view TermAt(int i);
+// Stores text as entry i, cut to at most maxLength characters (and to what
+// an entry holds).
+void SetTerm(int i, std::string_view text, int maxLength = kTermSize - 1);
+
+// ResultTitle becomes text; what does not fit in 99 characters is cut.
+void SetResultTitle(std::string_view text);
+// Appends text to ResultTitle, cutting at 99 characters.
+void AppendToResultTitle(std::string_view text);
 
 }  // namespace search

@@ -7,6 +7,7 @@
 #include "owl/Application.h"
 #include "owl/Dialog.h"
 #include "resources/Ids.h"
+#include "search/SearchCommands.h"
 #include "services/AppState.h"
 #include "shell/BackgroundClient.h"
 #include "shell/SetupCommands.h"
@@ -138,6 +139,7 @@ void MainFrame::CmLogDisks(owl::TMessage&) {
 
 void MainFrame::CmKeywordSearch(owl::TMessage&) {
   if (Busy()) return;
+  search::KeywordSearchCommand(*this, ResultKind);
 }
 
 void MainFrame::CmPurgeOldData(owl::TMessage&) {
@@ -168,10 +170,13 @@ void MainFrame::CmDeleteAllData(owl::TMessage&) {
 
 void MainFrame::CmWildcardSearch(owl::TMessage&) {
   if (Busy()) return;
+  search::WildcardSearchCommand(*this, ResultKind);
 }
 
-void MainFrame::CmListQuery(owl::TMessage&) {
+void MainFrame::CmListQuery(owl::TMessage& msg) {
   if (Busy()) return;
+  const int16_t kind = search::ListQueryKindOf(msg.Id());
+  if (kind >= 0) search::ListQueryCommand(*this, ResultKind, kind);
 }
 
 void MainFrame::CmHelpContents(owl::TMessage&) {

@@ -374,12 +374,13 @@ TEST_F(MainFrameTest, CatalogueCommandsCloseResultWindowsFirst) {
     int answer;  // the answer to a question box, 0 when none is asked
     bool closes;
     bool modal = false;  // a modal dialog follows, ended with Esc
+    size_t opens = 0;    // result windows the command itself adds
   };
   const Case cases[] = {
       {resources::kCmLogDisks, 0, true},          {resources::kCmPurgeOldData, 0, true, true},
       {resources::kCmCheckIndexes, 0, true},      {resources::kCmRebuildIndexes, 0, true, true},
       {resources::kCmDeleteAllData, IDNO, false}, {resources::kCmDeleteAllData, IDYES, true},
-      {resources::kCmKeywordSearch, 0, false},    {resources::kCmAllFiles, 0, false},
+      {resources::kCmKeywordSearch, 0, false},    {resources::kCmAllFiles, 0, false, false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.command << " answer " << c.answer);
@@ -407,6 +408,10 @@ TEST_F(MainFrameTest, CatalogueCommandsCloseResultWindowsFirst) {
         automation.Key(display::kVkEscape);
       });
     }
+    if (c.command == resources::kCmKeywordSearch) {
+      // Its dialog is left with Esc: no search, no window.
+      automation.WhenIdle([&] { automation.Key(display::kVkEscape); });
+    }
     Post(c.command);
     Run();
     if (c.answer != 0) {
@@ -415,7 +420,7 @@ TEST_F(MainFrameTest, CatalogueCommandsCloseResultWindowsFirst) {
     if (c.modal) {
       EXPECT_EQ(openWhileModal, 0u) << "closed before the dialog appears";
     }
-    EXPECT_EQ(ResultWindows(), c.closes ? 0u : open);
+    EXPECT_EQ(ResultWindows(), (c.closes ? 0u : open) + c.opens);
     for (const char* progress : {"SEARCH_FILES", "CHECK_INDEXES"}) {
       if (HWND dialog = automation.FindByResourceName(progress)) {
         PostMessage(dialog, WM_COMMAND, IDOK, 0);
