@@ -87,6 +87,13 @@ void CopyEntryStamp(catalogue::FileInfoTable& files, const dos::DirEntry& entry)
   files.Date = entry.date;
 }
 
+// No directory entry has this stamp: its date is never before 1980.
+void ClearStamp(catalogue::FileInfoTable& files) {
+  files.Size = 0;
+  files.Time = 0;
+  files.Date = 0;
+}
+
 void CountAdded(ScanView& view) {
   view.ShowField(kFieldStatus, LoadText(kStatusAdding));
   ++Counters.FilesAdded;
@@ -116,7 +123,14 @@ void RecordFile(ScanWalk& walk, ScanView& view, const dos::DirEntry& entry, File
 
   CountAdded(view);
   files.FileNo = settings.NextFileNo;
-  CopyEntryStamp(files, entry);
+  // A file to scan keeps an empty stamp until its contents are read to the
+  // end, so a walk that stops inside it (killed, cancelled in a long file, a
+  // read error) leaves it changed for the next Log, which reads it again.
+  if (fileClass == FileClass::kNoScan) {
+    CopyEntryStamp(files, entry);
+  } else {
+    ClearStamp(files);
+  }
   // The name is known to be new, so a refusal can only be a file number
   // handed out before: skip ahead past it.
   while (files.Add() != store::kOk && files.Usable()) {
@@ -132,7 +146,14 @@ void RecordFile(ScanWalk& walk, ScanView& view, const dos::DirEntry& entry, File
     services::PumpMessages();
   }
 
-  if (dos::DosFile file = dos::OpenDosFileForRead(full)) ScanFileContents(view, file.get(), chars);
+  // A file that cannot be opened keeps its record, stamped: there is nothing
+  // more to read from it until it changes.
+  dos::DosFile file = dos::OpenDosFileForRead(full);
+  if (file && !ScanFileContents(view, file.get(), chars)) return;
+  // Only the stamp changes, so the record is rewritten in its slot and no
+  // index entry moves: the files end up as if it had been added stamped.
+  CopyEntryStamp(files, entry);
+  (void)files.Update();
 }
 
 }  // namespace

@@ -56,13 +56,14 @@ void AddKeywordForFile(const char* text, const KeywordCharSet& chars) {
   }
 }
 
-void ScanFileContents(ScanView& view, std::FILE* file) {
-  ScanFileContents(view, file, KeywordCharSet(TheControlTable->KeywordChars));
+bool ScanFileContents(ScanView& view, std::FILE* file) {
+  return ScanFileContents(view, file, KeywordCharSet(TheControlTable->KeywordChars));
 }
 
-void ScanFileContents(ScanView& view, std::FILE* file, const KeywordCharSet& chars) {
+bool ScanFileContents(ScanView& view, std::FILE* file, const KeywordCharSet& chars) {
   LineReader reader(file);
   char line[kLineBufferSize];
+  uint64_t nextPump = kPumpBytes;
   while (reader.ReadLine(line, kLineReadSize) != nullptr) {
     const int32_t xrefsBefore = Counters.XrefsAdded;
     const int32_t keywordsBefore = Counters.KeywordsAdded;
@@ -81,7 +82,13 @@ void ScanFileContents(ScanView& view, std::FILE* file, const KeywordCharSet& cha
     if (Counters.KeywordsAdded != keywordsBefore) {
       ShowNumber(view, kFieldKeywordsAdded, Counters.KeywordsAdded);
     }
+    if (reader.Consumed() >= nextPump) {
+      nextPump = (reader.Consumed() / kPumpBytes + 1) * kPumpBytes;
+      services::PumpMessages();
+      if (view.Cancelled()) return false;
+    }
   }
+  return !reader.ReadFailed();
 }
 
 }  // namespace logging

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 
 #include "logging/ScanView.h"
@@ -35,12 +36,18 @@ bool IsKeywordChar(unsigned char c);
 void AddKeywordForFile(const char* text);
 void AddKeywordForFile(const char* text, const KeywordCharSet& chars);
 
+// Messages are pumped at least once per this many bytes of a file, so a file
+// without word starts (or a large sparse one) never freezes the screen.
+constexpr uint64_t kPumpBytes = 64 * 1024;
+
 // Reads the file line by line, converting each line to code page 1252 and
 // upper case, and adds the keyword of every word start, pumping messages
-// after each. Fields 104 and 105 are refreshed after a line that changed
-// their counters.
-void ScanFileContents(ScanView& view, std::FILE* file);
+// after each and after every kPumpBytes of the file. Fields 104 and 105 are
+// refreshed after a line that changed their counters. True when the file
+// was read to its end; false when a read failed or the view was cancelled at
+// one of the kPumpBytes points (a file shorter than that is always finished).
+bool ScanFileContents(ScanView& view, std::FILE* file);
 // The same with the keyword characters already looked up.
-void ScanFileContents(ScanView& view, std::FILE* file, const KeywordCharSet& chars);
+bool ScanFileContents(ScanView& view, std::FILE* file, const KeywordCharSet& chars);
 
 }  // namespace logging

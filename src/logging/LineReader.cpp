@@ -8,7 +8,10 @@ bool LineReader::Refill() {
   if (eof_) return false;
   pos_ = 0;
   end_ = std::fread(ahead_, 1, sizeof ahead_, file_);
-  if (end_ == 0) eof_ = true;
+  if (end_ == 0) {
+    eof_ = true;
+    failed_ = std::ferror(file_) != 0;
+  }
   return end_ != 0;
 }
 
@@ -24,6 +27,7 @@ char* LineReader::ReadLine(char* buffer, size_t size) {
   }
   if (count == 0) return nullptr;
   buffer[count] = '\0';
+  consumed_ += count;
   return buffer;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 
 namespace logging {
@@ -22,6 +23,11 @@ class LineReader {
   // REQUIRES: size >= 2.
   char* ReadLine(char* buffer, size_t size);
 
+  // Bytes of the file handed out in lines so far.
+  uint64_t Consumed() const { return consumed_; }
+  // True when the file ended because a read failed, not at its end.
+  bool ReadFailed() const { return failed_; }
+
  private:
   bool Refill();
 
@@ -29,6 +35,8 @@ class LineReader {
   size_t pos_ = 0;
   size_t end_ = 0;
   bool eof_ = false;
+  bool failed_ = false;
+  uint64_t consumed_ = 0;
   unsigned char ahead_[1 << 16];
 };
 

@@ -27,6 +27,7 @@ class LogDisksDialog : public owl::TDialog, public ScanView {
 
   void ShowField(int id, const char* text) override;
   void ShowCompleted() override;
+  bool Cancelled() const override { return Walk.Done != 0; }
 
  private:
   bool completed_ = false;

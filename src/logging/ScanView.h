@@ -24,6 +24,9 @@ class ScanView {
   virtual void ShowField(int id, const char* text) = 0;
   // The walk is over: "Completed Scan", the beep, OK shown and default.
   virtual void ShowCompleted() = 0;
+  // Whether the user asked the walk to stop (Cancel); a long file is left
+  // at its next pump point then, instead of being read to its end.
+  virtual bool Cancelled() const { return false; }
 };
 
 // Shows a counter in decimal.

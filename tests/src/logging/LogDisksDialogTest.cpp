@@ -1,6 +1,8 @@
 // The Log Disk(s) dialog on the headless screen: it counts while the walk
 // runs, Cancel ends the walk after the step in hand, and OK closes it only
 // once the walk is over.
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "ScanFixture.h"
@@ -104,6 +106,27 @@ TEST_F(LogDisksDialogTest, CancelEndsTheWalkAndTheFinishingStepsRun) {
   services::TheControlTable->Key = 0;
   ASSERT_EQ(services::TheControlTable->Find(), store::kOk);
   EXPECT_EQ(services::TheControlTable->NextFileNo, static_cast<int32_t>(recorded));
+}
+
+// A large sparse file holds no word start: Cancel is still taken within its
+// first 64 KB, the file is left unstamped for the next Log, and the walk's
+// finishing steps run.
+TEST_F(LogDisksDialogTest, CancelDuringAFileWithoutWordsIsTakenAtOnce) {
+  const std::filesystem::path hole = drive_ / "HOLE.TXT";
+  std::ofstream(hole).close();
+  std::filesystem::resize_file(hole, std::uintmax_t{1} << 32);
+  Configure("C", {"TXT"}, {});
+  const int beepsBefore = screen_.BeepCount();
+  LogDisksDialog* dialog = OpenWithClickOn(win::IDCANCEL);
+  ScanDrives(*dialog);
+  auto_.RunUntilIdle();
+
+  EXPECT_EQ(Field(kFieldStatus), "Completed Scan");
+  EXPECT_EQ(screen_.BeepCount() - beepsBefore, 2);
+  const std::vector<FileRow> rows = Files();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Size, 0) << "not stamped";
+  EXPECT_EQ(rows[0].Date, 0) << "not stamped";
 }
 
 TEST_F(LogDisksDialogTest, OkDuringTheWalkDoesNotCloseTheDialog) {
