@@ -14,9 +14,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -44,8 +47,8 @@ class FerrowTmux : public ::testing::Test {
     int status = 0;
     Shell("tmux -V >/dev/null 2>&1", &status);
     if (status != 0) GTEST_SKIP() << "tmux is not installed";
-    char pattern[] = "/tmp/ferrow-e2e-XXXXXX";
-    root_ = mkdtemp(pattern);
+    folder_ = std::make_unique<testsupport::TempFolder>("ferrow-e2e");
+    root_ = folder_->Path();
     std::filesystem::create_directories(root_ / "cwd");
     std::filesystem::create_directories(root_ / "run");
     std::filesystem::permissions(root_ / "run", std::filesystem::perms::owner_all);
@@ -63,8 +66,7 @@ class FerrowTmux : public ::testing::Test {
   }
   void TearDown() override {
     if (!server_.empty()) Shell("tmux -L " + server_ + " kill-server >/dev/null 2>&1");
-    std::error_code ignored;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+    folder_.reset();
   }
 
   std::string Capture() { return Shell("tmux -L " + server_ + " capture-pane -p"); }
@@ -121,6 +123,7 @@ class FerrowTmux : public ::testing::Test {
     return n;
   }
 
+  std::unique_ptr<testsupport::TempFolder> folder_;
   std::filesystem::path root_;
   std::string server_;
 };
@@ -219,8 +222,7 @@ namespace {
 class TerminalRun {
  public:
   explicit TerminalRun(const std::string& term) {
-    char pattern[] = "/tmp/ferrow-e2e-term-XXXXXX";
-    root_ = mkdtemp(pattern);
+    root_ = folder_.Path();
     std::filesystem::create_directories(root_ / "run");
     std::filesystem::permissions(root_ / "run", std::filesystem::perms::owner_all);
     std::ofstream(root_ / "profile.ini") << "[Drives]\nC=" << root_.string() << "\n";
@@ -237,11 +239,7 @@ class TerminalRun {
     Shell("tmux -L " + server_ + " -f /dev/null new-session -d -x 80 -y 24 " + Quote(run), &status);
     started_ = status == 0;
   }
-  ~TerminalRun() {
-    Shell("tmux -L " + server_ + " kill-server >/dev/null 2>&1");
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
+  ~TerminalRun() { Shell("tmux -L " + server_ + " kill-server >/dev/null 2>&1"); }
   bool Started() const { return started_; }
   std::string Capture() { return Shell("tmux -L " + server_ + " capture-pane -p"); }
   void Keys(const std::string& keys) { Shell("tmux -L " + server_ + " send-keys " + keys); }
@@ -268,6 +266,7 @@ class TerminalRun {
   }
 
  private:
+  testsupport::TempFolder folder_{"ferrow-e2e-term"};
   std::filesystem::path root_;
   std::string server_;
   bool started_ = false;

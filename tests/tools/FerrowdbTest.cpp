@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "ToolProcess.h"
 #include "catalogue/FileInfoTable.h"
 #include "catalogue/TextField.h"
+#include "support/TempFolder.h"
 
 namespace ferrowdb {
 namespace {
@@ -24,11 +26,9 @@ using Json = nlohmann::ordered_json;
 class FerrowdbTest : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/ferrowdb-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    folder_ = std::make_unique<testsupport::TempFolder>("ferrowdb-test");
+    dir_ = folder_->path();
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   ToolRun Tool(std::vector<std::string> args, const std::string& input = "") {
     args.insert(args.begin(), {"-C", dir_});
@@ -54,6 +54,7 @@ class FerrowdbTest : public testing::Test {
     return names;
   }
 
+  std::unique_ptr<testsupport::TempFolder> folder_;
   std::string dir_;
 };
 
@@ -144,15 +145,13 @@ TEST_F(FerrowdbTest, DumpOutputLoadsIntoAnotherFolder) {
   ASSERT_EQ(Tool({"load", "FILEINFO"}, kFileInfoLines).status, 0);
   const ToolRun dump = Tool({"dump", "FILEINFO", "--physical"});
   ASSERT_EQ(dump.status, 0);
-  char pattern[] = "/tmp/ferrowdb-copy-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string copy = pattern;
+  const testsupport::TempFolder copyFolder("ferrowdb-copy");
+  const std::string copy = copyFolder.path();
   const ToolRun load = RunTool({"-C", copy, "load", "FILEINFO"}, dump.out);
   EXPECT_EQ(load.status, 0) << load.err;
   EXPECT_EQ(RunTool({"-C", copy, "dump", "FILEINFO", "--physical"}).out, dump.out);
   std::ifstream in(copy + "/FILEINFO.DTA", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), Bytes("FILEINFO.DTA"));
-  fs::remove_all(copy);
 }
 
 TEST_F(FerrowdbTest, DumpOrders) {

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/TempFolder.h"
+
 extern char** environ;
 
 namespace ferrowdb {
@@ -24,8 +26,8 @@ std::string Slurp(const std::string& path) {
 }  // namespace
 
 ToolRun RunTool(const std::vector<std::string>& args, const std::string& input) {
-  char pattern[] = "/tmp/ferrowdb-run-XXXXXX";
-  const std::string dir = mkdtemp(pattern);
+  const testsupport::TempFolder folder("ferrowdb-run");
+  const std::string dir = folder.path();
   const std::string inPath = dir + "/in", outPath = dir + "/out", errPath = dir + "/err";
   std::ofstream(inPath, std::ios::binary) << input;
 
@@ -52,7 +54,6 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& input) 
   posix_spawn_file_actions_destroy(&actions);
   run.out = Slurp(outPath);
   run.err = Slurp(errPath);
-  std::filesystem::remove_all(dir);
   return run;
 }
 

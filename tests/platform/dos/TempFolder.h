@@ -1,6 +1,5 @@
-// Test fixtures for the DOS services: a temporary host folder removed with
-// everything in it at the end, and a profile file in it that the process
-// uses while the ProfileScope lives.
+// Test fixtures for the DOS services: the tests' temporary folder, and a
+// profile file in it that the process uses while the ProfileScope lives.
 #pragma once
 
 #include <ftw.h>
@@ -14,42 +13,11 @@
 
 #include "dos/FolderListing.h"
 #include "dos/Profile.h"
+#include "support/TempFolder.h"
 
 namespace dos::testing {
 
-class TempFolder {
- public:
-  TempFolder() {
-    char tmpl[] = "/tmp/ferrow-dos-XXXXXX";
-    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~TempFolder() {
-    nftw(
-        path_.c_str(),
-        [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
-        FTW_DEPTH | FTW_PHYS);
-  }
-  const std::string& path() const { return path_; }
-  std::string Host(const std::string& rel) const { return path_ + "/" + rel; }
-
-  std::string Write(const std::string& rel, const std::string& content) const {
-    std::string p = Host(rel);
-    std::ofstream(p, std::ios::binary) << content;
-    return p;
-  }
-  std::string Write(const std::string& rel, const char* bytes, size_t n) const {
-    return Write(rel, std::string(bytes, n));
-  }
-  std::string MakeFolder(const std::string& rel) const {
-    std::string p = Host(rel);
-    mkdir(p.c_str(), 0755);
-    return p;
-  }
-
- private:
-  std::string path_;
-};
+using TempFolder = testsupport::TempFolder;
 
 // Points the profile at a file with the given text for the scope's lifetime.
 class ProfileScope {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "OwlFixture.h"
+#include "support/TempFolder.h"
 #include "win/Help.h"
 #include "win/HelpText.h"
 
@@ -59,10 +60,7 @@ TEST(HelpTextTest, WithoutAnIndexTopicTheIndexListsTheTopics) {
 class HelpTest : public OwlTest {
  protected:
   HelpTest() {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("owl-help-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
+    dir_ = folder_.Path();
     path_ = (dir_ / "ferrow_help.txt").string();
     std::ofstream(path_) << "@topic index Ferrow Help Contents\n"
                             "Welcome to the contents.\n"
@@ -76,14 +74,12 @@ class HelpTest : public OwlTest {
     }();
     SetHelpFile("FERROW.HLP", path_);
   }
-  ~HelpTest() override {
-    SetHelpFile("FERROW.HLP", "");
-    std::filesystem::remove_all(dir_);
-  }
+  ~HelpTest() override { SetHelpFile("FERROW.HLP", ""); }
   bool Shows(const std::string& text) {
     return automation.ScreenText().find(text) != std::string::npos;
   }
 
+  testsupport::TempFolder folder_{"owl-help"};
   std::filesystem::path dir_;
   std::string path_;
 };

@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "store/ErrorReporter.h"
+#include "support/TempFolder.h"
 
 namespace catalogue {
 
@@ -28,16 +30,15 @@ class CatalogueFolder : public testing::Test {
  protected:
   void SetUp() override {
     old_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/ferrow-catalogue-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    folder_ = std::make_unique<testsupport::TempFolder>("ferrow-catalogue");
+    dir_ = folder_->Path();
     std::filesystem::current_path(dir_);
     store::SetErrorReporter(&reporter_);
   }
   void TearDown() override {
     store::SetErrorReporter(nullptr);
     std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
+    folder_.reset();
     EXPECT_TRUE(reporter_.errors.empty()) << reporter_.errors.front();
   }
 
@@ -50,6 +51,7 @@ class CatalogueFolder : public testing::Test {
 
  private:
   std::filesystem::path old_;
+  std::unique_ptr<testsupport::TempFolder> folder_;
   std::filesystem::path dir_;
 };
 

@@ -11,6 +11,7 @@
 #include "dos/Profile.h"
 #include "logging/DiskScan.h"
 #include "services/AppState.h"
+#include "support/TempFolder.h"
 
 namespace logging::testing {
 
@@ -20,8 +21,10 @@ using services::TheKeywordTable;
 using services::TheXrefTable;
 
 void ScanFixture::SetUp() {
-  char pattern[] = "/tmp/ferrow-scan-XXXXXX";
-  root_ = ::mkdtemp(pattern);
+  // Cases that set up again inside one test start from a clean slate.
+  if (folder_) TearDown();
+  folder_ = std::make_unique<testsupport::TempFolder>("ferrow-scan");
+  root_ = folder_->Path();
   drive_ = root_ / "c";
   catalogue_ = root_ / "catalogue";
   std::filesystem::create_directories(drive_);
@@ -39,9 +42,10 @@ void ScanFixture::SetUp() {
 }
 
 void ScanFixture::TearDown() {
+  if (!folder_) return;
   services::DestroyTables();
   std::filesystem::current_path(oldCwd_);
-  std::filesystem::remove_all(root_);
+  folder_.reset();
   ::unsetenv("FERROW_PROFILE");
   dos::ReloadProfile();
 }

@@ -7,10 +7,12 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "logging/ScanView.h"
+#include "support/TempFolder.h"
 
 namespace logging::testing {
 
@@ -58,6 +60,7 @@ class ScanFixture : public ::testing::Test {
   // The keywords linked to a file number, sorted.
   std::vector<std::string> KeywordsOf(int32_t fileNo);
 
+  std::unique_ptr<testsupport::TempFolder> folder_;
   std::filesystem::path root_, drive_, catalogue_;
   std::filesystem::path oldCwd_;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "services/DateTime.h"
+#include "support/TempFolder.h"
 
 namespace services {
 namespace {
@@ -21,9 +22,9 @@ constexpr uint16_t Time(int hour, int minute, int second = 0) {
 class DateTimeTest : public ::testing::Test {
  protected:
   void UseIntl(const std::string& lines) {
+    // A new name each time, so the profile is read again.
     static int serial = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("ferrow-intl-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".ini");
+    path_ = folder_ / ("profile-" + std::to_string(serial++) + ".ini");
     std::FILE* f = std::fopen(path_.c_str(), "w");
     std::fprintf(f, "[intl]\n%s\n", lines.c_str());
     std::fclose(f);
@@ -31,10 +32,10 @@ class DateTimeTest : public ::testing::Test {
     ResetIntlSettings();
   }
   void TearDown() override {
-    if (!path_.empty()) std::filesystem::remove(path_);
     ::unsetenv("FERROW_PROFILE");
     ResetIntlSettings();
   }
+  testsupport::TempFolder folder_{"ferrow-intl"};
   std::filesystem::path path_;
 };
 

@@ -25,6 +25,7 @@
 #include "services/AppState.h"
 #include "shell/SetupCommands.h"
 #include "store/ErrorReporter.h"
+#include "support/TempFolder.h"
 #include "win/Automation.h"
 #include "win/Dialog.h"
 #include "win/Help.h"
@@ -59,9 +60,7 @@ class SetupDialogsTest : public ::testing::Test {
  protected:
   SetupDialogsTest() {
     old_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/ferrow-setup-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) ADD_FAILURE() << "no temporary folder";
-    dir_ = pattern;
+    dir_ = folder_.Path();
     std::filesystem::current_path(dir_);
     store::SetErrorReporter(&reporter_);
     resources::RegisterResources();
@@ -81,7 +80,6 @@ class SetupDialogsTest : public ::testing::Test {
     SetHelpFile("FERROW.HLP", "");
     store::SetErrorReporter(nullptr);
     std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
     EXPECT_TRUE(reporter_.errors.empty()) << reporter_.errors.front();
   }
 
@@ -142,6 +140,7 @@ class SetupDialogsTest : public ::testing::Test {
 
  private:
   std::filesystem::path old_;
+  testsupport::TempFolder folder_{"ferrow-setup"};
   std::filesystem::path dir_;
 };
 

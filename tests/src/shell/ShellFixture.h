@@ -20,6 +20,7 @@
 #include "shell/CatalogApp.h"
 #include "shell/MainFrame.h"
 #include "shell/StartUp.h"
+#include "support/TempFolder.h"
 #include "win/Automation.h"
 #include "win/Help.h"
 #include "win/Windows.h"
@@ -32,8 +33,7 @@ namespace shell_test {
 class TempFolder {
  public:
   TempFolder() {
-    char pattern[] = "/tmp/ferrow-shell-XXXXXX";
-    path_ = mkdtemp(pattern);
+    path_ = folder_.Path();
     std::filesystem::create_directories(path_ / "disk");
     std::filesystem::create_directories(path_ / "run");
     std::filesystem::permissions(path_ / "run", std::filesystem::perms::owner_all);
@@ -44,16 +44,13 @@ class TempFolder {
     setenv("FERROW_PROFILE", (path_ / "profile.ini").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (path_ / "run").c_str(), 1);
   }
-  ~TempFolder() {
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
+  ~TempFolder() { std::filesystem::current_path(previous_); }
   const std::filesystem::path& Path() const { return path_; }
   // The program's current directory.
   std::filesystem::path Cwd() const { return path_ / "cwd"; }
 
  private:
+  testsupport::TempFolder folder_{"ferrow-shell"};
   std::filesystem::path path_;
   std::filesystem::path previous_;
 };

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "store/ErrorReporter.h"
 #include "store/RebuildProgress.h"
 #include "store/Table.h"
+#include "support/TempFolder.h"
 
 namespace store_test {
 
@@ -107,9 +109,8 @@ class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     old_cwd_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/ferrow-store-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    folder_ = std::make_unique<testsupport::TempFolder>("ferrow-store");
+    dir_ = folder_->path();
     std::filesystem::current_path(dir_);
     store::SetErrorReporter(&reporter_);
     store::SetRebuildProgress(&progress_);
@@ -119,10 +120,11 @@ class StoreTest : public ::testing::Test {
     store::SetErrorReporter(nullptr);
     store::SetRebuildProgress(nullptr);
     std::filesystem::current_path(old_cwd_);
-    std::filesystem::remove_all(dir_);
+    folder_.reset();
   }
 
   std::filesystem::path old_cwd_;
+  std::unique_ptr<testsupport::TempFolder> folder_;
   std::string dir_;
   RecordingReporter reporter_;
   RecordingProgress progress_;
