@@ -53,7 +53,9 @@ class HostFileApi : public FileApi {
       ssize_t r = write(h, static_cast<const char*>(src) + done, length - done);
       if (r < 0) {
         if (errno == EINTR) continue;
-        return done ? static_cast<int32_t>(done) : Fail(errno);
+        // A short count is the caller's sign; the reason stays on record.
+        const int32_t failed = Fail(errno);
+        return done ? static_cast<int32_t>(done) : failed;
       }
       done += static_cast<size_t>(r);
     }
@@ -82,7 +84,9 @@ class HostFileApi : public FileApi {
                          static_cast<off_t>(offset) + static_cast<off_t>(done));
       if (r < 0) {
         if (errno == EINTR) continue;
-        return done ? static_cast<int32_t>(done) : Fail(errno);
+        // A short count is the caller's sign; the reason stays on record.
+        const int32_t failed = Fail(errno);
+        return done ? static_cast<int32_t>(done) : failed;
       }
       done += static_cast<size_t>(r);
     }
@@ -93,19 +97,34 @@ class HostFileApi : public FileApi {
     if (fstat(h, &st) != 0) return Fail(errno);
     return static_cast<int32_t>(st.st_size);
   }
+  int Truncate(FileHandle h, int32_t length) override {
+    if (length < 0) return Fail(EINVAL);
+    return ftruncate(h, length) == 0 ? 0 : Fail(errno);
+  }
   int Close(FileHandle h) override { return close(h) == 0 ? 0 : Fail(errno); }
   int Delete(const std::string& path) override {
     return unlink(path.c_str()) == 0 ? 0 : Fail(errno);
   }
   int LastError() const override { return last_error_; }
+  int LastSystemError() const override { return last_errno_; }
 
  private:
   FileHandle OpenWith(const std::string& path, int flags, Share share) {
-    int fd = open(path.c_str(), flags | O_CLOEXEC, 0666);
+    // O_NONBLOCK so that a FIFO in the file's place cannot hang the open;
+    // only regular files are kept, and they are switched back to blocking.
+    int fd = open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
       Fail(errno);
       return kNoHandle;
     }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      close(fd);
+      last_error_ = kErrNotRegularFile;
+      last_errno_ = EINVAL;
+      return kNoHandle;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (share == Share::kDenyReadWrite && flock(fd, LOCK_EX | LOCK_NB) != 0) {
       close(fd);
       last_error_ = kErrAccessDenied;
@@ -119,12 +138,14 @@ class HostFileApi : public FileApi {
     return static_cast<FileHandle>(fd);
   }
   int Fail(int err) {
+    last_errno_ = err;
     last_error_ = err == ENOENT                                           ? kErrFileNotFound
                   : (err == EACCES || err == EPERM || err == EWOULDBLOCK) ? kErrAccessDenied
                                                                           : kErrOther;
     return -1;
   }
   int last_error_ = 0;
+  int last_errno_ = 0;
 };
 
 FileApi* installed = nullptr;

@@ -20,22 +20,29 @@ constexpr FileHandle kNoHandle = -1;
 constexpr int kErrFileNotFound = 2;
 constexpr int kErrAccessDenied = 5;
 constexpr int kErrOther = 13;
+// The path names something other than a regular file (a folder, a FIFO, a
+// device): catalogue files are only ever regular files.
+constexpr int kErrNotRegularFile = 14;
 
 enum class Share { kDenyReadWrite, kDenyNone };
 
 class FileApi {
  public:
   virtual ~FileApi() = default;
-  // Opens an existing file for reading and writing, raw bytes.
+  // Opens an existing regular file for reading and writing, raw bytes.
+  // Anything else (a FIFO, a device, a folder) is refused at once with
+  // kErrNotRegularFile, without blocking.
   virtual FileHandle Open(const std::string& path, Share share) = 0;
   // Opens a file read-only (contents scans); never locks.
   virtual FileHandle OpenReadOnly(const std::string& path) = 0;
-  // Creates or truncates a file, read/write, raw bytes.
+  // Creates or truncates a regular file, read/write, raw bytes.
   virtual FileHandle Create(const std::string& path, Share share) = 0;
   // Seeks from the start of the file; returns the new offset or -1.
   virtual int32_t Seek(FileHandle h, int32_t offset) = 0;
   // Returns the bytes moved, or -1 on error.
   virtual int32_t Read(FileHandle h, void* dest, uint32_t length) = 0;
+  // A count short of length means the rest could not be written (a full
+  // disk); LastSystemError() then says why.
   virtual int32_t Write(FileHandle h, const void* src, uint32_t length) = 0;
   // Reads or writes at a file offset in one call (the file position is left
   // undefined). By default a Seek followed by Read / Write, so a seam that
@@ -51,11 +58,17 @@ class FileApi {
   }
   // Size of an open file, or -1.
   virtual int32_t Length(FileHandle h) = 0;
+  // Cuts an open file to length bytes (or extends it with zeros). 0 or -1.
+  virtual int Truncate(FileHandle h, int32_t length) = 0;
   virtual int Close(FileHandle h) = 0;
   // Returns 0 on success, -1 on failure.
   virtual int Delete(const std::string& path) = 0;
-  // Error number of the last failing call: kErrFileNotFound, kErrAccessDenied, kErrOther.
+  // Error number of the last failing call: kErrFileNotFound, kErrAccessDenied,
+  // kErrNotRegularFile, kErrOther.
   virtual int LastError() const = 0;
+  // The host's own error number (errno) of the last failing call or short
+  // write, for messages; 0 when there is none.
+  virtual int LastSystemError() const = 0;
 };
 
 // The host implementation: POSIX calls, "deny read and write" as an
@@ -87,9 +100,11 @@ class FileApiWrapper : public FileApi {
     return inner_.Write(h, src, length);
   }
   int32_t Length(FileHandle h) override { return inner_.Length(h); }
+  int Truncate(FileHandle h, int32_t length) override { return inner_.Truncate(h, length); }
   int Close(FileHandle h) override { return inner_.Close(h); }
   int Delete(const std::string& path) override { return inner_.Delete(path); }
   int LastError() const override { return inner_.LastError(); }
+  int LastSystemError() const override { return inner_.LastSystemError(); }
 
  protected:
   FileApi& inner_;

@@ -70,7 +70,7 @@ BlockCache::BlockCache(int32_t slots) : capacity_(slots) {
 BlockCache::~BlockCache() {
   for (int32_t i = 0; i < static_cast<int32_t>(slots_.size()); ++i) {
     if (slots_[i].state != SlotState::kEmpty) {
-      FlushSlot(i);
+      (void)FlushSlot(i);
       Empty(i);
     }
   }
@@ -220,15 +220,41 @@ void BlockCache::Touch(int32_t i) {
   }
 }
 
-void BlockCache::FlushSlot(int32_t i) {
-  if (i < 0 || i >= static_cast<int32_t>(slots_.size())) return;
+Status BlockCache::FlushSlot(int32_t i) {
+  if (i < 0 || i >= static_cast<int32_t>(slots_.size())) return kOk;
   CacheSlot& s = slots_[i];
+  Status result = kOk;
   if (s.state == SlotState::kDirty) {
-    // A failing write-back is not reported: the index file will be found
-    // dirty (or inconsistent) and rebuilt.
-    dos::Files().WriteAt(s.handle, s.buffer.get(), s.length, s.offset);
+    dos::FileApi& files = dos::Files();
+    if (files.WriteAt(s.handle, s.buffer.get(), s.length, s.offset) !=
+        static_cast<int32_t>(s.length)) {
+      NoteFailure(s.handle, files.LastSystemError());
+      result = kIoError;
+    }
   }
   if (s.state != SlotState::kEmpty) s.state = SlotState::kClean;
+  return result;
+}
+
+void BlockCache::NoteFailure(dos::FileHandle h, int error) {
+  for (const Failed& f : failed_) {
+    if (f.handle == h) return;  // the first reason is the one to tell
+  }
+  failed_.push_back({h, error});
+}
+
+Status BlockCache::Failure(dos::FileHandle h) const {
+  for (const Failed& f : failed_) {
+    if (f.handle == h) return kIoError;
+  }
+  return kOk;
+}
+
+int BlockCache::FailureErrno(dos::FileHandle h) const {
+  for (const Failed& f : failed_) {
+    if (f.handle == h) return f.error;
+  }
+  return 0;
 }
 
 // Empties slot i (a large pool keeps its buffer for the next range, so a
@@ -261,13 +287,17 @@ void BlockCache::GiveBack(int32_t i) {
   std::push_heap(empties_.begin(), empties_.end(), std::greater<>());
 }
 
-void BlockCache::ReleaseHandle(dos::FileHandle h) {
+Status BlockCache::ReleaseHandle(dos::FileHandle h, int* error) {
   for (int32_t i = 0; i < static_cast<int32_t>(slots_.size()); ++i) {
     if (slots_[i].state != SlotState::kEmpty && slots_[i].handle == h) {
-      FlushSlot(i);
+      (void)FlushSlot(i);
       Empty(i);
     }
   }
+  const Status result = Failure(h);
+  if (error) *error = FailureErrno(h);
+  std::erase_if(failed_, [h](const Failed& f) { return f.handle == h; });
+  return result;
 }
 
 // Calls visit(i) for every live slot of h that may touch [offset, offset +
@@ -313,7 +343,7 @@ void BlockCache::EvictOverlapping(dos::FileHandle h, int32_t offset, uint32_t le
   more.insert(more.end(), doomed, doomed + n);
   std::sort(more.begin(), more.end());
   for (int32_t i : more) {
-    FlushSlot(i);
+    (void)FlushSlot(i);
     Empty(i);
   }
 }
@@ -353,7 +383,7 @@ int32_t BlockCache::ChooseSlot() {
       if (slots_[i].stamp < slots_[victim].stamp) victim = i;
     }
   }
-  FlushSlot(victim);
+  (void)FlushSlot(victim);
   Empty(victim);
   std::pop_heap(empties_.begin(), empties_.end(), std::greater<>());
   empties_.pop_back();

@@ -27,6 +27,13 @@
 // Bytes reach the file only at these write-back points: a victim, an evicted
 // slot, ReleaseHandle / CloseHandle of its handle, and the pool's end. Each
 // write-back is one positioned write of the slot's range.
+//
+// A write-back the file refuses (a full disk, an I/O error) is kept: the
+// handle's failure stays on record (sticky) until ReleaseHandle hands it to
+// the file's owner, and every write through that handle answers it, so the
+// index file learns of it at its next change or at the latest when it is
+// closed, and keeps its dirty mark. The slot still goes Clean or Empty as
+// the write-back points say: its bytes cannot be kept for ever.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +42,7 @@
 #include <vector>
 
 #include "dos/FileApi.h"
+#include "store/Status.h"
 
 namespace store {
 
@@ -92,11 +100,17 @@ class BlockCache {
   const uint8_t* Peek(dos::FileHandle h, int32_t offset, uint16_t length);
   // Cached write: changes memory only and returns src.size().
   int16_t Write(dos::FileHandle h, std::span<const uint8_t> src, int32_t offset);
-  // If slot i is Dirty, writes it to its file; then it is Clean.
-  void FlushSlot(int32_t i);
+  // If slot i is Dirty, writes it to its file; then it is Clean. kOk, or
+  // kIoError when the file refused the bytes (kept as the handle's failure).
+  Status FlushSlot(int32_t i);
   // Writes back, releases and empties every slot of handle h (slot order);
-  // the handle stays open.
-  void ReleaseHandle(dos::FileHandle h);
+  // the handle stays open. kOk, or kIoError when any write-back of h failed
+  // since the handle was last released (error, when given, receives the
+  // host's error number); the failure is then forgotten.
+  Status ReleaseHandle(dos::FileHandle h, int* error = nullptr);
+  // The failure kept for h: kOk, or kIoError with the host's error number.
+  Status Failure(dos::FileHandle h) const;
+  int FailureErrno(dos::FileHandle h) const;
 
   int32_t SlotCount() const { return capacity_; }
   // REQUIRES: 0 <= i < SlotCount().
@@ -153,6 +167,12 @@ class BlockCache {
   std::vector<int32_t> wide_;     // slots whose range crosses a bucket boundary
   BucketMap buckets_;
   int32_t use_head_ = -1, use_tail_ = -1;  // least and most recently used
+  struct Failed {
+    dos::FileHandle handle;
+    int error;  // errno of the refused write-back
+  };
+  void NoteFailure(dos::FileHandle h, int error);
+  std::vector<Failed> failed_;  // at most one entry per handle
   uint32_t stamp_counter_ = 0;
 };
 

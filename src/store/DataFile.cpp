@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "store/BlockCache.h"
@@ -51,9 +52,44 @@ int16_t DataFile::ReadAt(int32_t offset, std::span<uint8_t> dest) {
   return CachedRead(mode_, handle_, dest, offset);
 }
 
-int16_t DataFile::WriteAt(int32_t offset, std::span<const uint8_t> src) {
-  BeforeWrite();
-  return CachedWrite(mode_, handle_, src, offset);
+Status DataFile::WriteAt(int32_t offset, std::span<const uint8_t> src) {
+  if (const Status before = BeforeWrite(); before != kOk) return before;
+  const int16_t taken = CachedWrite(mode_, handle_, src, offset);
+  if (taken != static_cast<int16_t>(src.size())) {
+    return IoFailure("write", dos::Files().LastSystemError());
+  }
+  // A cached write only changes memory; a write-back the file refused
+  // earlier (this write's victim, say) is answered here.
+  if (mode_ == AccessMode::kCached) {
+    if (BlockCache* pool = BlockCache::Pool(); pool && pool->Failure(handle_) != kOk) {
+      return IoFailure("write", pool->FailureErrno(handle_));
+    }
+  }
+  return kOk;
+}
+
+Status DataFile::NoteFailure(Status status, std::string text) {
+  if (status == kIoError) failed_since_open_ = true;
+  if (pending_failure_ == kOk) {
+    pending_failure_ = status;
+    failure_text_ = std::move(text);
+  }
+  return status;
+}
+
+Status DataFile::IoFailure(const char* action, int error) {
+  std::string reason = error != 0 ? std::strerror(error) : "the disk took only part of it";
+  return NoteFailure(kIoError, "Cannot " + std::string(action) + " " + file_name_ + ": " + reason);
+}
+
+Status DataFile::TakeFailure() {
+  const Status s = pending_failure_;
+  pending_failure_ = kOk;
+  return s;
+}
+
+uint16_t DataFile::LoadedSlotStatus() const {
+  return bytes::GetU16(scratch_, 0);
 }
 
 void DataFile::AdoptHandle(dos::FileHandle h) {
@@ -96,10 +132,12 @@ Status DataFile::Open() {
       }
       std::this_thread::sleep_for(kRetryPause);
     } else {
-      open_failure_ = OpenFailure::kOther;
+      open_failure_ =
+          err == dos::kErrNotRegularFile ? OpenFailure::kNotRegularFile : OpenFailure::kOther;
       return kFailed;
     }
   }
+  failed_since_open_ = false;
   uint8_t word[2] = {0xFF, 0xFF};
   ReadAt(0, word);
   if (bytes::GetU16(word, 0) != static_cast<uint16_t>(slot_size_)) {
@@ -116,32 +154,43 @@ Status DataFile::Create() {
   if (h == dos::kNoHandle) return kFailed;
   handle_ = h;
   owns_handle_ = true;
+  failed_since_open_ = false;
   uint8_t header[6];
   bytes::PutU16(header, 0, static_cast<uint16_t>(slot_size_));
   bytes::PutI32(header, 2, -1);
-  WriteAt(0, std::span<const uint8_t>(header, 2));
-  WriteAt(kFreeHeadOffset, std::span<const uint8_t>(header + 2, 4));
-  InitNewFile();
+  Status s = WriteAt(0, std::span<const uint8_t>(header, 2));
+  if (s == kOk) s = WriteAt(kFreeHeadOffset, std::span<const uint8_t>(header + 2, 4));
+  if (s == kOk) InitNewFile();
   // Closing writes the new file's cached bytes, so it is complete on disk
   // before Open looks at it.
-  ReleaseHandle();
+  const bool failed = failed_since_open_;
+  (void)ReleaseHandle();
   handle_ = dos::kNoHandle;
   current_record_ = kNone;
+  if (failed || failed_since_open_) {
+    // A header that did not reach the disk would be refused by every later
+    // Open; a file that is not there is created again instead.
+    (void)dos::Files().Delete(file_name_);
+    return kFailed;
+  }
   return kOk;
 }
 
-void DataFile::Close() {
-  if (!IsOpen()) return;
+Status DataFile::Close() {
+  if (!IsOpen()) return kOk;
   current_record_ = kNone;
-  if (owns_handle_) {
-    ReleaseHandle();
-  }
+  Status s = kOk;
+  if (owns_handle_) s = ReleaseHandle();
   handle_ = dos::kNoHandle;
+  return s;
 }
 
-void DataFile::ReleaseHandle() {
-  CloseHandle(mode_, handle_);
+Status DataFile::ReleaseHandle() {
+  int error = 0;
+  const Status s = CloseHandle(mode_, handle_, &error);
+  if (s != kOk) (void)IoFailure("write", error);
   handle_ = dos::kNoHandle;
+  return s;
 }
 
 void DataFile::FillImage() {
@@ -158,47 +207,81 @@ int32_t DataFile::SlotCount() const {
 }
 
 Status DataFile::Append() {
-  if (!IsOpen()) return kFailed;
+  if (!IsOpen()) return kNotOpen;
   FillImage();
   uint8_t word[4];
   bytes::PutI32(word, 0, -1);
-  ReadAt(kFreeHeadOffset, word);
+  if (ReadAt(kFreeHeadOffset, word) != 4) return IoFailure("read", dos::Files().LastSystemError());
   const int32_t head = bytes::GetI32(word, 0);
+  // A data file's length is the truth about its slots (the cache may hold
+  // index nodes the disk has not seen yet, so index files trust the head).
+  const int32_t old_length = mode_ == AccessMode::kDirect ? dos::Files().Length(handle_) : -1;
+  if (mode_ == AccessMode::kDirect && old_length < 0) {
+    return IoFailure("read", dos::Files().LastSystemError());
+  }
+  const int32_t slots = old_length < kHeaderSize ? 0 : (old_length - kHeaderSize) / slot_size_;
   RecordNo n;
   int32_t new_head;
+  uint8_t free_slot[6] = {0, 0, 0, 0, 0, 0};
+  bool reused = false;
   if (head >= 0) {
-    uint8_t free_slot[6] = {0, 0, 0, 0, 0, 0};
     if (ValidSlot(head, slot_size_)) ReadAt(SlotOffset(head), free_slot);
     n = head;
     new_head = bytes::GetI32(free_slot, 2);
-    if (mode_ == AccessMode::kDirect && bytes::GetU16(free_slot, 0) != kFreeSlot) {
-      // The head names a slot that is not free: a crash came between the
-      // two writes of an Append. Growing the file never overwrites a record;
-      // the rest of the damaged stack is given up.
-      n = SlotCount();
+    reused = true;
+    if (mode_ == AccessMode::kDirect &&
+        (bytes::GetU16(free_slot, 0) != kFreeSlot || head >= slots)) {
+      // The head names a slot that is not free (or not there): a crash came
+      // between the two writes of an Append, or the file is damaged.
+      // Growing the file never overwrites a record; the rest of the damaged
+      // stack is given up.
+      n = slots;
       new_head = ~(n + 1);
+      reused = false;
     }
   } else {
-    n = ~head;
-    // A data file longer than its slot count says holds a record whose
-    // Append was cut short before the head was written; keep it.
-    if (mode_ == AccessMode::kDirect) n = std::max(n, SlotCount());
+    // In a data file the length decides: a head that counts more slots
+    // than the file holds (a file cut short) must not leave a gap of zero
+    // "records", and a longer file holds a record whose Append was cut
+    // short before the head was written, which is kept.
+    n = mode_ == AccessMode::kDirect ? slots : ~head;
     new_head = ~(n + 1);
   }
-  if (!ValidSlot(n, slot_size_)) return kFailed;
-  WriteAt(SlotOffset(n), scratch_);
-  bytes::PutI32(word, 0, new_head);
-  WriteAt(kFreeHeadOffset, word);
+  if (!ValidSlot(n, slot_size_)) return NoteFailure(kFailed, FileName() + " is full");
+  Status s = WriteAt(SlotOffset(n), scratch_);
+  if (s == kOk) {
+    bytes::PutI32(word, 0, new_head);
+    s = WriteAt(kFreeHeadOffset, word);
+  }
+  if (s != kOk) {
+    UndoAppend(n, reused, free_slot, old_length);
+    current_record_ = kNone;
+    return s;
+  }
   current_record_ = n;
   return kOk;
 }
 
+// Puts a data file back as it was before a failed Append: a grown file is
+// cut back to its old length, a reused free slot gets its free mark and
+// link again. Index files need nothing: they keep their dirty mark and are
+// rebuilt.
+void DataFile::UndoAppend(RecordNo n, bool reused, std::span<const uint8_t> freeSlot,
+                          int32_t oldLength) {
+  if (mode_ != AccessMode::kDirect) return;
+  if (!reused) {
+    if (dos::Files().Length(handle_) > oldLength) (void)dos::Files().Truncate(handle_, oldLength);
+    return;
+  }
+  (void)CachedWrite(mode_, handle_, freeSlot, SlotOffset(n));
+}
+
 Status DataFile::Rewrite() {
-  if (!IsOpen() || current_record_ == kNone) return kFailed;
+  if (!IsOpen()) return kNotOpen;
+  if (current_record_ == kNone) return kFailed;
   if (!ValidSlot(current_record_, slot_size_)) return kFailed;
   FillImage();
-  WriteAt(SlotOffset(current_record_), scratch_);
-  return kOk;
+  return WriteAt(SlotOffset(current_record_), scratch_);
 }
 
 Status DataFile::Read(RecordNo n) {
@@ -207,7 +290,9 @@ Status DataFile::Read(RecordNo n) {
   if (n == kNone || !ValidSlot(n, slot_size_)) return kFailed;
   // A record number past the end (a damaged index) loads nothing: the
   // fields keep their values and the caller hears of it.
-  if (ReadAt(SlotOffset(n), scratch_) != slot_size_) return kFailed;
+  const int16_t got = ReadAt(SlotOffset(n), scratch_);
+  if (got < 0) return IoFailure("read", dos::Files().LastSystemError());
+  if (got != slot_size_) return kFailed;
   LoadFields(std::span<const uint8_t>(scratch_).subspan(2));
   return kOk;
 }
@@ -217,7 +302,9 @@ Status DataFile::ReadNext() {
   for (;;) {
     ++current_record_;
     if (!ValidSlot(current_record_, slot_size_)) return kFailed;
-    if (ReadAt(SlotOffset(current_record_), scratch_) != slot_size_) return kFailed;
+    const int16_t got = ReadAt(SlotOffset(current_record_), scratch_);
+    if (got < 0) return IoFailure("read", dos::Files().LastSystemError());
+    if (got != slot_size_) return kFailed;
     if (bytes::GetU16(scratch_, 0) != kFreeSlot) break;
   }
   LoadFields(std::span<const uint8_t>(scratch_).subspan(2));
@@ -227,18 +314,31 @@ Status DataFile::ReadNext() {
 Status DataFile::Free() {
   if (!IsOpen() || current_record_ == kNone) return kFailed;
   if (!ValidSlot(current_record_, slot_size_)) return kFailed;
+  const RecordNo n = current_record_;
+  current_record_ = kNone;
   uint8_t word[4];
   bytes::PutI32(word, 0, -1);
-  ReadAt(kFreeHeadOffset, word);
+  if (ReadAt(kFreeHeadOffset, word) != 4) return IoFailure("read", dos::Files().LastSystemError());
+  // Data files keep the slot's first bytes to put back should the head
+  // not be written; index files are rebuilt instead, and their cache sees
+  // only the traffic it always did.
+  uint8_t old[6] = {0, 0, 0, 0, 0, 0};
+  const bool direct = mode_ == AccessMode::kDirect;
+  if (direct && ReadAt(SlotOffset(n), old) != 6) {
+    return IoFailure("read", dos::Files().LastSystemError());
+  }
   uint8_t freed[6];
   bytes::PutU16(freed, 0, kFreeSlot);
   std::copy(word, word + 4, freed + 2);
   // The slot is marked free before the head names it: a crash between the
   // two writes loses a free slot, never a live record.
-  WriteAt(SlotOffset(current_record_), freed);
-  bytes::PutI32(word, 0, current_record_);
-  WriteAt(kFreeHeadOffset, word);
-  current_record_ = kNone;
+  if (const Status s = WriteAt(SlotOffset(n), freed); s != kOk) return s;
+  bytes::PutI32(word, 0, n);
+  if (const Status s = WriteAt(kFreeHeadOffset, word); s != kOk) {
+    // The record stays: its slot gets its old first bytes back.
+    if (direct) (void)CachedWrite(mode_, handle_, old, SlotOffset(n));
+    return s;
+  }
   return kOk;
 }
 

@@ -25,6 +25,16 @@
 //   2                    4          free: link to the next free slot, with the
 //                                   meaning of the header's free-stack head
 // A new data file is 6 bytes long; freeing a slot writes only its first 6.
+//
+// Failures: every operation that writes answers whether the bytes reached
+// the file (kIoError when not) and keeps the first failure since it was
+// last taken (TakeFailure) with a one-line text naming the file and the
+// reason, for the owner to report. An Append that cannot write its whole
+// slot and the new head leaves the file as it was. Open mends what a torn
+// Append or a cut leaves behind in a direct-access data file: a tail that is
+// not a whole slot is cut off, and a free-stack head that disagrees with the
+// file's length is set from the length (DataFileRepair.h); each mend is said
+// through ReportRepair.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +61,7 @@ enum class OpenFailure : int16_t {
   kHeldByOtherProgram,  // access denied for longer than the retry limit
   kWrongSlotSize,       // first word is not this file's slot size
   kCannotCreate,        // missing and could not be created
+  kNotRegularFile,      // a folder, FIFO or device stands in its place
   kOther,
 };
 
@@ -75,24 +86,36 @@ class DataFile {
   // closes it again so the new file is complete on disk. 0 or -1.
   Status Create();
   // Closes the file (writing back its cached bytes if the object owns the
-  // handle); no current record afterwards.
-  void Close();
+  // handle); no current record afterwards. kIoError (noted) when cached
+  // bytes could not be written back.
+  Status Close();
 
   // Stores the fields as a new record (a freed slot if any, else a new one);
-  // the record number is left in CurrentRecord(). -1 when the file is closed.
+  // the record number is left in CurrentRecord(). kNotOpen when the file is
+  // closed; kIoError when the slot or the head could not be written, the
+  // file then as it was.
   [[nodiscard]] Status Append();
-  // Writes the fields over the current record. -1 without one.
+  // Writes the fields over the current record. -1 without one; kIoError.
   [[nodiscard]] Status Rewrite();
   // Loads record n. -1 when the file is closed or n is kNone; while the file
   // is open the current record becomes n either way.
   Status Read(RecordNo n);
   // Loads the next live record after the current one (from record 0 when
   // there is none). -1 at the end, leaving the current record one past the
-  // last slot.
+  // last slot; kIoError when the file cannot be read.
   Status ReadNext();
   // Frees the current record's slot (pushes it on the free stack); no
-  // current record afterwards. -1 when closed or without a current record.
-  Status Free();
+  // current record afterwards. -1 when closed or without a current record;
+  // kIoError when the slot or head could not be written (the record then
+  // stays, as far as the file lets it be restored).
+  [[nodiscard]] Status Free();
+
+  // The first failure since the last call (kOk when none), which is then
+  // forgotten; FailureText() keeps its one-line description.
+  Status TakeFailure();
+  const std::string& FailureText() const { return failure_text_; }
+  // True when a write of this file failed since it was opened.
+  bool FailedSinceOpen() const { return failed_since_open_; }
 
   bool IsOpen() const { return handle_ != dos::kNoHandle; }
   dos::FileHandle Handle() const { return handle_; }
@@ -123,14 +146,23 @@ class DataFile {
   // brand-new file.
   virtual void InitNewFile();
   // Called before any write of this object reaches CachedWrite; index files
-  // put their dirty mark on the disk here.
-  virtual void BeforeWrite() {}
+  // put their dirty mark on the disk here. A failure stops the write.
+  virtual Status BeforeWrite() { return kOk; }
   // Gives up the handle: writes back its cached bytes and closes it when
-  // owned. Index files clear their dirty mark in between.
-  virtual void ReleaseHandle();
+  // owned. Index files clear their dirty mark in between, once every
+  // write-back succeeded. kIoError (noted) when a write-back failed.
+  virtual Status ReleaseHandle();
 
   int16_t ReadAt(int32_t offset, std::span<uint8_t> dest);
-  int16_t WriteAt(int32_t offset, std::span<const uint8_t> src);
+  // kOk when all of src was taken; otherwise the failure is noted (kIoError).
+  [[nodiscard]] Status WriteAt(int32_t offset, std::span<const uint8_t> src);
+  // Notes a failure (the first one since the last TakeFailure is kept) and
+  // answers status. IoFailure builds "Cannot write NAME: reason".
+  Status NoteFailure(Status status, std::string text);
+  Status IoFailure(const char* action, int error);
+  void SetFailedSinceOpen(bool failed) { failed_since_open_ = failed; }
+  // Status word of the slot the last Read / ReadNext loaded.
+  uint16_t LoadedSlotStatus() const;
   int32_t SlotOffset(RecordNo n) const { return kHeaderSize + n * slot_size_; }
   void SetCurrentRecord(RecordNo n) { current_record_ = n; }
   // Takes over another object's open handle without owning it.
@@ -140,6 +172,7 @@ class DataFile {
 
  private:
   void FillImage();
+  void UndoAppend(RecordNo n, bool reused, std::span<const uint8_t> freeSlot, int32_t oldLength);
 
   std::string file_name_;
   AccessMode mode_;
@@ -151,6 +184,9 @@ class DataFile {
   RecordNo current_record_ = kNone;
   OpenFailure open_failure_ = OpenFailure::kNone;
   bool created_by_open_ = false;
+  Status pending_failure_ = kOk;
+  std::string failure_text_;
+  bool failed_since_open_ = false;
 };
 
 }  // namespace store

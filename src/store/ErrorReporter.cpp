@@ -15,8 +15,13 @@ class StandardErrorReporter : public ErrorReporter {
 };
 
 ErrorReporter* installed = nullptr;
+bool ending = false;
 
 }  // namespace
+
+void ErrorReporter::ReportRepair(std::string_view text) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+}
 
 ErrorReporter& Reporter() {
   static StandardErrorReporter standard;
@@ -28,9 +33,19 @@ void SetErrorReporter(ErrorReporter* reporter) {
 }
 
 void ReportError(std::string_view text) {
+  if (ending) {
+    std::fprintf(stderr, "System Error: %.*s\n", static_cast<int>(text.size()), text.data());
+    return;
+  }
   ErrorReporter& reporter = Reporter();
   reporter.ReportError(text);
+  ending = true;
   reporter.EndProgram();
+  ending = false;
+}
+
+void ReportRepair(std::string_view text) {
+  Reporter().ReportRepair(text);
 }
 
 }  // namespace store

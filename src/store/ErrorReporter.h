@@ -21,6 +21,10 @@ class ErrorReporter {
   virtual void ReportError(std::string_view text) = 0;
   // Ends the program after a reported fatal error.
   virtual void EndProgram() = 0;
+  // Says what the store mended in a file it opened (a torn record cut off,
+  // a header set right, an index file rebuilt); the program goes on. The
+  // default writes the line to standard error.
+  virtual void ReportRepair(std::string_view text);
 };
 
 // The installed reporter; the default writes to standard error and exits
@@ -30,7 +34,11 @@ ErrorReporter& Reporter();
 void SetErrorReporter(ErrorReporter* reporter);
 
 // Reports text as a fatal error and ends the program (through the installed
-// reporter, so it may return in tests).
+// reporter, so it may return in tests). A fatal error met while the program
+// is already ending on one (tables flushed on the way out, say) is only
+// written to standard error.
 void ReportError(std::string_view text);
+// Says what was mended, through the installed reporter.
+void ReportRepair(std::string_view text);
 
 }  // namespace store

@@ -19,10 +19,12 @@ int16_t CachedWrite(AccessMode mode, dos::FileHandle h, std::span<const uint8_t>
       dos::Files().WriteAt(h, src.data(), static_cast<uint32_t>(src.size()), offset));
 }
 
-void CloseHandle(AccessMode mode, dos::FileHandle h) {
+Status CloseHandle(AccessMode mode, dos::FileHandle h, int* error) {
   BlockCache* pool = BlockCache::Pool();
-  if (mode == AccessMode::kCached && pool) pool->ReleaseHandle(h);
+  Status s = kOk;
+  if (mode == AccessMode::kCached && pool) s = pool->ReleaseHandle(h, error);
   dos::Files().Close(h);
+  return s;
 }
 
 }  // namespace store

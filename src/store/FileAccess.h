@@ -11,6 +11,7 @@
 #include <span>
 
 #include "dos/FileApi.h"
+#include "store/Status.h"
 
 namespace store {
 
@@ -23,7 +24,8 @@ int16_t CachedRead(AccessMode mode, dos::FileHandle h, std::span<uint8_t> dest, 
 int16_t CachedWrite(AccessMode mode, dos::FileHandle h, std::span<const uint8_t> src,
                     int32_t offset);
 // Cached files: every slot of the handle is written back and emptied. Then,
-// for any file, the handle is closed.
-void CloseHandle(AccessMode mode, dos::FileHandle h);
+// for any file, the handle is closed. kIoError when a write-back of the
+// handle failed (now or earlier, see BlockCache).
+Status CloseHandle(AccessMode mode, dos::FileHandle h, int* error = nullptr);
 
 }  // namespace store

@@ -49,15 +49,21 @@ void IndexFile::InitNewFile() {
   InitIndex();
 }
 
-void IndexFile::BeforeWrite() {
-  MarkDirty();
+Status IndexFile::BeforeWrite() {
+  return MarkDirty();
 }
 
-void IndexFile::MarkDirty() {
+Status IndexFile::MarkDirty() {
   IndexFile& owner = Owner();
-  if (owner.marked_ || !owner.IsOpen()) return;
+  if (owner.marked_ || !owner.IsOpen()) return kOk;
+  if (const Status s = owner.WriteDirtyMark(kDirtyMark); s != kOk) {
+    // Without the mark on the disk no change may follow: a crash would
+    // leave an index file that looks sound.
+    if (&owner != this) (void)NoteFailure(s, owner.FailureText());
+    return s;
+  }
   owner.marked_ = true;
-  owner.WriteDirtyMark(kDirtyMark);
+  return kOk;
 }
 
 bool IndexFile::DirtyMarked() const {
@@ -66,10 +72,14 @@ bool IndexFile::DirtyMarked() const {
 
 // The mark bypasses the cache: it must be on the disk before any cached
 // change can be, and gone only after the last one is.
-void IndexFile::WriteDirtyMark(uint32_t value) {
+Status IndexFile::WriteDirtyMark(uint32_t value) {
   uint8_t word[4];
   bytes::PutU32(word, 0, value);
-  dos::Files().WriteAt(Handle(), word, 4, kDirtyMarkOffset);
+  dos::FileApi& files = dos::Files();
+  if (files.WriteAt(Handle(), word, 4, kDirtyMarkOffset) != 4) {
+    return IoFailure("write", files.LastSystemError());
+  }
+  return kOk;
 }
 
 bool IndexFile::ReadDirtyMark() {
@@ -78,14 +88,31 @@ bool IndexFile::ReadDirtyMark() {
   return bytes::GetU32(word, 0) != 0;
 }
 
-void IndexFile::ReleaseHandle() {
-  if (BlockCache* pool = BlockCache::Pool()) pool->ReleaseHandle(Handle());
-  if (marked_) {
-    WriteDirtyMark(0);
-    marked_ = false;
-  }
+// The dirty mark goes only once every cached byte of the file is on the
+// disk: a write-back refused now or earlier, or any failure met in this
+// file since it was opened, leaves the mark for the next start's rebuild.
+Status IndexFile::ReleaseHandle() {
+  Status s = kOk;
+  int error = 0;
+  if (BlockCache* pool = BlockCache::Pool()) s = pool->ReleaseHandle(Handle(), &error);
+  if (s != kOk) (void)IoFailure("write", error);
+  if (marked_ && s == kOk && !FailedSinceOpen()) s = WriteDirtyMark(0);
+  marked_ = false;
   dos::Files().Close(Handle());
   ForgetHandle();
+  return s;
+}
+
+Status IndexFile::Damage(const std::string& what) {
+  (void)NoteFailure(kDamaged, FileName() + " is damaged (" + what + ")");
+  // The next start rebuilds a file that carries the mark.
+  (void)MarkDirty();
+  return Failed(kDamaged);
+}
+
+Status IndexFile::Failed(Status s) {
+  Owner().SetFailedSinceOpen(true);
+  return s;
 }
 
 // Opens index 0's file. Anything that cannot be trusted as this index file
@@ -104,6 +131,11 @@ bool IndexFile::OpenChecked() {
     if (Create() != kOk || Open() != kOk) return false;
   }
   return true;
+}
+
+void IndexFile::CountNodes() {
+  const int32_t length = IsOpen() ? dos::Files().Length(Handle()) : -1;
+  nodes_ = length < kHeaderSize ? 0 : (length - kHeaderSize) / kHeaderSize;
 }
 
 Status IndexFile::Recreate() {
@@ -128,16 +160,17 @@ Status IndexFile::Reopen() {
   return kOk;
 }
 
-void IndexFile::InitIndex() {
+Status IndexFile::InitIndex() {
   created_ = true;
   node_.Reset(IndexNode::kLeaf);
-  if (AppendNode() != kOk) return;
+  if (const Status s = AppendNode(); s != kOk) return s;
   root_ = first_leaf_ = CurrentRecord();
-  WriteRoot(root_);
-  WriteFirstLeaf(first_leaf_);
+  if (const Status s = WriteRoot(root_); s != kOk) return s;
+  return WriteFirstLeaf(first_leaf_);
 }
 
 void IndexFile::ReadPointers() {
+  if (first_ == nullptr) CountNodes();
   uint8_t word[4];
   bytes::PutI32(word, 0, kNone);
   ReadAt(RootOffset(), word);
@@ -147,23 +180,39 @@ void IndexFile::ReadPointers() {
   first_leaf_ = bytes::GetI32(word, 0);
 }
 
-void IndexFile::WriteHeaderWord(int32_t offset, int32_t value) {
+Status IndexFile::WriteHeaderWord(int32_t offset, int32_t value) {
   uint8_t word[4];
   bytes::PutI32(word, 0, value);
-  WriteAt(offset, word);
+  return WriteAt(offset, word);
 }
 
-void IndexFile::WriteRoot(int32_t n) {
-  WriteHeaderWord(RootOffset(), n);
+Status IndexFile::WriteRoot(int32_t n) {
+  return WriteHeaderWord(RootOffset(), n);
 }
-void IndexFile::WriteFirstLeaf(int32_t n) {
-  WriteHeaderWord(FirstLeafOffset(), n);
+Status IndexFile::WriteFirstLeaf(int32_t n) {
+  return WriteHeaderWord(FirstLeafOffset(), n);
 }
 
+// Every node number comes from the file itself, so each one is checked
+// before it is followed: inside the file, a node in use, a sane image.
 Status IndexFile::ReadNode(int32_t n) {
+  SetCurrentRecord(kNone);
+  if (n < 0 || n >= Owner().nodes_) {
+    return Damage("node " + std::to_string(n) + " lies outside the file's " +
+                  std::to_string(Owner().nodes_) + " nodes");
+  }
   if (Read(n) != kOk) {
     SetCurrentRecord(kNone);
-    return kFailed;
+    if (const Status s = TakeFailure(); s != kOk) return NoteFailure(s, FailureText());
+    return Damage("node " + std::to_string(n) + " cannot be read");
+  }
+  if (LoadedSlotStatus() == kFreeSlot) {
+    SetCurrentRecord(kNone);
+    return Damage("node " + std::to_string(n) + " is free but still in use");
+  }
+  if (!node_.Sane()) {
+    SetCurrentRecord(kNone);
+    return Damage("node " + std::to_string(n) + " holds an entry count or kind out of range");
   }
   return kOk;
 }
@@ -177,18 +226,23 @@ Status IndexFile::RewriteNode() {
   return Rewrite();
 }
 Status IndexFile::AppendNode() {
-  return Append();
+  const Status s = Append();
+  if (s == kOk) Owner().nodes_ = std::max(Owner().nodes_, CurrentRecord() + 1);
+  return s;
 }
 
 void IndexFile::Rewind() {
   path_depth_ = -1;
+  hops_ = 0;
   if (!IsOpen()) return;
-  ReadNode(first_leaf_);
+  (void)ReadNode(first_leaf_);
 }
 
 RecordNo IndexFile::Find(std::span<const uint8_t> key) {
   assert(key.size() >= static_cast<size_t>(key_length_));
   path_depth_ = -1;
+  hops_ = 0;
+  find_status_ = kOk;
   if (!IsOpen()) return kNone;
   int32_t n = root_;
   for (;;) {
@@ -196,11 +250,13 @@ RecordNo IndexFile::Find(std::span<const uint8_t> key) {
     if (path_depth_ + 1 >= kMaxDepth) {
       path_depth_ = -1;
       SetCurrentRecord(kNone);
+      find_status_ = Damage("the branches of index " + std::to_string(index_no_) + " loop");
       return kNone;
     }
     path_[++path_depth_] = n;
-    if (ReadNode(n) != kOk) {
+    if (const Status s = ReadNode(n); s != kOk) {
       path_depth_ = -1;
+      find_status_ = s;
       return kNone;
     }
     const int32_t r = node_.Locate(key);
@@ -230,18 +286,24 @@ std::span<const uint8_t> IndexFile::CursorKey() const {
 
 Status IndexFile::Insert(RecordNo recordNo, std::span<const uint8_t> key) {
   assert(key.size() >= static_cast<size_t>(key_length_));
-  if (!IsOpen()) return kFailed;
+  if (!IsOpen()) return kNotOpen;
   Find(key);
-  if (!HasNode()) return kFailed;
+  if (find_status_ != kOk) return Failed(find_status_);
+  if (!HasNode()) return Failed(Damage("index " + std::to_string(index_no_) + " has no leaf"));
+  if (!node_.IsLeaf()) {
+    return Failed(
+        Damage("a search in index " + std::to_string(index_no_) + " ends in an empty branch"));
+  }
   const Status s = node_.InsertEntry(recordNo, key);
   if (s == kDuplicateKey) return kDuplicateKey;
-  if (s != kOk && s != kNodeFull) return kFailed;
-  (void)RewriteNode();
+  if (s != kOk && s != kNodeFull) return Failed(Damage("a leaf refuses an entry"));
+  if (const Status w = RewriteNode(); w != kOk) return Failed(w);
   if (s == kNodeFull) {
-    Split();
+    if (const Status w = Split(); w != kOk) return Failed(w);
     // The split leaves some other node in memory; come back to the new key
     // so that the cursor and path describe it, as they do without a split.
     Find(key);
+    if (find_status_ != kOk) return Failed(find_status_);
   }
   return kOk;
 }
@@ -261,43 +323,44 @@ void IndexFile::LocateChild(std::span<const uint8_t> key, int32_t child) {
   }
 }
 
-void IndexFile::Split() {
+Status IndexFile::Split() {
   std::vector<uint8_t> left(IndexNode::kImageSize), right(IndexNode::kImageSize);
   std::vector<uint8_t> kl(static_cast<size_t>(key_length_)), kr(kl.size()), sep(kl.size());
   for (int16_t i = path_depth_; i >= 0; --i) {
     const int32_t c = path_[i];
-    if (ReadNode(c) != kOk) return;
+    if (const Status s = ReadNode(c); s != kOk) return s;
+    if (node_.Count() < 2) return Damage("a node to split holds fewer than two entries");
     node_.SplitInto(left, right);
 
     node_.Load(right);
     const int32_t old_next = node_.Next();
     node_.SetPrevious(c);
     std::memcpy(kr.data(), node_.Key(static_cast<int16_t>(node_.Count() - 1)).data(), kr.size());
-    if (AppendNode() != kOk) return;
+    if (const Status s = AppendNode(); s != kOk) return s;
     const int32_t r = CurrentRecord();
 
     node_.Load(left);
     node_.SetNext(r);
     std::memcpy(kl.data(), node_.Key(static_cast<int16_t>(node_.Count() - 1)).data(), kl.size());
     SetCurrentRecord(c);
-    (void)RewriteNode();
+    if (const Status s = RewriteNode(); s != kOk) return s;
 
-    if (old_next != kNone && ReadNode(old_next) == kOk) {
+    if (old_next != kNone) {
+      if (const Status s = ReadNode(old_next); s != kOk) return s;
       node_.SetPrevious(r);
-      (void)RewriteNode();
+      if (const Status s = RewriteNode(); s != kOk) return s;
     }
 
     if (i == 0) {
       node_.Reset(IndexNode::kBranch);
       (void)node_.InsertEntry(c, kl);
       (void)node_.InsertEntry(r, kr);
-      if (AppendNode() != kOk) return;
+      if (const Status s = AppendNode(); s != kOk) return s;
       root_ = CurrentRecord();
-      WriteRoot(root_);
-      return;
+      return WriteRoot(root_);
     }
 
-    if (ReadNode(path_[i - 1]) != kOk) return;
+    if (const Status s = ReadNode(path_[i - 1]); s != kOk) return s;
     LocateChild(kr, c);
     // The right half inherits the separator C's entry carried when that lies
     // above its last key (deletions left C's greatest keys gone): lowering
@@ -308,80 +371,100 @@ void IndexFile::Split() {
     }
     node_.RemoveEntry(-1);
     (void)node_.InsertEntry(c, kl);
-    const Status s = node_.InsertEntry(r, sep);
-    (void)RewriteNode();
-    if (s != kNodeFull) return;
+    const Status full = node_.InsertEntry(r, sep);
+    if (const Status s = RewriteNode(); s != kOk) return s;
+    if (full != kNodeFull) return kOk;
   }
+  return kOk;
 }
 
-void IndexFile::LoadAfterDelete(int32_t n) {
+Status IndexFile::LoadAfterDelete(int32_t n) {
   path_depth_ = -1;
   if (n == kNone) {
     SetCurrentRecord(kNone);
-    return;
+    return kOk;
   }
-  ReadNode(n);
+  return ReadNode(n);
 }
 
 Status IndexFile::DeleteCurrent() {
-  if (!IsOpen() || !HasNode()) return kFailed;
+  if (!IsOpen()) return kNotOpen;
+  if (!HasNode()) return kFailed;
   int32_t n0 = node_.Next();
   if (!node_.CursorOnEntry()) return kFailed;
   std::vector<uint8_t> work(node_.Key(node_.Cursor()).begin(), node_.Key(node_.Cursor()).end());
   if (path_depth_ == -1) {
     Find(work);
+    if (find_status_ != kOk) return Failed(find_status_);
     if (!HasNode() || !node_.CursorOnEntry() || MatchesCurrent(work) != 0) return kFailed;
     n0 = node_.Next();
   }
+  const Status s = RemoveAtCursor(work, n0);
+  return s == kOk ? kOk : Failed(s);
+}
+
+Status IndexFile::RemoveAtCursor(std::vector<uint8_t>& work, int32_t n0) {
   const int16_t leaf_level = path_depth_;
   for (int16_t i = path_depth_; i >= 0; --i) {
     if (node_.Count() > 0) {
       const auto last = node_.Key(static_cast<int16_t>(node_.Count() - 1));
       std::copy(last.begin(), last.end(), work.begin());
     }
-    const Status s = node_.RemoveEntry(-1);
-    if (s == kBadPosition) return kFailed;
-    if (s == kOk) {
-      (void)RewriteNode();
+    const Status removed = node_.RemoveEntry(-1);
+    if (removed == kBadPosition) return kFailed;
+    if (removed == kOk) {
+      if (const Status s = RewriteNode(); s != kOk) return s;
       if (i == 0 && !node_.IsLeaf() && node_.Count() == 1) {
         // A root branch left with one child gives the tree up a level.
         const int32_t child = node_.Pointer(0);
-        Free();
+        if (const Status s = Free(); s != kOk) return s;
         root_ = child;
-        WriteRoot(root_);
+        if (const Status s = WriteRoot(root_); s != kOk) return s;
       }
       if (i == leaf_level) return kOk;
-      LoadAfterDelete(n0);
-      return kOk;
+      return LoadAfterDelete(n0);
     }
     if (i == 0) {
       if (!node_.IsLeaf()) node_.Reset(IndexNode::kLeaf);
-      (void)RewriteNode();
-      LoadAfterDelete(n0);
-      return kOk;
+      if (const Status s = RewriteNode(); s != kOk) return s;
+      return LoadAfterDelete(n0);
     }
     const int32_t self = CurrentRecord();
     const int32_t prev = node_.Previous();
     const int32_t next = node_.Next();
     const bool leaf = node_.IsLeaf();
-    Free();
+    if (const Status s = Free(); s != kOk) return s;
     if (prev != kNone) {
-      if (ReadNode(prev) == kOk) {
-        node_.SetNext(next);
-        (void)RewriteNode();
-      }
+      if (const Status s = ReadNode(prev); s != kOk) return s;
+      node_.SetNext(next);
+      if (const Status s = RewriteNode(); s != kOk) return s;
     } else if (leaf) {
       first_leaf_ = next != kNone ? next : root_;
-      WriteFirstLeaf(first_leaf_);
+      if (const Status s = WriteFirstLeaf(first_leaf_); s != kOk) return s;
     }
-    if (next != kNone && ReadNode(next) == kOk) {
+    if (next != kNone) {
+      if (const Status s = ReadNode(next); s != kOk) return s;
       node_.SetPrevious(prev);
-      (void)RewriteNode();
+      if (const Status s = RewriteNode(); s != kOk) return s;
     }
-    if (ReadNode(path_[i - 1]) != kOk) return kFailed;
+    if (const Status s = ReadNode(path_[i - 1]); s != kOk) return s;
     LocateChild(work, self);
   }
   return kOk;
+}
+
+// A walk may move on to another leaf in one direction no more often than
+// the file has nodes; a chain that goes on longer loops. A step the other
+// way starts the count again.
+Status IndexFile::Hop(int32_t n, int32_t direction) {
+  if (direction != hop_direction_) {
+    hop_direction_ = direction;
+    hops_ = 0;
+  }
+  if (++hops_ > Owner().nodes_) {
+    return Damage("the leaf chain of index " + std::to_string(index_no_) + " loops");
+  }
+  return ReadNode(n);
 }
 
 RecordNo IndexFile::Next() {
@@ -391,7 +474,7 @@ RecordNo IndexFile::Next() {
     if (r != -1) return r;
     path_depth_ = -1;
     if (node_.Next() == kNone) return kNone;
-    if (ReadNode(node_.Next()) != kOk) return kNone;
+    if (Hop(node_.Next(), 1) != kOk) return kNone;
   }
 }
 
@@ -402,7 +485,7 @@ RecordNo IndexFile::Prev() {
     if (r != -1) return r;
     path_depth_ = -1;
     if (node_.Previous() == kNone) return kNone;
-    if (ReadNode(node_.Previous()) != kOk) return kNone;
+    if (Hop(node_.Previous(), -1) != kOk) return kNone;
     node_.SetCursor(node_.Count());
   }
 }

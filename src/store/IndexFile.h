@@ -64,12 +64,14 @@ class IndexFile : public DataFile {
   // the leaf reached, its cursor on the first key not smaller than key (or
   // after its last entry).
   RecordNo Find(std::span<const uint8_t> key);
-  // kOk, or kDuplicateKey (nothing changed); kFailed when the file is closed
-  // or a node cannot be read. Leaves the cursor on the new key.
+  // kOk, or kDuplicateKey (nothing changed); kNotOpen when the file is
+  // closed, kDamaged when a node on the way is not sound, kIoError when a
+  // change could not be written. Leaves the cursor on the new key.
   [[nodiscard]] Status Insert(RecordNo recordNo, std::span<const uint8_t> key);
   // Removes the entry at the cursor; the cursor then rests just before the
-  // entry that followed it, so Next continues the walk. -1 without one.
-  Status DeleteCurrent();
+  // entry that followed it, so Next continues the walk. -1 without one;
+  // kDamaged, kIoError as for Insert.
+  [[nodiscard]] Status DeleteCurrent();
   // 0 when key equals the key at the cursor (or the cursor is on no entry),
   // else the nonzero comparison result.
   int MatchesCurrent(std::span<const uint8_t> key) const;
@@ -77,7 +79,10 @@ class IndexFile : public DataFile {
   RecordNo CursorRecord() const;
   // Key at the cursor; empty when the cursor is on no entry.
   std::span<const uint8_t> CursorKey() const;
-  // Record numbers of the neighbouring entries in key order, or -1.
+  // Record numbers of the neighbouring entries in key order, or -1. Find,
+  // Next, Prev, Rewind and LoadNode answer a record or node; when one of
+  // them stops at a damaged node (or a chain that loops) the failure is
+  // kept for TakeFailure.
   RecordNo Next();
   RecordNo Prev();
   // First leaf in memory, cursor before its first entry.
@@ -85,8 +90,9 @@ class IndexFile : public DataFile {
 
   // Writes the dirty mark to the file now unless it is already there. The
   // table calls it before changing its data file so that a crash at any
-  // point leaves an index file that is rebuilt at the next start.
-  void MarkDirty();
+  // point leaves an index file that is rebuilt at the next start; kIoError
+  // when the mark could not be written, and then nothing may change.
+  [[nodiscard]] Status MarkDirty();
   bool DirtyMarked() const;
 
   // Index 0: reopens the file after Close (same checks as construction, but
@@ -115,26 +121,34 @@ class IndexFile : public DataFile {
   void LoadFields(std::span<const uint8_t> image) override;
   void StoreFields(std::span<uint8_t> image) const override;
   void InitNewFile() override;
-  void BeforeWrite() override;
-  void ReleaseHandle() override;
+  Status BeforeWrite() override;
+  Status ReleaseHandle() override;
 
  private:
   int32_t RootOffset() const { return 6 + 8 * index_no_; }
   int32_t FirstLeafOffset() const { return RootOffset() + 4; }
-  void InitIndex();
+  Status InitIndex();
   void ReadPointers();
-  void WriteRoot(int32_t n);
-  void WriteFirstLeaf(int32_t n);
-  void WriteHeaderWord(int32_t offset, int32_t value);
+  void CountNodes();
+  Status WriteRoot(int32_t n);
+  Status WriteFirstLeaf(int32_t n);
+  Status WriteHeaderWord(int32_t offset, int32_t value);
   Status ReadNode(int32_t n);
   Status RewriteNode();
   Status AppendNode();
   bool OpenChecked();
   bool ReadDirtyMark();
-  void WriteDirtyMark(uint32_t value);
-  void Split();
+  Status WriteDirtyMark(uint32_t value);
+  Status Split();
   void LocateChild(std::span<const uint8_t> key, int32_t child);
-  void LoadAfterDelete(int32_t n);
+  Status LoadAfterDelete(int32_t n);
+  Status RemoveAtCursor(std::vector<uint8_t>& work, int32_t n0);
+  Status Hop(int32_t n, int32_t direction);
+  // Notes the damage (kept for TakeFailure), marks the file for a rebuild
+  // at the next start and answers kDamaged.
+  Status Damage(const std::string& what);
+  // Any failure keeps the file's dirty mark at close; answers s.
+  Status Failed(Status s);
   IndexFile& Owner() { return first_ ? *first_ : *this; }
   const IndexFile& Owner() const { return first_ ? *first_ : *this; }
 
@@ -144,6 +158,10 @@ class IndexFile : public DataFile {
   int16_t whole_key_;
   bool created_ = false;
   bool marked_ = false;  // index 0 only: the dirty mark is on the disk
+  int32_t nodes_ = 0;    // index 0 only: nodes in the file, on the disk or cached
+  int32_t hops_ = 0;     // leaves the walk moved to in one direction since Rewind / Find
+  int32_t hop_direction_ = 0;
+  Status find_status_ = kOk;  // the last Find's failure, if any
   int32_t root_ = kNone;
   int32_t first_leaf_ = kNone;
   std::array<int32_t, kMaxDepth> path_{};

@@ -21,8 +21,10 @@ void IndexNode::Load(std::span<const uint8_t> image) {
   assert(image.size() >= static_cast<size_t>(kImageSize));
   previous_ = bytes::GetI32(image, 0);
   next_ = bytes::GetI32(image, 4);
-  count_ = std::clamp<int16_t>(bytes::GetI16(image, 8), 0, capacity_);
+  const int16_t count = bytes::GetI16(image, 8);
+  count_ = std::clamp<int16_t>(count, 0, capacity_);
   kind_ = bytes::GetI16(image, 10);
+  sane_ = count == count_ && (kind_ == kLeaf || kind_ == kBranch);
   for (int16_t i = 0; i < count_; ++i) {
     const size_t at = static_cast<size_t>(kEntriesOffset + i * entry_size_);
     pointers_[i] = bytes::GetI32(image, at);

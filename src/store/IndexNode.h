@@ -44,6 +44,9 @@ class IndexNode {
   // outside 0..capacity (a damaged file) is clamped so no read runs past
   // the arrays.
   void Load(std::span<const uint8_t> image);
+  // False when the last image loaded had an entry count outside
+  // 0..capacity or a kind other than leaf or branch.
+  bool Sane() const { return sane_; }
   void Store(std::span<uint8_t> image) const;
 
   // Binary search: cursor on the first key not smaller than key and its
@@ -101,6 +104,7 @@ class IndexNode {
   int32_t next_ = kNone;
   int16_t count_ = 0;
   int16_t kind_ = kLeaf;
+  bool sane_ = true;
   std::vector<int32_t> pointers_;
   // Key buffers; insertion and removal rotate the buffers, not their bytes.
   std::vector<std::vector<uint8_t>> keys_;

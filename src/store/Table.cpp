@@ -18,10 +18,12 @@ Table::Table(std::string dataFileName, int16_t recordLength)
 }
 
 Table::~Table() {
-  // Index 0 goes first and closes the shared index file; the others only
+  // Closing first, so a write-back the disk refuses is reported; then
+  // index 0 goes first and closes the shared index file; the others only
   // forget its handle.
+  (void)CloseFiles();
   indexes_.clear();
-  Close();
+  (void)Close();
 }
 
 void Table::ReportOpenFailure(const DataFile& file) {
@@ -35,6 +37,9 @@ void Table::ReportOpenFailure(const DataFile& file) {
       break;
     case OpenFailure::kCannotCreate:
       text = "Cannot create " + file.FileName() + ".";
+      break;
+    case OpenFailure::kNotRegularFile:
+      text = "Cannot open " + file.FileName() + ": it is not a regular file.";
       break;
     default:
       text = "Cannot open " + file.FileName() + ".";
@@ -97,8 +102,22 @@ bool Table::HasIndex() const {
          current_index_ < static_cast<int16_t>(indexes_.size());
 }
 
-void Table::MarkIndexesDirty() {
-  if (!indexes_.empty()) indexes_[0]->MarkDirty();
+Status Table::MarkIndexesDirty() {
+  if (indexes_.empty()) return kOk;
+  return indexes_[0]->MarkDirty();
+}
+
+Status Table::Reported(DataFile& file, Status status) {
+  (void)file.TakeFailure();
+  std::string text = file.FailureText();
+  if (text.empty()) text = "Cannot write " + file.FileName() + ".";
+  ReportError(text);
+  return status;
+}
+
+Status Table::CheckIndex(IndexFile& index) {
+  const Status s = index.TakeFailure();
+  return s == kOk ? kOk : Reported(index, s);
 }
 
 void Table::StoreImage(std::vector<uint8_t>& image) const {
@@ -111,32 +130,43 @@ void Table::LoadImage(const std::vector<uint8_t>& image) {
 }
 
 Status Table::LoadRecord(RecordNo r) {
-  if (Read(r) != kOk) {
+  const Status s = Read(r);
+  if (s != kOk) {
     SetCurrentRecord(kNone);
+    if (s == kIoError) return Reported(*this, s);
     return kFailed;
   }
   return kOk;
 }
 
 Status Table::Add() {
-  if (!usable_ || !IsOpen()) return kFailed;
+  if (!usable_ || !IsOpen()) return kNotOpen;
   // The mark goes on the index file before the data file changes, so a
   // crash anywhere from here on leaves indexes that are rebuilt.
-  MarkIndexesDirty();
-  if (Append() != kOk) {
+  if (const Status s = MarkIndexesDirty(); s != kOk) return Reported(*indexes_[0], s);
+  if (const Status s = Append(); s != kOk) {
     SetCurrentRecord(kNone);
-    return kFailed;
+    return Reported(*this, s);
   }
   const RecordNo r = CurrentRecord();
   for (size_t i = 0; i < indexes_.size(); ++i) {
-    if (indexes_[i]->Insert(r, KeyFor(static_cast<int16_t>(i))) == kOk) continue;
+    const Status inserted = indexes_[i]->Insert(r, KeyFor(static_cast<int16_t>(i)));
+    if (inserted == kOk) continue;
+    // Take the record out again: the entries put in so far, then its slot.
+    IndexFile* undoFailed = nullptr;
     for (size_t j = i; j-- > 0;) {
       IndexFile& index = *indexes_[j];
-      if (index.Find(KeyFor(static_cast<int16_t>(j))) == r) index.DeleteCurrent();
+      if (index.Find(KeyFor(static_cast<int16_t>(j))) != r) continue;
+      const Status d = index.DeleteCurrent();
+      if (d != kOk && d != kFailed && !undoFailed) undoFailed = &index;
     }
     SetCurrentRecord(r);
-    Free();
-    return kFailed;
+    const Status freed = Free();
+    SetCurrentRecord(kNone);
+    if (inserted != kDuplicateKey) return Reported(*indexes_[i], inserted);
+    if (freed != kOk) return Reported(*this, freed);
+    if (undoFailed) return Reported(*undoFailed, kIoError);
+    return kRefusedDuplicate;
   }
   return kOk;
 }
@@ -147,35 +177,47 @@ Status Table::RemoveKeys() {
     IndexFile& index = *indexes_[i];
     // Only the entry naming this record goes: a damaged index may hold the
     // key for another one.
-    if (index.Find(KeyFor(static_cast<int16_t>(i))) == r) index.DeleteCurrent();
+    const RecordNo found = index.Find(KeyFor(static_cast<int16_t>(i)));
+    if (const Status s = CheckIndex(index); s != kOk) return s;
+    if (found != r) continue;
+    const Status d = index.DeleteCurrent();
+    if (d != kOk && d != kFailed) return Reported(index, d);
   }
   return kOk;
 }
 
 Status Table::Delete() {
-  if (!usable_ || !IsOpen() || CurrentRecord() == kNone) return kFailed;
-  MarkIndexesDirty();
+  if (!usable_ || !IsOpen()) return kNotOpen;
+  if (CurrentRecord() == kNone) return kNoCurrent;
+  if (const Status s = MarkIndexesDirty(); s != kOk) return Reported(*indexes_[0], s);
   const RecordNo r = CurrentRecord();
   // The stored values name the index entries; edits in the buffer do not.
-  if (LoadRecord(r) != kOk) return kFailed;
-  RemoveKeys();
+  if (const Status s = LoadRecord(r); s != kOk) return s;
+  if (const Status s = RemoveKeys(); s != kOk) return s;
   SetCurrentRecord(r);
-  Free();
+  if (const Status s = Free(); s != kOk) return Reported(*this, s);
   return kOk;
 }
 
 Status Table::Update() {
-  if (!usable_ || !IsOpen() || CurrentRecord() == kNone) return kFailed;
-  MarkIndexesDirty();
+  if (!usable_ || !IsOpen()) return kNotOpen;
+  if (CurrentRecord() == kNone) return kNoCurrent;
+  if (const Status s = MarkIndexesDirty(); s != kOk) return Reported(*indexes_[0], s);
   const RecordNo r = CurrentRecord();
   std::vector<uint8_t> edited, stored;
   StoreImage(edited);
-  if (LoadRecord(r) != kOk) {
+  if (const Status s = LoadRecord(r); s != kOk) {
     LoadImage(edited);
-    return kFailed;
+    return s;
   }
   StoreImage(stored);
-  for (size_t i = 0; i < indexes_.size(); ++i) indexes_[i]->Find(KeyFor(static_cast<int16_t>(i)));
+  for (size_t i = 0; i < indexes_.size(); ++i) {
+    indexes_[i]->Find(KeyFor(static_cast<int16_t>(i)));
+    if (const Status s = CheckIndex(*indexes_[i]); s != kOk) {
+      LoadImage(edited);
+      return s;
+    }
+  }
   LoadImage(edited);
   bool key_changed = false;
   for (size_t i = 0; i < indexes_.size() && !key_changed; ++i) {
@@ -183,18 +225,25 @@ Status Table::Update() {
   }
   if (!key_changed) {
     SetCurrentRecord(r);
-    return Rewrite();
+    if (const Status s = Rewrite(); s != kOk) return Reported(*this, s);
+    return kOk;
   }
   // Delete and add again: the free stack hands the same slot back, so the
   // record keeps its number.
   LoadImage(stored);
   SetCurrentRecord(r);
-  Delete();
+  if (const Status s = Delete(); s != kOk) {
+    LoadImage(edited);
+    return s;
+  }
   LoadImage(edited);
-  if (Add() == kOk) return kOk;
+  const Status added = Add();
+  if (added == kOk) return kOk;
+  // Refused (or failed): the stored record comes back under its number.
   LoadImage(stored);
-  (void)Add();
-  return kFailed;
+  const Status back = Add();
+  if (added == kRefusedDuplicate && back != kOk) return back;
+  return added;
 }
 
 Status Table::Find() {
@@ -203,7 +252,9 @@ Status Table::Find() {
   BuildKey(current_index_, 0);
   const auto key = std::span<const uint8_t>(key_buffer_)
                        .first(static_cast<size_t>(key_lengths_[current_index_]));
-  const RecordNo r = indexes_[current_index_]->Find(key);
+  IndexFile& index = *indexes_[current_index_];
+  const RecordNo r = index.Find(key);
+  if (const Status s = CheckIndex(index); s != kOk) return s;
   if (r == kNone) return kNotFound;
   return LoadRecord(r);
 }
@@ -220,17 +271,24 @@ Status Table::FindAtOrAfter() {
   // A search can end after the last entry of a node while greater keys
   // follow in the next one (separators stay put when keys are deleted), so
   // Next has the last word.
-  if (Find() == kOk) return kOk;
-  if (ReadCursor() == kOk) return kOk;
+  const Status found = Find();
+  if (found != kNotFound) return found;
+  const Status cursor = ReadCursor();
+  if (cursor != kNotFound) return cursor;
   return Next();
 }
 
 Status Table::Next() {
   if (!usable_ || !IsOpen()) return kFailed;
-  if (current_index_ == kPhysicalOrder) return ReadNext();
+  if (current_index_ == kPhysicalOrder) {
+    const Status s = ReadNext();
+    return s == kIoError ? Reported(*this, s) : s;
+  }
   if (!HasIndex()) return kFailed;
   SetCurrentRecord(kNone);
-  const RecordNo r = indexes_[current_index_]->Next();
+  IndexFile& index = *indexes_[current_index_];
+  const RecordNo r = index.Next();
+  if (const Status s = CheckIndex(index); s != kOk) return s;
   if (r == kNone) return kEndReached;
   return LoadRecord(r);
 }
@@ -238,14 +296,18 @@ Status Table::Next() {
 Status Table::Prev() {
   if (!HasIndex()) return kFailed;
   SetCurrentRecord(kNone);
-  const RecordNo r = indexes_[current_index_]->Prev();
+  IndexFile& index = *indexes_[current_index_];
+  const RecordNo r = index.Prev();
+  if (const Status s = CheckIndex(index); s != kOk) return s;
   if (r == kNone) return kEndReached;
   return LoadRecord(r);
 }
 
 void Table::Rewind() {
   SetCurrentRecord(kNone);
-  if (HasIndex()) indexes_[current_index_]->Rewind();
+  if (!HasIndex()) return;
+  indexes_[current_index_]->Rewind();
+  (void)CheckIndex(*indexes_[current_index_]);
 }
 
 Status Table::SelectIndex(std::string_view name) {
@@ -273,10 +335,15 @@ void Table::Clear() {
   LoadFields(zeros);
 }
 
-void Table::CloseFiles() {
-  if (!IsOpen()) return;
-  Close();
-  for (auto& index : indexes_) index->Close();
+Status Table::CloseFiles() {
+  if (!IsOpen()) return kOk;
+  Status result = Close();
+  if (result != kOk) result = Reported(*this, result);
+  for (auto& index : indexes_) {
+    const Status s = index->Close();
+    if (s != kOk && result == kOk) result = Reported(*index, s);
+  }
+  return result;
 }
 
 Status Table::ReopenFiles() {
@@ -297,19 +364,22 @@ Status Table::ReopenFiles() {
 }
 
 Status Table::RebuildIndexes() {
-  if (!usable_ || !IsOpen()) return kFailed;
-  MarkIndexesDirty();
+  if (!usable_ || !IsOpen()) return kNotOpen;
+  if (const Status s = MarkIndexesDirty(); s != kOk) return Reported(*indexes_[0], s);
   for (size_t i = 0; i < indexes_.size(); ++i) {
     SetCurrentRecord(kNone);
     int32_t n = 0;
     bool shown = false;
-    while (ReadNext() == kOk) {
+    Status read;
+    while ((read = ReadNext()) == kOk) {
       const RecordNo r = CurrentRecord();
-      if (indexes_[i]->Insert(r, KeyFor(static_cast<int16_t>(i))) == kDuplicateKey) {
+      const Status inserted = indexes_[i]->Insert(r, KeyFor(static_cast<int16_t>(i)));
+      if (inserted != kOk) {
         if (shown) Progress().Close();
         SetCurrentRecord(kNone);
-        ReportError("Error rebuilding Index: Duplicate Key!");
-        return kFailed;
+        if (inserted != kDuplicateKey) return Reported(*indexes_[i], inserted);
+        ReportError(kDuplicateRebuildText);
+        return kRefusedDuplicate;
       }
       ++n;
       if (n % 10 == 0) {
@@ -323,6 +393,10 @@ Status Table::RebuildIndexes() {
     if (shown) {
       Progress().Show(n);
       Progress().Close();
+    }
+    if (read == kIoError) {
+      SetCurrentRecord(kNone);
+      return Reported(*this, read);
     }
   }
   SetCurrentRecord(kNone);

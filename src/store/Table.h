@@ -59,17 +59,24 @@ class Table : public DataFile {
   // cached nodes), then closes the data file.
   ~Table() override;
 
+  // Failures of the operations below: kNotOpen when the table's files are
+  // not open; kIoError when the disk refused a write, kDamaged when a file
+  // contradicts itself. Those two have been reported with ReportError (the
+  // file and the reason) before the operation answers; nothing that failed
+  // is ever answered with 0.
+
   // Appends the buffer as a new record and inserts its keys into every
-  // index. 0 with the new record current; -1 when an index already holds
-  // one of its keys (records and indexes as they were, no current record).
+  // index. 0 with the new record current; kRefusedDuplicate (-1) when an
+  // index already holds one of its keys (records and indexes as they were,
+  // no current record).
   [[nodiscard]] Status Add();
   // Writes the buffer over the current record, keeping its record number.
-  // -1 without a current record, or when a changed key is held by another
-  // record (the stored record stays as it was).
+  // -1 without a current record; kRefusedDuplicate when a changed key is
+  // held by another record (the stored record stays as it was).
   [[nodiscard]] Status Update();
   // Deletes the current record and the index entries of its stored values.
   // -1 without a current record.
-  Status Delete();
+  [[nodiscard]] Status Delete();
   // Looks up the current index's key built from the buffer; 0 and the
   // record loaded, or -1 (buffer untouched, no current record, the index's
   // cursor on the first greater key of the leaf reached).
@@ -96,13 +103,22 @@ class Table : public DataFile {
   // Every field of the buffer becomes zero bytes.
   void Clear();
   // Closes the data file and the index file (writing back cached nodes).
-  void CloseFiles();
+  // kIoError (reported) when a write-back failed; the index file then keeps
+  // its dirty mark and is rebuilt at the next start.
+  Status CloseFiles();
   // Reopens them after CloseFiles. A file that cannot be reopened is
   // reported as at construction; -1 then.
   Status ReopenFiles();
   // Inserts every live record into every index. A duplicate key is a fatal
-  // error ("Error rebuilding Index: Duplicate Key!"); -1 if it returns.
+  // error (kDuplicateRebuildText); kRefusedDuplicate if it returns.
   Status RebuildIndexes();
+
+  // The message of a duplicate key met while rebuilding: the program's own
+  // text, then how to get out of it (the data file is not changed by a
+  // rebuild, so every start would fail the same way).
+  static constexpr const char* kDuplicateRebuildText =
+      "Error rebuilding Index: Duplicate Key! Run \"ferrowdb repair\" in the catalogue folder "
+      "to move the repeated records aside.";
 
   // The key of index k built from the buffer (KeyLength of that index).
   std::span<const uint8_t> BuildKeyOf(int16_t indexNo);
@@ -136,7 +152,12 @@ class Table : public DataFile {
  private:
   std::span<const uint8_t> KeyFor(int16_t indexNo);
   bool HasIndex() const;
-  void MarkIndexesDirty();
+  Status MarkIndexesDirty();
+  // Reports the failure file kept (its text names the file and the reason)
+  // through ReportError and answers status.
+  Status Reported(DataFile& file, Status status);
+  // kOk, or the failure the index kept during its last call, reported.
+  Status CheckIndex(IndexFile& index);
   void StoreImage(std::vector<uint8_t>& image) const;
   void LoadImage(const std::vector<uint8_t>& image);
   Status LoadRecord(RecordNo r);

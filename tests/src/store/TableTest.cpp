@@ -393,7 +393,7 @@ TEST_F(TableTest, DuplicateKeyMetWhileRebuildingIsAFatalError) {
   WriteFileBytes(PairTable::kData, b);
   std::filesystem::remove(PairTable::kIndex);
   PairTable t;
-  EXPECT_EQ(reporter_.messages, std::vector<std::string>{"Error rebuilding Index: Duplicate Key!"});
+  EXPECT_EQ(reporter_.messages, std::vector<std::string>{store::Table::kDuplicateRebuildText});
   EXPECT_EQ(reporter_.ends, 1);
   EXPECT_EQ(FileBytes(PairTable::kData), b);
 }
