@@ -76,7 +76,7 @@ class Table : public DataFile {
   [[nodiscard]] Status Update();
   // Deletes the current record and the index entries of its stored values.
   // -1 without a current record.
-  [[nodiscard]] Status Delete();
+  Status Delete();
   // Looks up the current index's key built from the buffer; 0 and the
   // record loaded, or -1 (buffer untouched, no current record, the index's
   // cursor on the first greater key of the leaf reached).
