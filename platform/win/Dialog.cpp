@@ -593,11 +593,14 @@ void SetDlgMsgResult(HWND dialog, LRESULT result) {
 BOOL IsDialogMessage(HWND dialog, MSG* msg) {
   if (!msg || !dialog || !IsWindow(dialog) || !StateOf(dialog)) return FALSE;
   if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
-  // F1 is no dialog key: left to the caller, it reaches the program's
-  // accelerator table, so help can be asked for while a modeless progress
-  // dialog holds the focus.
+  // F1 presses the dialog's own Help button. A dialog without one leaves it
+  // to the caller: it reaches the program's accelerator table, so help can
+  // be asked for while a modeless progress dialog holds the focus.
   if ((msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) && msg->wParam == VK_F1) {
-    return FALSE;
+    HWND help = GetDlgItem(dialog, IDHELPBUTTON);
+    if (!help || !Pressable(help)) return FALSE;
+    if (msg->message == WM_KEYDOWN) Press(dialog, IDHELPBUTTON, help);
+    return TRUE;
   }
   switch (msg->message) {
     case WM_KEYDOWN:

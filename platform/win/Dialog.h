@@ -25,7 +25,8 @@
 // button is not pressed, Enter in a dialog without such a button does
 // nothing, and Esc does nothing in a dialog with neither a Cancel button
 // nor a close box (WS_SYSMENU). Closing from the frame is IDCANCEL too.
-// F1 is not the dialog's: IsDialogMessage returns FALSE for it, so the
+// F1 presses the dialog's Help button (IDHELPBUTTON) when it has a shown,
+// enabled one; otherwise IsDialogMessage returns FALSE for it, so the
 // program's loop can translate it with its accelerator table.
 #pragma once
 
@@ -51,6 +52,8 @@ constexpr int IDRETRY = 4;
 constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
+// The program's dialogs number their Help button so; F1 presses it.
+constexpr int IDHELPBUTTON = 998;
 
 // Dialog styles (class-specific bits of the template style).
 constexpr DWORD DS_ABSALIGN = 0x0001;

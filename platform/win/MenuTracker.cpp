@@ -362,6 +362,16 @@ void MenuTracker::OnKey(UINT vk) {
     case VK_MENU:
       End();
       return;
+    case VK_F1: {
+      // Help is asked for: the menu closes and the key goes on to the
+      // window that had the focus, where the program's accelerators (off
+      // while a menu is open) see it.
+      HWND frame = frame_;
+      End();
+      HWND to = GetFocus() ? GetFocus() : frame;
+      PostMessage(to, WM_KEYDOWN, VK_F1, 1);
+      return;
+    }
     case VK_LEFT:
       MoveTitle(-1);
       return;

@@ -22,6 +22,7 @@
 //   bar    --Esc / F10 / Alt-------------------------------> idle
 //   popup  --Enter, a mnemonic, a release on an item-------> idle + WM_COMMAND
 //   any    --press outside, focus lost, WM_CANCELMODE------> idle
+//   any    --F1 (posted on to the focus, for help)---------> idle
 // Grayed and disabled items can be highlighted but never chosen.
 #pragma once
 

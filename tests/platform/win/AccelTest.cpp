@@ -113,9 +113,14 @@ TEST_F(AccelTest, NothingIsTranslatedWhileTheFrameIsDisabledOrTheMenuIsOpen) {
   commands_.clear();
   auto_.AltKey('f');
   ASSERT_NE(GetMenuTrackingWindow(), nullptr);
-  auto_.Key(VK_F1);
+  auto_.Key('L', display::kModCtrl);
   EXPECT_TRUE(commands_.empty());
   EXPECT_NE(GetMenuTrackingWindow(), nullptr);
+  // F1 is the exception: the menu closes and hands it on, so help is one
+  // key away also from inside a menu.
+  auto_.Key(VK_F1);
+  EXPECT_EQ(GetMenuTrackingWindow(), nullptr);
+  EXPECT_EQ(commands_, (std::vector<Command>{{kCmdContents, 1}}));
 }
 
 TEST(AcceleratorTableTest, LoadingByNameAndByNumber) {

@@ -368,6 +368,23 @@ TEST_F(MainFrameTest, HelpAboutAndWindowMenuWorkWhileALongOperationPumps) {
   EXPECT_EQ(ResultWindows(), 0u);
 }
 
+// F1 asks for help also while a menu is open: the menu closes and the
+// help contents open, as F1 does anywhere else.
+TEST_F(MainFrameTest, F1WithAMenuOpenOpensTheHelpContents) {
+  for (const char menu : {'F', 'S', 'W'}) {
+    SCOPED_TRACE(menu);
+    automation.AltKey(menu);
+    ASSERT_EQ(GetMenuTrackingWindow(), frame->HWindow);
+    automation.Key(VK_F1);
+    EXPECT_EQ(GetMenuTrackingWindow(), nullptr);
+    ASSERT_NE(GetHelpWindow(), nullptr);
+    EXPECT_EQ(GetHelpCaption(), "Ferrow Help Contents - FERROW.HLP");
+    EXPECT_EQ(GetActiveWindow(), GetHelpWindow());
+    automation.Key(VK_ESCAPE);
+    EXPECT_EQ(GetHelpWindow(), nullptr);
+  }
+}
+
 TEST_F(MainFrameTest, CatalogueCommandsCloseResultWindowsFirst) {
   struct Case {
     UINT command;

@@ -446,22 +446,31 @@ TEST_F(SetupDialogsTest, HelpButtonsAskForTheirOwnTopics) {
       {"No Scan", [&] { shell::FileSpecsCommand(frame_, 1); }, "No Scan Topic - FERROW.HLP",
        "File Specifications"},
   };
-  for (const Case& c : cases) {
-    std::string helpCaption, dialogCaption;
-    WhenIdle([&] {
-      dialogCaption = GetWindowTextString(Dialog());
-      Press(998);
-    });
-    WhenIdle([&] {
-      helpCaption = GetHelpCaption();
-      WinHelp(nullptr, "FERROW.HLP", HELP_QUIT, 0);
-      Press(IDCANCEL);
-    });
-    c.command();
-    ExpectAllStepsRan();
-    EXPECT_EQ(helpCaption, c.helpCaption) << c.name;
-    EXPECT_EQ(dialogCaption, c.dialogCaption) << c.name;
-    EXPECT_EQ(Dialog(), nullptr) << c.name;
+  // The button by a click, or by F1 wherever the focus is in the dialog.
+  for (const bool byF1 : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(byF1 ? "F1" : "click");
+      std::string helpCaption, dialogCaption;
+      WhenIdle([&] {
+        dialogCaption = GetWindowTextString(Dialog());
+        if (byF1) {
+          automation_.Key(VK_TAB);
+          automation_.Key(VK_F1);
+        } else {
+          Press(998);
+        }
+      });
+      WhenIdle([&] {
+        helpCaption = GetHelpCaption();
+        WinHelp(nullptr, "FERROW.HLP", HELP_QUIT, 0);
+        Press(IDCANCEL);
+      });
+      c.command();
+      ExpectAllStepsRan();
+      EXPECT_EQ(helpCaption, c.helpCaption) << c.name;
+      EXPECT_EQ(dialogCaption, c.dialogCaption) << c.name;
+      EXPECT_EQ(Dialog(), nullptr) << c.name;
+    }
   }
 }
 
