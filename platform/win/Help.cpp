@@ -29,11 +29,20 @@ constexpr std::string_view kUsingHelp =
     "  Up, Down            scroll by one line\n"
     "  Page Up, Page Down  scroll by one page\n"
     "  Home, End           go to the start or the end of the topic\n"
+    "  Tab, Shift+Tab      go to the next or the previous topic of the contents\n"
+    "  Enter               open that topic (a click on it opens it too)\n"
+    "  Backspace           back to the contents\n"
     "  Esc                 close the help window\n"
     "\n"
     "The scroll bar at the right and the mouse wheel scroll too.\n"
     "F1 in the program opens its help contents; the Help buttons of its\n"
     "dialogs open the topic about that dialog.\n";
+
+// A line of the index that names a topic of the same help file.
+struct Link {
+  int line = 0;
+  uint32_t context = 0;
+};
 
 // What the help window shows.
 struct Viewer {
@@ -41,6 +50,11 @@ struct Viewer {
   std::string caption;
   std::vector<std::string> lines;  // code page 1252
   int top = 0;
+  std::string name;              // the help file shown, "FERROW.HLP"
+  std::optional<HelpText> help;  // its topics, for the links
+  bool showingIndex = false;
+  std::vector<Link> links;  // of the index topic, in line order
+  int current = -1;         // the link Tab moved to, -1 none
 };
 
 Viewer& TheViewer() {
@@ -104,18 +118,97 @@ void ScrollToLine(Viewer& viewer, int top) {
   SetScrollPos(viewer.window, SB_VERT, viewer.top, TRUE);
 }
 
+// The link on a line, or -1.
+int LinkOnLine(const Viewer& viewer, int line) {
+  for (size_t i = 0; i < viewer.links.size(); ++i) {
+    if (viewer.links[i].line == line) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The index lines that begin with a topic's title ("  Reference ....") are
+// links to that topic.
+std::vector<Link> FindLinks(const HelpText& help, const std::vector<std::string>& lines) {
+  std::vector<Link> links;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string_view line = lines[i];
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    for (const HelpTopic& topic : help.Topics()) {
+      const std::string title = ToCp1252(topic.title);
+      if (title.empty() || !line.starts_with(title)) continue;
+      // The title stands alone on its line, or is followed by a leader of
+      // dots or a gap: "Reference is ..." in a sentence is no link.
+      const std::string_view after = line.substr(title.size());
+      if (!after.empty()) {
+        const std::string_view gap = after.substr(0, after.find_first_not_of(" ."));
+        if (gap.empty() || (gap.find('.') == std::string_view::npos && gap.size() < 2 &&
+                            gap.size() < after.size())) {
+          continue;
+        }
+      }
+      links.push_back(Link{static_cast<int>(i), topic.context});
+      break;
+    }
+  }
+  return links;
+}
+
 void PaintText(HWND hwnd) {
   Viewer& viewer = TheViewer();
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
   SetBkMode(dc, TRANSPARENT);
+  RECT client;
+  GetClientRect(hwnd, &client);
   const int rows = ClientRows(hwnd);
   for (int row = 0; row < rows; ++row) {
-    const size_t line = static_cast<size_t>(viewer.top + row);
-    if (line >= viewer.lines.size()) break;
-    TextOut(dc, kCellWidth, row * kCellHeight, viewer.lines[line]);
+    const int line = viewer.top + row;
+    if (line >= static_cast<int>(viewer.lines.size())) break;
+    const int link = LinkOnLine(viewer, line);
+    COLORREF color = GetSysColor(COLOR_WINDOWTEXT);
+    if (link >= 0 && link == viewer.current) {
+      RECT bar{0, row * kCellHeight, client.right, (row + 1) * kCellHeight};
+      FillRect(dc, &bar, GetSysColorBrush(COLOR_HIGHLIGHT));
+      color = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    } else if (link >= 0) {
+      color = GetSysColor(COLOR_HIGHLIGHT);
+    }
+    SetTextColor(dc, color);
+    TextOut(dc, kCellWidth, row * kCellHeight, viewer.lines[static_cast<size_t>(line)]);
   }
   EndPaint(hwnd, &ps);
+}
+
+bool Show(HWND owner, const std::string& name, const HelpText& help, const HelpTopic& topic);
+
+// Tab and Shift+Tab: the next or previous link, scrolled into view.
+void MoveToLink(Viewer& viewer, int step) {
+  if (viewer.links.empty()) return;
+  const int n = static_cast<int>(viewer.links.size());
+  viewer.current =
+      viewer.current < 0 ? (step > 0 ? 0 : n - 1) : ((viewer.current + step) % n + n) % n;
+  const int line = viewer.links[static_cast<size_t>(viewer.current)].line;
+  const int rows = ClientRows(viewer.window);
+  if (line < viewer.top) {
+    ScrollToLine(viewer, line);
+  } else if (line >= viewer.top + rows) {
+    ScrollToLine(viewer, line - rows + 1);
+  }
+  InvalidateRect(viewer.window, nullptr, TRUE);
+}
+
+void OpenLink(Viewer& viewer, int link) {
+  if (link < 0 || link >= static_cast<int>(viewer.links.size()) || !viewer.help) return;
+  const HelpText help = *viewer.help;
+  if (const HelpTopic* topic = help.FindContext(viewer.links[static_cast<size_t>(link)].context)) {
+    Show(viewer.window, viewer.name, help, *topic);
+  }
+}
+
+void BackToIndex(Viewer& viewer) {
+  if (viewer.showingIndex || !viewer.help) return;
+  const HelpText help = *viewer.help;
+  Show(viewer.window, viewer.name, help, help.Index());
 }
 
 LRESULT HelpWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -129,6 +222,15 @@ LRESULT HelpWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       switch (static_cast<int>(wParam)) {
         case VK_ESCAPE:
           DestroyWindow(hwnd);
+          return 0;
+        case VK_TAB:
+          MoveToLink(viewer, GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+          return 0;
+        case VK_RETURN:
+          OpenLink(viewer, viewer.current);
+          return 0;
+        case VK_BACK:
+          BackToIndex(viewer);
           return 0;
         case VK_UP:
           ScrollToLine(viewer, viewer.top - 1);
@@ -152,6 +254,18 @@ LRESULT HelpWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           break;
       }
       break;
+    }
+    case WM_SYSKEYDOWN:
+      // The help window is active but nothing has the focus: Esc still closes it.
+      if (wParam == VK_ESCAPE && !(lParam & KF_ALTDOWN_BIT)) {
+        DestroyWindow(hwnd);
+        return 0;
+      }
+      break;
+    case WM_LBUTTONDOWN: {
+      const int line = viewer.top + static_cast<SHORT>(HIWORD(lParam)) / kCellHeight;
+      OpenLink(viewer, LinkOnLine(viewer, line));
+      return 0;
     }
     case WM_VSCROLL: {
       const int page = std::max(1, ClientRows(hwnd) - 1);
@@ -222,13 +336,18 @@ void Complain(HWND owner, const std::string& text) {
   MessageBox(owner, text.c_str(), "Help", MB_OK | MB_ICONEXCLAMATION);
 }
 
-// Opens (or reuses) the help window on a topic.
-bool Show(HWND owner, const std::string& name, const HelpTopic& topic) {
+// Opens (or reuses) the help window on a topic of help.
+bool Show(HWND owner, const std::string& name, const HelpText& help, const HelpTopic& topic) {
   if (!RegisterHelpClass()) return false;
   Viewer& viewer = TheViewer();
   viewer.lines.clear();
   for (const std::string& line : topic.lines) viewer.lines.push_back(ToCp1252(line));
   viewer.top = 0;
+  viewer.name = name;
+  viewer.help = help;
+  viewer.showingIndex = topic.isIndex || &topic == &help.Index();
+  viewer.links = viewer.showingIndex ? FindLinks(help, viewer.lines) : std::vector<Link>{};
+  viewer.current = -1;
   viewer.caption = ToCp1252(topic.title.empty() ? name : topic.title) + " - " + name;
   // As tall as the topic (caption, frame and the text), within the screen.
   const int screenW = GetSystemMetrics(SM_CXSCREEN) / kCellWidth;
@@ -287,7 +406,7 @@ BOOL WinHelp(HWND owner, LPCSTR helpFile, UINT command, DWORD data) {
       return FALSE;
     }
   }
-  return Show(owner, name, *topic) ? TRUE : FALSE;
+  return Show(owner, name, *help, *topic) ? TRUE : FALSE;
 }
 
 void SetHelpFile(std::string_view helpName, std::string hostPath) {

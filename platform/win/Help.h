@@ -1,5 +1,8 @@
 // The help viewer: WinHelp shows a topic of a help file in a help window,
-// a popup with scrolling text that Esc closes.
+// a popup with scrolling text that Esc closes whenever it is active. The
+// lines of the index topic that begin with another topic's title are links:
+// Tab and Shift+Tab move between them, Enter or a click opens one, and
+// Backspace goes back to the index.
 //
 // Help files are plain texts in the HelpText format (HelpText.h), found by
 // name through SetHelpFile: the program maps "FERROW.HLP" to its shipped

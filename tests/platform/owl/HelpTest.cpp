@@ -125,6 +125,57 @@ TEST_F(HelpTest, KeysScrollTheTopicAndEscClosesIt) {
   EXPECT_FALSE(Shows("row 1 "));
 }
 
+// The contents' lines that name a topic are links: Tab and Shift+Tab move
+// between them, Enter or a click opens one, Backspace goes back.
+TEST_F(HelpTest, TopicLinesOfTheContentsOpenByEnterAndByClick) {
+  std::ofstream(path_) << "@topic index Contents\n"
+                          "Topics:\n"
+                          "  General Setup ....... drives\n"
+                          "  Reference ........... the commands\n"
+                          "Reference is not a link in the middle of a sentence.\n"
+                          "  Keyword Search\n"
+                          "@topic 4 Reference\nAll the commands.\n"
+                          "@topic 36 General Setup\nThe drives.\n"
+                          "@topic 39 Keyword Search\nBy words.\n";
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> keys;  // after the contents opened; empty: a click
+    int clickLine;               // line of the contents clicked
+    const char* caption;
+  };
+  const Case cases[] = {
+      {"Tab, Enter", {VK_TAB, VK_RETURN}, 0, "General Setup - FERROW.HLP"},
+      {"Tab, Tab, Enter", {VK_TAB, VK_TAB, VK_RETURN}, 0, "Reference - FERROW.HLP"},
+      {"past the last link",
+       {VK_TAB, VK_TAB, VK_TAB, VK_TAB, VK_RETURN},
+       0,
+       "General Setup - FERROW.HLP"},
+      {"click", {}, 4, "Keyword Search - FERROW.HLP"},
+      {"click on a plain line", {}, 3, "Contents - FERROW.HLP"},
+      {"Enter before any Tab", {VK_RETURN}, 0, "Contents - FERROW.HLP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WinHelp(nullptr, "FERROW.HLP", HELP_INDEX, 0));
+    automation.RunUntilIdle();
+    HWND help = GetHelpWindow();
+    ASSERT_NE(help, nullptr);
+    for (uint16_t vk : c.keys) automation.Key(vk);
+    if (c.keys.empty()) automation.ClickClient(help, 3 * 8, c.clickLine * 16 + 8);
+    EXPECT_EQ(GetHelpCaption(), c.caption) << automation.ScreenText();
+    automation.Key(VK_BACK);
+    EXPECT_EQ(GetHelpCaption(), "Contents - FERROW.HLP");
+    EXPECT_EQ(GetHelpWindow(), help);
+  }
+  // Shift+Tab goes back from the first link to the last.
+  automation.Key(VK_TAB);
+  automation.Key(VK_TAB, display::kModShift);
+  automation.Key(VK_RETURN);
+  EXPECT_EQ(GetHelpCaption(), "Keyword Search - FERROW.HLP");
+  automation.Key(VK_ESCAPE);
+  EXPECT_EQ(GetHelpWindow(), nullptr);
+}
+
 TEST_F(HelpTest, QuitClosesTheHelpWindow) {
   ASSERT_TRUE(WinHelp(nullptr, "FERROW.HLP", HELP_INDEX, 0));
   EXPECT_TRUE(WinHelp(nullptr, "FERROW.HLP", HELP_QUIT, 0));

@@ -385,6 +385,42 @@ TEST_F(MainFrameTest, F1WithAMenuOpenOpensTheHelpContents) {
   }
 }
 
+// Esc closes the help window whenever it is the active one, also after the
+// user has been in another window, however the help window was made active
+// again.
+TEST_F(MainFrameTest, EscClosesTheActiveHelpWindowAfterAnotherWindowWasClicked) {
+  struct Case {
+    const char* name;
+    std::function<void(HWND help)> back;  // makes the help window active again
+  };
+  const Case cases[] = {
+      {"click on its text", [&](HWND help) { automation.ClickClient(help, 8, 4 * 16); }},
+      {"click on its caption",
+       [&](HWND help) {
+         const RECT box = automation.CellBox(help);
+         automation.ClickCell((box.left + box.right) / 2, box.top);
+       }},
+      {"F1 again", [&](HWND) { automation.Key(VK_F1); }},
+      {"active without the focus",
+       [&](HWND help) {
+         automation.ClickClient(help, 8, 4 * 16);
+         SetFocus(nullptr);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    automation.Key(VK_F1);
+    HWND help = GetHelpWindow();
+    ASSERT_NE(help, nullptr);
+    automation.ClickCell(40, 0);  // the frame's caption
+    ASSERT_EQ(GetActiveWindow(), frame->HWindow);
+    c.back(help);
+    ASSERT_EQ(GetActiveWindow(), help);
+    automation.Key(VK_ESCAPE);
+    EXPECT_EQ(GetHelpWindow(), nullptr);
+  }
+}
+
 TEST_F(MainFrameTest, CatalogueCommandsCloseResultWindowsFirst) {
   struct Case {
     UINT command;
