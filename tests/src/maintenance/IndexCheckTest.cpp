@@ -19,8 +19,8 @@ class IndexCheckTest : public MaintenanceFixture {
  protected:
   void Fill(int files, int xrefs, int keywords) {
     for (int i = 0; i < files; ++i) {
-      char name[13];
-      std::snprintf(name, sizeof name, "F%05d.TXT", i);
+      char name[16];
+      std::snprintf(name, sizeof name, "F%05d.TXT", i % 100000);
       AddFileRecord(name, "C:\\DOCS", i);
     }
     for (int i = 0; i < xrefs; ++i) AddXref(i / 3, i);
