@@ -46,7 +46,8 @@ class MainFrameTest : public ShellFixture {
   }
   // Every window the test can see open besides the frame's own.
   bool AnyDialogOpen() {
-    for (const char* name : {"GENERAL_SETUP", "FILE_SPECS", "SEARCH_FILES", "ABOUT"}) {
+    for (const char* name : {"GENERAL_SETUP", "FILE_SPECS", "SEARCH_FILES", "ABOUT", "KEY_SEARCH",
+                             "WILDCARD_SEARCH", "FINDING_FILES", "PLEASE_WAIT"}) {
       if (automation.FindByResourceName(name)) return true;
     }
     return automation.FindByCaption("Delete All Data") != nullptr;
@@ -244,6 +245,35 @@ TEST_F(MainFrameTest, ProgramCommandsDoNothingWhileALongOperationPumps) {
          POINT cell = t.ToolBarCell(84, 14);
          t.display.InjectClick(cell.x, cell.y);
        }},
+      {"menu Search > Keyword Search",
+       [](MainFrameTest& t) {
+         t.display.InjectKey('S', 's', display::kModAlt);
+         t.display.InjectText("k");
+       }},
+      {"menu Search > All Files",
+       [](MainFrameTest& t) {
+         t.display.InjectKey('S', 's', display::kModAlt);
+         t.display.InjectText("a");
+       }},
+      {"accelerator Ctrl+K",
+       [](MainFrameTest& t) { t.display.InjectKey('K', 11, display::kModCtrl); }},
+      {"accelerator Ctrl+W",
+       [](MainFrameTest& t) { t.display.InjectKey('W', 23, display::kModCtrl); }},
+      {"toolbar Keyword Search",
+       [](MainFrameTest& t) {
+         POINT cell = t.ToolBarCell(24, 14);
+         t.display.InjectClick(cell.x, cell.y);
+       }},
+      {"toolbar Wildcard Search",
+       [](MainFrameTest& t) {
+         POINT cell = t.ToolBarCell(48, 14);
+         t.display.InjectClick(cell.x, cell.y);
+       }},
+      {"command 111", [](MainFrameTest& t) { t.Post(resources::kCmWildcardSearch); }},
+      {"command 112", [](MainFrameTest& t) { t.Post(resources::kCmAllFiles); }},
+      {"command 113", [](MainFrameTest& t) { t.Post(resources::kCmAutoScanFiles); }},
+      {"command 114", [](MainFrameTest& t) { t.Post(resources::kCmNoScanFiles); }},
+      {"command 115", [](MainFrameTest& t) { t.Post(resources::kCmFilesWithoutKeywords); }},
       {"command 103", [](MainFrameTest& t) { t.Post(resources::kCmNoScanSpecs); }},
       {"command 107", [](MainFrameTest& t) { t.Post(resources::kCmCheckIndexes); }},
       {"command 108", [](MainFrameTest& t) { t.Post(resources::kCmRebuildIndexes); }},
@@ -284,6 +314,35 @@ TEST_F(MainFrameTest, TheSameCommandsRunWhenNothingPumps) {
          t.display.InjectClick(cell.x, cell.y);
        },
        "SEARCH_FILES"},
+      {"menu Search > Keyword Search",
+       [](MainFrameTest& t) {
+         t.display.InjectKey('S', 's', display::kModAlt);
+         t.display.InjectText("k");
+       },
+       "KEY_SEARCH"},
+      {"menu Search > Wildcard Search",
+       [](MainFrameTest& t) {
+         t.display.InjectKey('S', 's', display::kModAlt);
+         t.display.InjectText("w");
+       },
+       "WILDCARD_SEARCH"},
+      {"accelerator Ctrl+K",
+       [](MainFrameTest& t) { t.display.InjectKey('K', 11, display::kModCtrl); }, "KEY_SEARCH"},
+      {"accelerator Ctrl+W",
+       [](MainFrameTest& t) { t.display.InjectKey('W', 23, display::kModCtrl); },
+       "WILDCARD_SEARCH"},
+      {"toolbar Keyword Search",
+       [](MainFrameTest& t) {
+         POINT cell = t.ToolBarCell(24, 14);
+         t.display.InjectClick(cell.x, cell.y);
+       },
+       "KEY_SEARCH"},
+      {"toolbar Wildcard Search",
+       [](MainFrameTest& t) {
+         POINT cell = t.ToolBarCell(48, 14);
+         t.display.InjectClick(cell.x, cell.y);
+       },
+       "WILDCARD_SEARCH"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
