@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "ShellFixture.h"
 #include "catalogue/TextField.h"
@@ -34,11 +35,11 @@ class SearchCommandsTest : public ShellFixture {
     Run();
   }
   // The terms typed into the dialog's first boxes, then Enter.
-  void Answer(const char* dialog, std::initializer_list<const char*> terms) {
+  void Answer(const char* dialog, std::vector<std::string> terms) {
     automation.WhenIdle([this, dialog, terms] {
       HWND d = automation.FindByResourceName(dialog);
       int id = resources::kKeySearchFirstBox;
-      for (const char* t : terms) {
+      for (const std::string& t : terms) {
         automation.Click(automation.FindById(d, id++));
         automation.Type(t);
       }
