@@ -1,0 +1,311 @@
+// Whole-program benchmark of the searches: logs a corpus folder into a
+// fresh catalogue (every extension of the corpus on the Auto Scan list, as
+// far as its 36 entries go), then times the keyword and wildcard searches
+// exactly as the program runs them (MATCH emptied and filled, a pump at every
+// step through a headless window system), each from the start of the search
+// to the finished result list. In the same run it times the references on
+// the same data: SQLite FTS5 over the same (keyword, file) pairs with prefix
+// queries, and a plain C++ scan of the same file names for the wildcard.
+//
+//   search_bench CORPUS_DIR WORK_DIR
+//
+// WORK_DIR holds the catalogue (kept and reused when it is already there)
+// and the FTS5 database. One line per query: files found by both, the
+// median seconds of each and their ratio.
+#include <fnmatch.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "catalogue/EnsureSettings.h"
+#include "catalogue/TextField.h"
+#include "display/HeadlessDisplay.h"
+#include "dos/DirSearch.h"
+#include "dos/Profile.h"
+#include "logging/DiskScan.h"
+#include "resources/Resources.h"
+#include "search/KeywordSearch.h"
+#include "search/SearchState.h"
+#include "search/WildcardSearch.h"
+#include "services/AppState.h"
+#include "win/Windows.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using services::TheControlTable;
+constexpr int kRuns = 7;
+
+class QuietView : public logging::ScanView {
+ public:
+  void ShowField(int, const char*) override {}
+  void ShowCompleted() override {}
+};
+
+// What the progress dialog does between steps, without its window.
+class PumpingProgress : public search::SearchProgress {
+ public:
+  void ClearCancel() override {}
+  void SetText(const char*) override {}
+  void Pump() override { services::PumpMessages(); }
+  bool CancelRequested() const override { return false; }
+  void Close() override {}
+};
+
+void CountExtensions(const std::string& folder, std::map<std::string, long>& counts) {
+  dos::DirSearch search;
+  std::vector<std::string> subfolders;
+  const std::string base = folder + (folder.back() == '\\' ? "" : "\\");
+  for (int r = search.First(base + "*.*", dos::kAttrDirectory); r == 0; r = search.Next()) {
+    const dos::DirEntry& e = search.entry();
+    std::string name = e.name;
+    if (e.attrib & dos::kAttrDirectory) {
+      if (name[0] != '.') subfolders.push_back(base + name);
+      continue;
+    }
+    const size_t dot = name.find('.');
+    counts[dot == std::string::npos ? "." : name.substr(dot + 1)]++;
+  }
+  for (const std::string& sub : subfolders) CountExtensions(sub, counts);
+}
+
+void LogCorpus(const fs::path& catalogue) {
+  fs::create_directories(catalogue);
+  fs::current_path(catalogue);
+  services::OpenTables();
+  catalogue::EnsureSettings(*TheControlTable);
+  if (fs::exists(catalogue / "LOGGED")) {
+    std::printf("catalogue reused from %s\n", catalogue.c_str());
+    return;
+  }
+  std::map<std::string, long> counts;
+  CountExtensions("C:\\", counts);
+  std::vector<std::pair<long, std::string>> byCount;
+  for (const auto& [ext, n] : counts) byCount.emplace_back(n, ext);
+  std::sort(byCount.rbegin(), byCount.rend());
+  catalogue::ControlTable& c = *TheControlTable;
+  std::strcpy(c.Drives, "C");
+  std::memset(c.AutoScanSpecs, 0, sizeof c.AutoScanSpecs);
+  size_t listed = 0;
+  for (const auto& [n, ext] : byCount) {
+    if (listed == 36) break;
+    std::strncpy(c.AutoScanSpecs[listed++], ext.c_str(), 3);
+  }
+  (void)c.Update();
+  QuietView view;
+  logging::ScanWalk walk;
+  const auto start = std::chrono::steady_clock::now();
+  logging::ScanDrives(walk, view);
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("logged corpus: extensions=%zu listed=%zu seconds=%.1f\n", counts.size(), listed, s);
+  std::ofstream(catalogue / "LOGGED") << "logged\n";
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double Time(const std::function<void()>& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::set<int32_t> MatchFiles() {
+  std::set<int32_t> files;
+  catalogue::MatchTable& m = *services::TheMatchTable;
+  m.Rewind();
+  while (m.Next() == store::kOk) files.insert(m.FileNo);
+  return files;
+}
+
+// ---- SQLite FTS5 over the same pairs ------------------------------------------
+
+void Check(int rc, sqlite3* db, const char* what) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    std::fprintf(stderr, "sqlite: %s: %s\n", what, sqlite3_errmsg(db));
+    std::exit(1);
+  }
+}
+
+// One document per file: its keywords, blank-separated, rowid the file
+// number. The same (keyword, file) pairs that XREF holds.
+sqlite3* BuildFts(const fs::path& path, long& pairs, long& documents) {
+  std::map<int32_t, std::string> names;
+  catalogue::KeywordTable& k = *services::TheKeywordTable;
+  k.Rewind();
+  while (k.Next() == store::kOk) names[k.KeyNo] = std::string(catalogue::TextOf(k.Name));
+  std::map<int32_t, std::string> docs;
+  catalogue::XrefTable& x = *services::TheXrefTable;
+  x.Rewind();
+  pairs = 0;
+  while (x.Next() == store::kOk) {
+    auto name = names.find(x.KeyNo);
+    if (name == names.end()) continue;
+    std::string& d = docs[x.FileNo];
+    if (!d.empty()) d += ' ';
+    d += name->second;
+    ++pairs;
+  }
+  documents = static_cast<long>(docs.size());
+  fs::remove(path);
+  sqlite3* db = nullptr;
+  Check(sqlite3_open(path.c_str(), &db), db, "open");
+  Check(sqlite3_exec(db,
+                     "CREATE VIRTUAL TABLE docs USING fts5(words, "
+                     "tokenize=\"ascii tokenchars '_'\", prefix='2 3 4 5 6');"
+                     "BEGIN;",
+                     nullptr, nullptr, nullptr),
+        db, "create");
+  sqlite3_stmt* insert = nullptr;
+  Check(sqlite3_prepare_v2(db, "INSERT INTO docs(rowid, words) VALUES(?, ?)", -1, &insert, nullptr),
+        db, "prepare");
+  for (const auto& [file, words] : docs) {
+    sqlite3_bind_int(insert, 1, file);
+    sqlite3_bind_text(insert, 2, words.c_str(), static_cast<int>(words.size()), SQLITE_STATIC);
+    Check(sqlite3_step(insert), db, "insert");
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  Check(sqlite3_exec(db, "COMMIT; INSERT INTO docs(docs) VALUES('optimize');", nullptr, nullptr,
+                     nullptr),
+        db, "commit");
+  return db;
+}
+
+std::vector<int32_t> FtsQuery(sqlite3* db, const std::string& query) {
+  std::vector<int32_t> files;
+  sqlite3_stmt* s = nullptr;
+  Check(sqlite3_prepare_v2(db, "SELECT rowid FROM docs WHERE docs MATCH ?", -1, &s, nullptr), db,
+        "prepare");
+  sqlite3_bind_text(s, 1, query.c_str(), -1, SQLITE_STATIC);
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) files.push_back(sqlite3_column_int(s, 0));
+  Check(rc, db, "query");
+  sqlite3_finalize(s);
+  return files;
+}
+
+// ---- The plain scan of the same names -------------------------------------------
+
+// The reference reads the same names where FILEINFO keeps them: the whole
+// of "FILEINFO.DTA" in one read, then every live slot (199 bytes after the
+// 1024-byte header; status word, then the record: the name at 0, the file
+// number at 193) tested against the pattern.
+std::vector<int32_t> PlainScan(const fs::path& dataFile, const char* pattern) {
+  constexpr size_t kHeader = 1024, kSlot = 199, kName = 2, kFileNo = 2 + 193;
+  std::ifstream in(dataFile, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  std::vector<int32_t> files;
+  for (size_t at = kHeader; at + kSlot <= bytes.size(); at += kSlot) {
+    if (bytes[at] == 1 && bytes[at + 1] == 0) continue;  // a free slot
+    char name[14] = {};
+    std::memcpy(name, bytes.data() + at + kName, 13);
+    if (fnmatch(pattern, name, 0) != 0) continue;
+    int32_t fileNo;
+    std::memcpy(&fileNo, bytes.data() + at + kFileNo, 4);
+    files.push_back(fileNo);
+  }
+  return files;
+}
+
+void Report(const char* label, size_t found, size_t refFound, double ferrow, double reference,
+            const char* refName) {
+  std::printf("%-22s files=%-6zu %s_files=%-6zu ferrow_ms=%9.3f %s_ms=%9.3f ratio=%6.2f%s\n", label,
+              found, refName, refFound, ferrow * 1e3, refName, reference * 1e3, ferrow / reference,
+              found == refFound ? "" : "  (COUNTS DIFFER)");
+  std::fflush(stdout);
+}
+
+struct KeywordQuery {
+  const char* label;
+  std::vector<std::string> terms;
+  int16_t logic;
+  std::string fts;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: search_bench CORPUS_DIR WORK_DIR\n");
+    return 2;
+  }
+  const fs::path corpus = fs::absolute(argv[1]);
+  const fs::path work = fs::absolute(argv[2]);
+  fs::create_directories(work);
+  const fs::path profile = work / "profile.ini";
+  std::ofstream(profile) << "[Drives]\nC=" << corpus.string() << "\n";
+  ::setenv("FERROW_PROFILE", profile.c_str(), 1);
+  dos::ReloadProfile();
+  resources::RegisterResources();
+
+  display::HeadlessDisplay screen(120, 40);
+  win::WindowSystem windows(screen);
+  LogCorpus(work / "catalogue");
+
+  long pairs = 0, documents = 0;
+  sqlite3* db = BuildFts(work / "fts5.db", pairs, documents);
+  std::printf("pairs=%ld files_with_keywords=%ld\n", pairs, documents);
+  std::printf("ferrow: MATCH filled (the result window's list is not included)\n");
+
+  const std::vector<std::string> six = {"TEMPLATE", "TYPENAME", "NAMESPACE",
+                                        "INCLUDE",  "RETURN",   "CONST"};
+  const std::vector<std::string> sixOr = {"ITERAT", "ALLOC", "MUTEX", "THREAD", "SOCKET", "BUFFER"};
+  auto ftsOf = [](const std::vector<std::string>& terms, const char* op) {
+    std::string q;
+    for (const std::string& t : terms) q += (q.empty() ? "" : op) + t + "*";
+    return q;
+  };
+  const KeywordQuery queries[] = {
+      {"ITERAT", {"ITERAT"}, search::kLogicOr, "ITERAT*"},
+      {"ALLOC AND MUTEX", {"ALLOC", "MUTEX"}, search::kLogicAnd, "ALLOC* AND MUTEX*"},
+      {"THREAD OR SOCKET", {"THREAD", "SOCKET"}, search::kLogicOr, "THREAD* OR SOCKET*"},
+      {"six prefixes AND", six, search::kLogicAnd, ftsOf(six, " AND ")},
+      {"six prefixes OR", sixOr, search::kLogicOr, ftsOf(sixOr, " OR ")},
+  };
+  for (const KeywordQuery& q : queries) {
+    for (int i = 0; i < search::kTermCount; ++i) {
+      search::SetTerm(i, i < static_cast<int>(q.terms.size()) ? q.terms[i] : "", 10);
+    }
+    search::SearchLogic = q.logic;
+    std::vector<double> ferrow, fts;
+    std::vector<int32_t> ref;
+    for (int r = 0; r < kRuns; ++r) {
+      PumpingProgress progress;
+      ferrow.push_back(Time([&] { (void)search::RunKeywordSearch(progress); }));
+      fts.push_back(Time([&] { ref = FtsQuery(db, q.fts); }));
+    }
+    const std::set<int32_t> found = MatchFiles();
+    const std::set<int32_t> refSet(ref.begin(), ref.end());
+    Report(q.label, found.size(), refSet.size(), Median(ferrow), Median(fts), "fts5");
+    if (found != refSet) std::printf("  the two file sets differ\n");
+  }
+
+  search::SetTerm(0, "*.HPP", 12);
+  for (int i = 1; i < search::kTermCount; ++i) search::SetTerm(i, "");
+  std::vector<double> ferrow, plain;
+  std::vector<int32_t> ref;
+  const fs::path dataFile = work / "catalogue" / catalogue::FileInfoTable::kDataFileName;
+  for (int r = 0; r < kRuns; ++r) {
+    PumpingProgress progress;
+    ferrow.push_back(Time([&] { (void)search::RunWildcardSearch(progress); }));
+    plain.push_back(Time([&] { ref = PlainScan(dataFile, "*.HPP"); }));
+  }
+  Report("wildcard *.HPP", MatchFiles().size(), ref.size(), Median(ferrow), Median(plain), "scan");
+  sqlite3_close(db);
+  services::DestroyTables();
+  return 0;
+}
