@@ -1,7 +1,9 @@
 #include "shell/FileSpecsDialog.h"
 
+#include <cassert>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "services/AppState.h"
 #include "win/Controls.h"
@@ -22,6 +24,20 @@ bool OnlyBlanks(const char* text) {
 }
 
 }  // namespace
+
+void PackFileSpecs(char (*list)[4], std::span<const std::string> texts) {
+  assert(texts.size() <= FileSpecsDialog::kBoxCount);
+  int n = 0;
+  for (const std::string& text : texts) {
+    assert(text.size() < sizeof list[0]);
+    if (OnlyBlanks(text.c_str())) continue;
+    // Leading blanks stay: the text is kept as typed.
+    std::memcpy(list[n], text.c_str(), text.size() + 1);
+    ++n;
+  }
+  // The first NUL ends the list; the bytes after it in a slot do not matter.
+  for (; n < FileSpecsDialog::kBoxCount; ++n) list[n][0] = '\0';
+}
 
 const owl::TResponseTable<FileSpecsDialog> FileSpecsDialog::Responses = {
     {owl::kOnCommand, kHelpButton, &FileSpecsDialog::CmHelp},
@@ -48,18 +64,13 @@ void FileSpecsDialog::SetupWindow() {
 }
 
 bool FileSpecsDialog::CanClose() {
-  char(*list)[4] = List();
-  int n = 0;
+  std::vector<std::string> texts;
   for (int j = 0; j < kBoxCount; ++j) {
     char text[4];
     GetDlgItemText(HWindow, kFirstBox + j, text, sizeof text);
-    if (OnlyBlanks(text)) continue;
-    // Leading blanks stay: the text is kept as typed.
-    std::memcpy(list[n], text, std::strlen(text) + 1);
-    ++n;
+    texts.emplace_back(text);
   }
-  // The first NUL ends the list; the bytes after it in a slot do not matter.
-  for (; n < kBoxCount; ++n) list[n][0] = '\0';
+  PackFileSpecs(List(), texts);
   return true;
 }
 

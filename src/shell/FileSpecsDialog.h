@@ -10,10 +10,18 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string>
 
 #include "owl/Dialog.h"
 
 namespace shell {
+
+// The close check's rule, also used by the command line: the texts, in box
+// order, go into the list's front entries (a text of blanks only is left
+// out, leading blanks stay); each entry after the last one written gets a
+// NUL as its first byte. REQUIRES: at most 36 texts of at most 3 characters.
+void PackFileSpecs(char (*list)[4], std::span<const std::string> texts);
 
 class FileSpecsDialog : public owl::TDialog {
  public:

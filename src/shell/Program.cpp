@@ -72,20 +72,6 @@ void ShowAlreadyRunning() {
 
 }  // namespace
 
-ProgramOptions ParseArguments(int argc, char** argv) {
-  ProgramOptions options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--headless") {
-      options.headless = true;
-      continue;
-    }
-    if (!options.commandLine.empty()) options.commandLine += ' ';
-    options.commandLine += arg;
-  }
-  return options;
-}
-
 int RunProgram(const ProgramOptions& options) {
   resources::RegisterResources();
   win::SetHelpFile(kHelpFileName, resources::HelpFilePath());

@@ -15,15 +15,13 @@ namespace shell {
 struct ProgramOptions {
   // Run on the scripted headless screen even when a terminal is at hand.
   bool headless = false;
-  // What the application object gets as its command line.
+  // What the application object gets as its command line (the program
+  // defines no arguments of its own; cli::Main reads ferrow's).
   std::string commandLine;
   // The headless run's script and answers.
   int scriptFd = 0;
   int outputFd = 1;
 };
-
-// "--headless" sets headless; every other argument goes to the command line.
-ProgramOptions ParseArguments(int argc, char** argv);
 
 // The line a second start prints on standard error before it ends.
 inline constexpr const char* kBroughtForwardLine =

@@ -18,7 +18,7 @@ TEST(CommandLine, AcceptedForms) {
     bool physical;
   };
   const Case kCases[] = {
-      {{}, Command::kHelp, "", "", "", false},
+      {{"--help"}, Command::kHelp, "", "", "", false},
       {{"summary", "--help"}, Command::kHelp, "", "", "", false},
       {{"summary"}, Command::kSummary, "", "", "", false},
       {{"-C", "/x y", "check"}, Command::kCheck, "/x y", "", "", false},
@@ -48,6 +48,8 @@ TEST(CommandLine, AcceptedForms) {
 
 TEST(CommandLine, RefusedForms) {
   const std::vector<std::string> kCases[] = {
+      {},
+      {"-C", "d"},
       {"-C"},
       {"dump"},
       {"load"},

@@ -280,14 +280,26 @@ TEST_F(FerrowdbTest, ErrorsExitWithStatusTwo) {
   EXPECT_NE(noFolder.err.find("cannot enter folder"), std::string::npos) << noFolder.err;
 }
 
-TEST_F(FerrowdbTest, UsageWithoutArgumentsOrWithHelp) {
+TEST_F(FerrowdbTest, HelpPrintsTheUsage) {
+  const ToolRun run = RunTool({"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("usage: ferrowdb", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("CONTROL, FILEINFO, KEYWORD, XREF or MATCH"), std::string::npos);
+  EXPECT_EQ(run.err, "");
+}
+
+// Without a command the tool says so and shows the usage on standard error,
+// in a folder it leaves untouched.
+TEST_F(FerrowdbTest, NoCommandShowsTheUsageOnStandardError) {
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{}, std::vector<std::string>{"--help"}}) {
-    const ToolRun run = RunTool(args);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.rfind("usage: ferrowdb", 0), 0u) << run.out;
-    EXPECT_NE(run.out.find("CONTROL, FILEINFO, KEYWORD, XREF or MATCH"), std::string::npos);
+       {std::vector<std::string>{}, std::vector<std::string>{"--physical"}}) {
+    const ToolRun run = Tool(args);
+    EXPECT_EQ(run.status, 2) << testing::PrintToString(args);
+    EXPECT_EQ(run.out, "") << testing::PrintToString(args);
+    EXPECT_EQ(run.err.rfind("ferrowdb: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("\nusage: ferrowdb"), std::string::npos) << run.err;
   }
+  EXPECT_TRUE(Files().empty());
 }
 
 TEST_F(FerrowdbTest, ReadingCommandsCreateNoFiles) {

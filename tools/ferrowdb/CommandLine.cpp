@@ -26,10 +26,11 @@ std::variant<Options, std::string> ParseCommandLine(std::span<const std::string>
   Options options;
   std::vector<std::string> words;
   bool haveIndex = false;
+  bool help = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
-      return Options{};
+      help = true;
     } else if (arg == "-C") {
       if (i + 1 == args.size()) return std::string("-C needs a folder");
       options.folder = args[++i];
@@ -45,7 +46,9 @@ std::variant<Options, std::string> ParseCommandLine(std::span<const std::string>
       words.push_back(arg);
     }
   }
-  if (words.empty()) return Options{};
+  if (help) return Options{};
+  // The one refusal that shows the whole usage: nothing was asked at all.
+  if (words.empty()) return "no command given\n" + Usage();
 
   const std::string& command = words[0];
   size_t wanted;  // words the command takes, itself included

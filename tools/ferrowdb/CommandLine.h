@@ -24,8 +24,9 @@ struct Options {
   bool physical = false;
 };
 
-// args excludes the program name. Answers the options, or a one-line
-// message saying what is wrong.
+// args excludes the program name. Answers the options (kHelp for --help
+// anywhere), or a one-line message saying what is wrong; without a command
+// the message is followed by the usage.
 std::variant<Options, std::string> ParseCommandLine(std::span<const std::string> args);
 
 std::string Usage();

@@ -1,0 +1,223 @@
+#include "CliHarness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+
+extern char** environ;
+
+namespace cli_test {
+
+namespace fs = std::filesystem;
+
+const char* const kCatalogueFiles[10] = {
+    "CONTROL.DTA", "CONTROL.DTX", "FILEINFO.DTA", "FILEINFO.DTX", "KEYWORD.DTA",
+    "KEYWORD.DTX", "XREF.DTA",    "XREF.DTX",     "MATCH.DTA",    "MATCH.DTX"};
+
+namespace {
+
+std::vector<char*> Argv(const std::string& binary, std::vector<std::string>& words,
+                        const std::vector<std::string>& args) {
+  words = {binary};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+int StatusOf(int wstatus) {
+  if (WIFEXITED(wstatus)) return WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) return 128 + WTERMSIG(wstatus);
+  return -1;
+}
+
+}  // namespace
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Lines(const std::string& text, char end) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t stop = text.find(end, start);
+    if (stop == std::string::npos) stop = text.size();
+    lines.push_back(text.substr(start, stop - start));
+    start = stop + 1;
+  }
+  return lines;
+}
+
+Outcome RunProcess(const std::string& binary, const std::vector<std::string>& args,
+                   const fs::path& cwd, const std::string& input) {
+  char pattern[] = "/tmp/ferrow-cli-run-XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  const fs::path in = dir / "in", out = dir / "out", err = dir / "err";
+  std::ofstream(in, std::ios::binary) << input;
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  std::vector<std::string> words;
+  std::vector<char*> argv = Argv(binary, words, args);
+
+  Outcome run;
+  pid_t pid;
+  if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    run.status = StatusOf(wstatus);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  run.out = ReadFile(out);
+  run.err = ReadFile(err);
+  fs::remove_all(dir);
+  return run;
+}
+
+Outcome RunOnTerminal(const std::string& binary, const std::vector<std::string>& args,
+                      const fs::path& cwd, const std::string& marker, int signal) {
+  Outcome run;
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return run;
+  char pattern[] = "/tmp/ferrow-cli-tty-XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  const fs::path out = dir / "out";
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, slave, 2);
+  posix_spawn_file_actions_addclose(&actions, master);
+  posix_spawn_file_actions_addclose(&actions, slave);
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  std::vector<std::string> words;
+  std::vector<char*> argv = Argv(binary, words, args);
+  pid_t pid;
+  const bool started =
+      posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(slave);
+
+  if (started) {
+    bool signalled = signal == 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      pollfd fd = {master, POLLIN, 0};
+      if (poll(&fd, 1, 50) > 0) {
+        char buffer[4096];
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) break;  // every writer is gone
+        run.err.append(buffer, static_cast<size_t>(n));
+      }
+      if (!signalled && run.err.find(marker) != std::string::npos) {
+        kill(pid, signal);
+        signalled = true;
+      }
+      if (std::chrono::steady_clock::now() > until) {
+        kill(pid, SIGKILL);
+        break;
+      }
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    run.status = StatusOf(wstatus);
+  }
+  close(master);
+  run.out = ReadFile(out);
+  fs::remove_all(dir);
+  return run;
+}
+
+LockHolder::LockHolder(const fs::path& path) {
+  int ready[2], release[2];
+  if (pipe(ready) != 0) return;
+  if (pipe(release) != 0) return;
+  child_ = fork();
+  if (child_ == 0) {
+    close(ready[0]);
+    close(release[1]);
+    const int fd = open(path.c_str(), O_RDWR);
+    const char ok = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 1 : 0;
+    (void)!write(ready[1], &ok, 1);
+    char byte;
+    while (read(release[0], &byte, 1) > 0) {
+    }
+    _exit(0);
+  }
+  close(ready[1]);
+  close(release[0]);
+  release_ = release[1];
+  char ok = 0;
+  holding_ = read(ready[0], &ok, 1) == 1 && ok == 1;
+  close(ready[0]);
+}
+
+LockHolder::~LockHolder() {
+  if (release_ >= 0) close(release_);
+  if (child_ > 0) waitpid(child_, nullptr, 0);
+}
+
+void CliFixture::SetUp() {
+  char pattern[] = "/tmp/ferrow-cli-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  root_ = pattern;
+  for (const char* sub : {"disk", "cat", "run"}) fs::create_directories(root_ / sub);
+  fs::permissions(root_ / "run", fs::perms::owner_all);
+  std::ofstream(root_ / "profile.ini") << "[Drives]\nC=" << Disk().string() << "\n";
+  setenv("FERROW_PROFILE", (root_ / "profile.ini").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
+}
+
+void CliFixture::TearDown() {
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+void CliFixture::Write(const std::string& relative, const std::string& bytes) const {
+  const fs::path path = Disk() / relative;
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void CliFixture::Configure(const std::string& autoScan, const std::string& noScan) const {
+  const Outcome run = Ferrow({"settings", "--drives", "C", "--auto", autoScan, "--noscan", noScan});
+  ASSERT_EQ(run.status, 0) << run.err;
+}
+
+void CliFixture::CopyCatalogue(const fs::path& dest) const {
+  fs::create_directories(dest);
+  for (const char* name : kCatalogueFiles) {
+    if (fs::exists(Cat() / name)) {
+      fs::copy_file(Cat() / name, dest / name, fs::copy_options::overwrite_existing);
+    }
+  }
+}
+
+void CliFixture::ExpectSameCatalogue(const fs::path& a, const fs::path& b,
+                                     const std::vector<std::string>& names) const {
+  for (const std::string& name : names) {
+    ASSERT_TRUE(fs::exists(a / name)) << a / name;
+    ASSERT_TRUE(fs::exists(b / name)) << b / name;
+    EXPECT_TRUE(ReadFile(a / name) == ReadFile(b / name)) << name << " differs";
+  }
+}
+
+}  // namespace cli_test
