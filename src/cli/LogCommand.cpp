@@ -37,6 +37,11 @@ class ScanProgress : public logging::ScanView {
     if (line_.Due()) line_.Show(Text());
   }
   void ShowCompleted() override { line_.Clear(); }
+  // Asked inside a long file: Ctrl+C leaves it there, for the next Log.
+  bool Cancelled() const override {
+    if (InterruptGuard::Requested()) walk_.Done = 1;
+    return walk_.Done != 0;
+  }
 
  private:
   std::string Text() const {

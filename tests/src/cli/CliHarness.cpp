@@ -63,8 +63,8 @@ std::vector<std::string> Lines(const std::string& text, char end) {
 
 Outcome RunProcess(const std::string& binary, const std::vector<std::string>& args,
                    const fs::path& cwd, const std::string& input) {
-  char pattern[] = "/tmp/ferrow-cli-run-XXXXXX";
-  const fs::path dir = mkdtemp(pattern);
+  const testsupport::TempFolder folder("ferrow-cli-run");
+  const fs::path& dir = folder.Path();
   const fs::path in = dir / "in", out = dir / "out", err = dir / "err";
   std::ofstream(in, std::ios::binary) << input;
 
@@ -87,7 +87,6 @@ Outcome RunProcess(const std::string& binary, const std::vector<std::string>& ar
   posix_spawn_file_actions_destroy(&actions);
   run.out = ReadFile(out);
   run.err = ReadFile(err);
-  fs::remove_all(dir);
   return run;
 }
 
@@ -96,9 +95,8 @@ Outcome RunOnTerminal(const std::string& binary, const std::vector<std::string>&
   Outcome run;
   int master = -1, slave = -1;
   if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return run;
-  char pattern[] = "/tmp/ferrow-cli-tty-XXXXXX";
-  const fs::path dir = mkdtemp(pattern);
-  const fs::path out = dir / "out";
+  const testsupport::TempFolder folder("ferrow-cli-tty");
+  const fs::path out = folder / "out";
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -142,7 +140,6 @@ Outcome RunOnTerminal(const std::string& binary, const std::vector<std::string>&
   }
   close(master);
   run.out = ReadFile(out);
-  fs::remove_all(dir);
   return run;
 }
 
@@ -176,19 +173,16 @@ LockHolder::~LockHolder() {
 }
 
 void CliFixture::SetUp() {
-  char pattern[] = "/tmp/ferrow-cli-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  root_ = pattern;
-  for (const char* sub : {"disk", "cat", "run"}) fs::create_directories(root_ / sub);
-  fs::permissions(root_ / "run", fs::perms::owner_all);
-  std::ofstream(root_ / "profile.ini") << "[Drives]\nC=" << Disk().string() << "\n";
-  setenv("FERROW_PROFILE", (root_ / "profile.ini").c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
+  root_ = std::make_unique<testsupport::TempFolder>("ferrow-cli");
+  for (const char* sub : {"disk", "cat", "run"}) fs::create_directories(Root() / sub);
+  fs::permissions(Root() / "run", fs::perms::owner_all);
+  std::ofstream(Root() / "profile.ini") << "[Drives]\nC=" << Disk().string() << "\n";
+  setenv("FERROW_PROFILE", (Root() / "profile.ini").c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (Root() / "run").c_str(), 1);
 }
 
 void CliFixture::TearDown() {
-  std::error_code ignored;
-  fs::remove_all(root_, ignored);
+  root_.reset();
 }
 
 void CliFixture::Write(const std::string& relative, const std::string& bytes) const {

@@ -12,8 +12,11 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "support/TempFolder.h"
 
 namespace cli_test {
 
@@ -79,9 +82,9 @@ class CliFixture : public ::testing::Test {
   // Settings for the fixture: drive C, these extension lists.
   void Configure(const std::string& autoScan, const std::string& noScan) const;
 
-  const std::filesystem::path& Root() const { return root_; }
-  std::filesystem::path Disk() const { return root_ / "disk"; }
-  std::filesystem::path Cat() const { return root_ / "cat"; }
+  const std::filesystem::path& Root() const { return root_->Path(); }
+  std::filesystem::path Disk() const { return Root() / "disk"; }
+  std::filesystem::path Cat() const { return Root() / "cat"; }
   // A copy of the catalogue folder's files at dest (made).
   void CopyCatalogue(const std::filesystem::path& dest) const;
   // Every catalogue file of both folders is byte for byte the same.
@@ -89,7 +92,7 @@ class CliFixture : public ::testing::Test {
                            const std::vector<std::string>& names) const;
 
  private:
-  std::filesystem::path root_;
+  std::unique_ptr<testsupport::TempFolder> root_;
 };
 
 }  // namespace cli_test
