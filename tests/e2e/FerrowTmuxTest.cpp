@@ -217,6 +217,94 @@ TEST_F(FerrowTmux, ClosingTheProgramDuringAScanKeepsWhatWasRecorded) {
 
 namespace {
 
+// The maintenance commands after a scan: with some files deleted, Ctrl+P
+// runs the three passes and reports what it erased; Check Indexes finds the
+// indexes sound; Rebuild Indexes rebuilds with its progress dialog; Delete
+// All Data, answered Yes, leaves the three tables empty.
+TEST_F(FerrowTmux, MaintenanceCommandsPurgeCheckRebuildAndDeleteAll) {
+  MakeDisk(2500, 6);
+  ScanTextFiles();
+  ASSERT_NE(WaitFor("Completed Scan", 120000).find("Completed Scan"), std::string::npos)
+      << Capture();
+  Keys("Enter");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Each file holds ALPHA, BETA, its WORDn and LINE0 .. LINE5.
+  for (int i = 0; i < 250; ++i) {
+    std::filesystem::remove(root_ / "disk" / ("note" + std::to_string(i) + ".txt"));
+  }
+
+  Keys("C-p");
+  std::string seen;
+  std::string totals;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (std::chrono::steady_clock::now() < until) {
+    const std::string pane = Capture();
+    for (const char* pass : {"Erasing Files...", "Erasing XREFs...", "Erasing Keywords..."}) {
+      if (pane.find(pass) != std::string::npos && seen.find(pass) == std::string::npos) {
+        seen += std::string(pass) + "\n";
+      }
+    }
+    if (pane.find("Purge Complete!") != std::string::npos) {
+      totals = pane;
+      break;
+    }
+  }
+  ASSERT_NE(totals.find("Purge Complete!"), std::string::npos) << Capture();
+  EXPECT_EQ(seen, "Erasing Files...\nErasing XREFs...\nErasing Keywords...\n");
+  EXPECT_NE(totals.find("Files Erased: 250"), std::string::npos) << totals;
+  EXPECT_NE(totals.find("XREFs Erased: 2250"), std::string::npos) << totals;
+  EXPECT_NE(totals.find("Keywords Erased: 250"), std::string::npos) << totals;
+  EXPECT_EQ(totals.find("Purging Data Files"), std::string::npos) << "closed first\n" << totals;
+  Keys("Enter");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+  Keys("M-f");
+  WaitFor("Check Indexes");
+  Keys("c");
+  const std::string check = WaitFor("Complete", 60000);
+  EXPECT_NE(check.find("FILEINFO File: 2250 records, Indexes OK"), std::string::npos) << check;
+  EXPECT_NE(check.find("XREF File: 20250 records, Index OK"), std::string::npos) << check;
+  EXPECT_NE(check.find("KEYWORD File: 2258 records, Index OK"), std::string::npos) << check;
+  Keys("Enter");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(Capture().find("Checking Indexes"), std::string::npos) << Capture();
+
+  Keys("M-f");
+  WaitFor("Rebuild Indexes");
+  Keys("r");
+  const std::string choice = WaitFor("Indexes To Rebuild");
+  ASSERT_NE(choice.find("Indexes To Rebuild"), std::string::npos) << choice;
+  EXPECT_NE(choice.find("[X] FILEINFO"), std::string::npos) << choice;
+  Keys("Enter");
+  // The progress comes and goes with each index; look as often as tmux lets.
+  std::string rebuilding;
+  for (int i = 0; i < 3000 && rebuilding.empty(); ++i) {
+    const std::string pane = Capture();
+    if (pane.find("Rebuilding Index - Please Wait!") != std::string::npos) rebuilding = pane;
+  }
+  EXPECT_NE(rebuilding.find("Records Processed:"), std::string::npos) << rebuilding;
+  EXPECT_NE(rebuilding.find(".DTX"), std::string::npos) << rebuilding;
+  for (int i = 0; i < 300 && Capture().find("Rebuilding Index") != std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(Capture().find("Rebuilding Index"), std::string::npos) << Capture();
+
+  Keys("M-f");
+  WaitFor("Delete All Data");
+  Keys("d");
+  ASSERT_NE(WaitFor("Are You Sure?").find("Are You Sure?"), std::string::npos) << Capture();
+  Keys("y");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(Capture().find("Are You Sure?"), std::string::npos) << Capture();
+  Keys("M-f");
+  WaitFor("Exit");
+  Keys("x");
+  ASSERT_EQ(ExitCode(), "0") << Capture();
+  for (const char* table : {"FILEINFO", "XREF", "KEYWORD"}) {
+    EXPECT_EQ(Lines(Dump(table)), 0u) << table << "\n" << Dump(table);
+  }
+}
+
 // The program on a terminal of a chosen type, in a folder and tmux server of
 // its own; what it writes to standard error goes to a file.
 class TerminalRun {
