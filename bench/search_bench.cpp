@@ -58,7 +58,11 @@ class PumpingProgress : public search::SearchProgress {
  public:
   void ClearCancel() override {}
   void SetText(const char*) override {}
-  void Pump() override { services::PumpMessages(); }
+  void Pump() override {
+    services::PumpMessages();
+    ++pumps;
+  }
+  long pumps = 0;
   bool CancelRequested() const override { return false; }
   void Close() override {}
 };
@@ -288,6 +292,9 @@ int main(int argc, char** argv) {
       ferrow.push_back(Time([&] { (void)search::RunKeywordSearch(progress); }));
       fts.push_back(Time([&] { ref = FtsQuery(db, q.fts); }));
     }
+    PumpingProgress counting;
+    (void)search::RunKeywordSearch(counting);
+    std::printf("%-22s keywords+xrefs visited=%ld\n", q.label, counting.pumps);
     const std::set<int32_t> found = MatchFiles();
     const std::set<int32_t> refSet(ref.begin(), ref.end());
     Report(q.label, found.size(), refSet.size(), Median(ferrow), Median(fts), "fts5");

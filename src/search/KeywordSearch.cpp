@@ -1,10 +1,13 @@
 #include "search/KeywordSearch.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/TextField.h"
 #include "resources/Ids.h"
+#include "search/MatchLevels.h"
 #include "search/MatchReset.h"
 #include "search/SearchState.h"
 #include "services/AppState.h"
@@ -39,9 +42,9 @@ void ShowTerm(SearchProgress& progress, std::string_view term) {
   progress.SetText(text.c_str());
 }
 
-// Adds the file of the XREF buffer to MATCH with level 0, when FILEINFO
-// still holds it. FILEINFO's "File Name" index is current again afterwards.
-void AddFileToMatch(int32_t fileNo) {
+// Adds the file to MATCH with level 0, when FILEINFO still holds it.
+// FILEINFO's "File Name" index is current again afterwards.
+void AddFileToMatch(int32_t fileNo, MatchLevels& levels) {
   catalogue::FileInfoTable& files = *TheFileInfoTable;
   (void)files.SelectIndex(catalogue::FileInfoTable::kFileNoIndexName);
   files.FileNo = fileNo;
@@ -51,29 +54,40 @@ void AddFileToMatch(int32_t fileNo) {
     match.MatchLevel = 0;
     SetText(match.FileName, TextOf(files.FileName));
     SetText(match.Directory, TextOf(files.Directory));
-    // Find has just missed this number, so Add cannot meet a duplicate.
-    (void)match.Add();
+    // MATCH does not hold this number, so Add cannot meet a duplicate; a
+    // failed write the store has reported leaves the file out.
+    if (match.Add() == store::kOk) levels.Set(fileNo, 0);
   }
   (void)TheFileInfoTable->SelectIndexNo(catalogue::FileInfoTable::kFileNameIndex);
 }
 
+// Makes the MATCH record of fileNo current. REQUIRES: MATCH holds it.
+bool FindInMatch(int32_t fileNo) {
+  TheMatchTable->FileNo = fileNo;
+  return TheMatchTable->Find() == store::kOk;
+}
+
 // One cross reference of box `box`: the file joins MATCH, moves up a level
-// or leaves it.
-void TakeCrossReference(int box, bool andLogic, int32_t fileNo) {
-  catalogue::MatchTable& match = *TheMatchTable;
-  match.FileNo = fileNo;
-  if (match.Find() != store::kOk) {
+// or leaves it. MATCH is looked up in its copy, levels; the table is read
+// and written only where it changes.
+void TakeCrossReference(int box, bool andLogic, int32_t fileNo, MatchLevels& levels) {
+  const std::optional<int16_t> level = levels.LevelOf(fileNo);
+  if (!level) {
     // With AND a file missed by an earlier box cannot qualify any more.
-    if (!andLogic || box == 0) AddFileToMatch(fileNo);
+    if (!andLogic || box == 0) AddFileToMatch(fileNo, levels);
     return;
   }
   // Listed already: with OR each file stays listed once.
   if (!andLogic) return;
-  if (match.MatchLevel == box - 1 || match.MatchLevel == box) {
-    match.MatchLevel = static_cast<int16_t>(box);
-    (void)match.Update();
-  } else {
-    (void)match.Delete();
+  // Selected again by this box through another keyword: the level is
+  // already box, and rewriting it would store the same bytes.
+  if (*level == box) return;
+  if (!FindInMatch(fileNo)) return;
+  if (*level == box - 1) {
+    TheMatchTable->MatchLevel = static_cast<int16_t>(box);
+    if (TheMatchTable->Update() == store::kOk) levels.Set(fileNo, static_cast<int16_t>(box));
+  } else if (TheMatchTable->Delete() == store::kOk) {
+    levels.Erase(fileNo);
   }
 }
 
@@ -85,26 +99,28 @@ Walk Step(SearchProgress& progress) {
 }
 
 // The cross references of one keyword, from (keyNo, 0) on.
-Walk WalkCrossReferences(SearchProgress& progress, int box, bool andLogic, int32_t keyNo) {
+Walk WalkCrossReferences(SearchProgress& progress, int box, bool andLogic, int32_t keyNo,
+                         MatchLevels& levels) {
   TheXrefTable->KeyNo = keyNo;
   TheXrefTable->FileNo = 0;
   if (TheXrefTable->FindAtOrAfter() != store::kOk) return Walk::kEnded;
   while (TheXrefTable->KeyNo == keyNo) {
     if (Step(progress) == Walk::kCancelled) return Walk::kCancelled;
-    TakeCrossReference(box, andLogic, TheXrefTable->FileNo);
+    TakeCrossReference(box, andLogic, TheXrefTable->FileNo, levels);
     if (TheXrefTable->Next() != store::kOk) break;
   }
   return Walk::kEnded;
 }
 
 // Every keyword whose name begins with term, in "Name" order.
-Walk WalkKeywords(SearchProgress& progress, int box, bool andLogic, std::string_view term) {
+Walk WalkKeywords(SearchProgress& progress, int box, bool andLogic, std::string_view term,
+                  MatchLevels& levels) {
   SetText(TheKeywordTable->Name, term);
   if (TheKeywordTable->FindAtOrAfter() != store::kOk) return Walk::kEnded;
   while (TextOf(TheKeywordTable->Name).starts_with(term)) {
     if (Step(progress) == Walk::kCancelled) return Walk::kCancelled;
     const int32_t keyNo = TheKeywordTable->KeyNo;
-    if (WalkCrossReferences(progress, box, andLogic, keyNo) == Walk::kCancelled) {
+    if (WalkCrossReferences(progress, box, andLogic, keyNo, levels) == Walk::kCancelled) {
       return Walk::kCancelled;
     }
     if (TheKeywordTable->Next() != store::kOk) break;
@@ -112,12 +128,16 @@ Walk WalkKeywords(SearchProgress& progress, int box, bool andLogic, std::string_
   return Walk::kEnded;
 }
 
-// With AND only the files that every used box selected stay.
-void KeepFilesOfEveryBox(int boxesUsed) {
-  catalogue::MatchTable& match = *TheMatchTable;
-  match.Rewind();
-  while (match.Next() == store::kOk) {
-    if (match.MatchLevel != boxesUsed - 1) (void)match.Delete();
+// With AND only the files that every used box selected stay. The records
+// go in MATCH's "File No" order, as a walk of that index deleting on its way
+// would take them.
+void KeepFilesOfEveryBox(int boxesUsed, MatchLevels& levels) {
+  std::vector<int32_t> missed;
+  for (const auto& [fileNo, level] : levels.All()) {
+    if (level != boxesUsed - 1) missed.push_back(fileNo);
+  }
+  for (int32_t fileNo : missed) {
+    if (FindInMatch(fileNo) && TheMatchTable->Delete() == store::kOk) levels.Erase(fileNo);
   }
 }
 
@@ -127,6 +147,7 @@ int16_t RunKeywordSearch(SearchProgress& progress) {
   progress.ClearCancel();
   EmptyMatchTable();
   const bool andLogic = SearchLogic == kLogicAnd;
+  MatchLevels levels;
   int boxesUsed = kTermCount;
   for (int box = 0; box < kTermCount; ++box) {
     const std::string_view term = TermAt(box);
@@ -140,12 +161,12 @@ int16_t RunKeywordSearch(SearchProgress& progress) {
     }
     AddTermToTitle(box, term, andLogic);
     ShowTerm(progress, term);
-    if (WalkKeywords(progress, box, andLogic, term) == Walk::kCancelled) {
+    if (WalkKeywords(progress, box, andLogic, term, levels) == Walk::kCancelled) {
       progress.Close();
       return -1;
     }
   }
-  if (andLogic) KeepFilesOfEveryBox(boxesUsed);
+  if (andLogic) KeepFilesOfEveryBox(boxesUsed, levels);
   progress.Close();
   return 0;
 }
