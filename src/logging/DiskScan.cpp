@@ -10,6 +10,7 @@
 #include "logging/PathDisplay.h"
 #include "logging/ScanCounters.h"
 #include "services/AppState.h"
+#include "store/WriteBehind.h"
 
 namespace logging {
 
@@ -104,6 +105,9 @@ void RecordFile(ScanWalk& walk, ScanView& view, const dos::DirEntry& entry, File
                 const std::string& full) {
   catalogue::FileInfoTable& files = *TheFileInfoTable;
   catalogue::ControlTable& settings = *TheControlTable;
+  // The records of one file reach the data files together when it is done:
+  // a crash loses at most the file in hand, which the next scan redoes.
+  store::WriteBatch batch;
   files.Clear();
   CopyText(files.FileName, sizeof files.FileName, entry.name);
   CopyText(files.Directory, sizeof files.Directory, walk.Paths[walk.Level]);

@@ -6,6 +6,7 @@
 #include "logging/LineReader.h"
 #include "logging/NumberSequence.h"
 #include "logging/ScanCounters.h"
+#include "logging/ScanMemo.h"
 #include "services/AppState.h"
 
 namespace logging {
@@ -37,23 +38,38 @@ void AddKeywordForFile(const char* text, const KeywordCharSet& chars) {
   catalogue::ControlTable& settings = *TheControlTable;
   if (n < settings.MinKeyLength) return;
 
+  // A word met before in this run costs a lookup in the memo; what the memo
+  // does not know is looked up in the tables, and remembered once found or
+  // stored (never after a refused Add).
+  const bool useMemo = ScanMemoEnabled();
+  ScanMemo& memo = TheScanMemo();
   catalogue::KeywordTable& keywords = *TheKeywordTable;
   std::memset(keywords.Name, 0, sizeof keywords.Name);
   std::memcpy(keywords.Name, text, static_cast<size_t>(n));
-  if (keywords.Find() != store::kOk) {
+  int32_t keyNo = 0;
+  if (useMemo && memo.FindKeyword(keywords.Name, keywords.ChangeMark(), keyNo)) {
+    keywords.KeyNo = keyNo;
+  } else if (keywords.Find() == store::kOk) {
+    memo.RememberKeyword(keywords.Name, keywords.ChangeMark(), keywords.KeyNo);
+  } else {
     ++Counters.KeywordsAdded;
     keywords.KeyNo = settings.NextKeyNo;
     settings.NextKeyNo = AdvanceNumber(settings.NextKeyNo, 1);
-    (void)keywords.Add();
+    if (keywords.Add() == store::kOk) {
+      memo.RememberKeyword(keywords.Name, keywords.ChangeMark(), keywords.KeyNo);
+    }
   }
 
   catalogue::XrefTable& xrefs = *TheXrefTable;
   xrefs.FileNo = TheFileInfoTable->FileNo;
   xrefs.KeyNo = keywords.KeyNo;
-  if (xrefs.Find() != store::kOk) {
-    ++Counters.XrefsAdded;
-    (void)xrefs.Add();
+  if (useMemo && memo.Linked(xrefs.FileNo, xrefs.KeyNo, xrefs.ChangeMark())) return;
+  if (xrefs.Find() == store::kOk) {
+    memo.RememberLink(xrefs.FileNo, xrefs.KeyNo, xrefs.ChangeMark());
+    return;
   }
+  ++Counters.XrefsAdded;
+  if (xrefs.Add() == store::kOk) memo.RememberLink(xrefs.FileNo, xrefs.KeyNo, xrefs.ChangeMark());
 }
 
 bool ScanFileContents(ScanView& view, std::FILE* file) {

@@ -30,7 +30,8 @@ DataFile::DataFile(std::string fileName, int16_t recordLength, AccessMode mode, 
       mode_(mode),
       slot_size_(static_cast<int16_t>(recordLength + 2)),
       record_length_(recordLength),
-      scratch_(static_cast<size_t>(recordLength) + 2) {
+      scratch_(static_cast<size_t>(recordLength) + 2),
+      direct_(file_name_) {
   BlockCache::AddFileObject();
   if (openType == kOpenNow) {
     (void)Open();
@@ -49,12 +50,14 @@ void DataFile::StoreFields(std::span<uint8_t>) const {}
 void DataFile::InitNewFile() {}
 
 int16_t DataFile::ReadAt(int32_t offset, std::span<uint8_t> dest) {
+  if (mode_ == AccessMode::kDirect) return direct_.Read(offset, dest);
   return CachedRead(mode_, handle_, dest, offset);
 }
 
 Status DataFile::WriteAt(int32_t offset, std::span<const uint8_t> src) {
   if (const Status before = BeforeWrite(); before != kOk) return before;
-  const int16_t taken = CachedWrite(mode_, handle_, src, offset);
+  const int16_t taken = mode_ == AccessMode::kDirect ? direct_.Write(offset, src)
+                                                     : CachedWrite(mode_, handle_, src, offset);
   if (taken != static_cast<int16_t>(src.size())) {
     return IoFailure("write", dos::Files().LastSystemError());
   }
@@ -94,6 +97,7 @@ uint16_t DataFile::LoadedSlotStatus() const {
 
 void DataFile::AdoptHandle(dos::FileHandle h) {
   handle_ = h;
+  direct_.Opened(h, true);
   owns_handle_ = false;
   current_record_ = kNone;
 }
@@ -115,6 +119,7 @@ Status DataFile::Open() {
     if (h != dos::kNoHandle) {
       handle_ = h;
       owns_handle_ = true;
+      direct_.Opened(h);
       break;
     }
     const int err = dos::Files().LastError();
@@ -155,6 +160,7 @@ Status DataFile::Create() {
   handle_ = h;
   owns_handle_ = true;
   failed_since_open_ = false;
+  direct_.Opened(h);
   uint8_t header[6];
   bytes::PutU16(header, 0, static_cast<uint16_t>(slot_size_));
   bytes::PutI32(header, 2, -1);
@@ -180,15 +186,23 @@ Status DataFile::Close() {
   if (!IsOpen()) return kOk;
   current_record_ = kNone;
   Status s = kOk;
-  if (owns_handle_) s = ReleaseHandle();
+  if (direct_.Closing() != kOk) s = IoFailure("write", dos::Files().LastSystemError());
+  if (owns_handle_) {
+    const Status released = ReleaseHandle();
+    if (s == kOk) s = released;
+  }
   handle_ = dos::kNoHandle;
   return s;
 }
 
 Status DataFile::ReleaseHandle() {
+  // Writes a batch kept pending go first, then the handle is closed.
+  const Status pending =
+      direct_.Closing() == kOk ? kOk : IoFailure("write", dos::Files().LastSystemError());
   int error = 0;
-  const Status s = CloseHandle(mode_, handle_, &error);
+  Status s = CloseHandle(mode_, handle_, &error);
   if (s != kOk) (void)IoFailure("write", error);
+  if (s == kOk) s = pending;
   handle_ = dos::kNoHandle;
   return s;
 }
@@ -201,7 +215,8 @@ void DataFile::FillImage() {
 
 int32_t DataFile::SlotCount() const {
   if (!IsOpen()) return -1;
-  const int32_t length = dos::Files().Length(handle_);
+  const int32_t length =
+      mode_ == AccessMode::kDirect ? direct_.Length() : dos::Files().Length(handle_);
   if (length < kHeaderSize) return 0;
   return (length - kHeaderSize) / slot_size_;
 }
@@ -215,7 +230,7 @@ Status DataFile::Append() {
   const int32_t head = bytes::GetI32(word, 0);
   // A data file's length is the truth about its slots (the cache may hold
   // index nodes the disk has not seen yet, so index files trust the head).
-  const int32_t old_length = mode_ == AccessMode::kDirect ? dos::Files().Length(handle_) : -1;
+  const int32_t old_length = mode_ == AccessMode::kDirect ? direct_.Length() : -1;
   if (mode_ == AccessMode::kDirect && old_length < 0) {
     return IoFailure("read", dos::Files().LastSystemError());
   }
@@ -270,7 +285,7 @@ void DataFile::UndoAppend(RecordNo n, bool reused, std::span<const uint8_t> free
                           int32_t oldLength) {
   if (mode_ != AccessMode::kDirect) return;
   if (!reused) {
-    if (dos::Files().Length(handle_) > oldLength) (void)dos::Files().Truncate(handle_, oldLength);
+    if (direct_.Length() > oldLength) (void)direct_.Truncate(oldLength);
     return;
   }
   (void)CachedWrite(mode_, handle_, freeSlot, SlotOffset(n));

@@ -45,6 +45,7 @@
 #include "dos/FileApi.h"
 #include "store/FileAccess.h"
 #include "store/Status.h"
+#include "store/WriteBehind.h"
 
 namespace store {
 
@@ -127,8 +128,9 @@ class DataFile {
   OpenFailure LastOpenFailure() const { return open_failure_; }
   // True when the last Open had to create the file because it was missing.
   bool CreatedByOpen() const { return created_by_open_; }
-  // Slots on the disk (live and free): (length - 1024) / slot size. Cached
-  // files may hold more in the cache than this counts. -1 when closed.
+  // Slots on the disk (live and free): (length - 1024) / slot size, writes
+  // of a write batch not yet made included. Cached files may hold more in
+  // the cache than this counts. -1 when closed.
   int32_t SlotCount() const;
   // Status word of slot n (kLiveSlot, kFreeSlot, ...), or -1 when it cannot
   // be read. Reads the file; leaves the current record alone.
@@ -187,6 +189,7 @@ class DataFile {
   Status pending_failure_ = kOk;
   std::string failure_text_;
   bool failed_since_open_ = false;
+  mutable WriteBehind direct_;  // direct access only
 };
 
 }  // namespace store

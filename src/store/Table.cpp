@@ -7,9 +7,19 @@
 #include "store/RebuildProgress.h"
 
 namespace store {
+namespace {
+
+uint64_t last_change_mark = 0;
+
+}  // namespace
+
+void Table::NewChangeMark() {
+  change_mark_ = ++last_change_mark;
+}
 
 Table::Table(std::string dataFileName, int16_t recordLength)
     : DataFile(std::move(dataFileName), recordLength, AccessMode::kDirect, kOpenLater) {
+  NewChangeMark();
   if (Open() == kOk) {
     usable_ = true;
   } else {
@@ -190,6 +200,7 @@ Status Table::Delete() {
   if (!usable_ || !IsOpen()) return kNotOpen;
   if (CurrentRecord() == kNone) return kNoCurrent;
   if (const Status s = MarkIndexesDirty(); s != kOk) return Reported(*indexes_[0], s);
+  NewChangeMark();
   const RecordNo r = CurrentRecord();
   // The stored values name the index entries; edits in the buffer do not.
   if (const Status s = LoadRecord(r); s != kOk) return s;
@@ -203,6 +214,7 @@ Status Table::Update() {
   if (!usable_ || !IsOpen()) return kNotOpen;
   if (CurrentRecord() == kNone) return kNoCurrent;
   if (const Status s = MarkIndexesDirty(); s != kOk) return Reported(*indexes_[0], s);
+  NewChangeMark();
   const RecordNo r = CurrentRecord();
   std::vector<uint8_t> edited, stored;
   StoreImage(edited);

@@ -133,6 +133,12 @@ class Table : public DataFile {
   // True when construction rebuilt the indexes (the index file was missing,
   // not an index file, or left dirty).
   bool RebuiltAtConstruction() const { return rebuilt_; }
+  // A number that changes whenever a stored record of this table may have
+  // gone or changed (Delete, Update) and differs between any two
+  // table objects of the run. Adds leave it alone. Whoever remembers what the
+  // table holds (the scan's keyword memo) compares it before trusting what
+  // it remembered.
+  uint64_t ChangeMark() const { return change_mark_; }
 
  protected:
   // Construction steps after the data file: the index file title, index 0
@@ -164,6 +170,7 @@ class Table : public DataFile {
   Status InsertKeys();
   Status RemoveKeys();
   void ReportOpenFailure(const DataFile& file);
+  void NewChangeMark();
 
   int16_t current_index_ = 0;
   std::vector<std::unique_ptr<IndexFile>> indexes_;
@@ -173,6 +180,7 @@ class Table : public DataFile {
   std::vector<uint8_t> key_buffer_;
   bool usable_ = false;
   bool rebuilt_ = false;
+  uint64_t change_mark_ = 0;
 };
 
 }  // namespace store

@@ -1,0 +1,246 @@
+#include "store/WriteBehind.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "store/ErrorReporter.h"
+
+namespace store {
+namespace {
+
+int batch_depth = 0;
+int batches_enabled = -1;  // -1: not decided yet
+std::vector<WriteBehind*>& Registry() {
+  static std::vector<WriteBehind*> files;
+  return files;
+}
+
+bool Overlap(int32_t a, size_t an, int32_t b, size_t bn) {
+  return static_cast<int64_t>(a) < static_cast<int64_t>(b) + static_cast<int64_t>(bn) &&
+         static_cast<int64_t>(b) < static_cast<int64_t>(a) + static_cast<int64_t>(an);
+}
+
+}  // namespace
+
+WriteBehind::~WriteBehind() {
+  (void)Closing();
+}
+
+bool WriteBehind::Batching() const {
+  return batch_depth > 0 && WriteBatchesEnabled();
+}
+
+bool WriteBatchesEnabled() {
+  if (batches_enabled < 0) {
+    const char* env = std::getenv("FERROW_WRITE_BATCH");
+    batches_enabled = (env && std::strcmp(env, "0") == 0) ? 0 : 1;
+  }
+  return batches_enabled == 1;
+}
+
+void SetWriteBatchesEnabled(bool enabled) {
+  (void)CommitWrites();
+  batches_enabled = enabled ? 1 : 0;
+}
+
+void WriteBehind::Opened(dos::FileHandle h, bool shared) {
+  handle_ = h;
+  shared_ = shared;
+  length_ = -1;
+  head_known_ = false;
+  head_pending_ = false;
+}
+
+Status WriteBehind::Closing() {
+  const Status s = handle_ == dos::kNoHandle ? kOk : Flush();
+  if (registered_) {
+    auto& files = Registry();
+    files.erase(std::remove(files.begin(), files.end(), this), files.end());
+    registered_ = false;
+  }
+  Opened(dos::kNoHandle);
+  return s;
+}
+
+// A write the file refused: what memory says about the file is read from
+// the file again.
+int16_t WriteBehind::Failed(int16_t got) {
+  last_error_ = dos::Files().LastSystemError();
+  length_ = -1;
+  head_known_ = false;
+  return got;
+}
+
+int WriteBehind::Truncate(int32_t length) {
+  (void)Flush();
+  length_ = -1;
+  return dos::Files().Truncate(handle_, length);
+}
+
+int32_t WriteBehind::Length() {
+  if (shared_) return dos::Files().Length(handle_);
+  if (length_ < 0 && handle_ != dos::kNoHandle) length_ = dos::Files().Length(handle_);
+  return length_;
+}
+
+Status WriteBehind::LoadHead() {
+  if (head_known_) return kOk;
+  if (dos::Files().ReadAt(handle_, head_, 4, kHeadOffset) != 4) return kFailed;
+  head_known_ = true;
+  return kOk;
+}
+
+bool WriteBehind::FromPending(int32_t offset, std::span<uint8_t> dest, bool& overlaps) const {
+  overlaps = false;
+  const Extent* only = nullptr;
+  for (const Extent& e : pending_) {
+    if (!Overlap(e.offset, e.bytes.size(), offset, dest.size())) continue;
+    if (only != nullptr) {
+      overlaps = true;
+      return false;
+    }
+    only = &e;
+  }
+  if (only == nullptr) return false;
+  if (offset < only->offset ||
+      static_cast<int64_t>(offset) + static_cast<int64_t>(dest.size()) >
+          static_cast<int64_t>(only->offset) + static_cast<int64_t>(only->bytes.size())) {
+    overlaps = true;
+    return false;
+  }
+  std::memcpy(dest.data(), only->bytes.data() + (offset - only->offset), dest.size());
+  return true;
+}
+
+int16_t WriteBehind::Read(int32_t offset, std::span<uint8_t> dest) {
+  const uint32_t n = static_cast<uint32_t>(dest.size());
+  if (shared_) return static_cast<int16_t>(dos::Files().ReadAt(handle_, dest.data(), n, offset));
+  if (offset == kHeadOffset && n == 4) {
+    if (LoadHead() != kOk) {
+      return static_cast<int16_t>(dos::Files().ReadAt(handle_, dest.data(), n, offset));
+    }
+    std::memcpy(dest.data(), head_, 4);
+    return 4;
+  }
+  if (head_pending_ && Overlap(offset, n, kHeadOffset, 4)) (void)Flush();
+  if (!pending_.empty()) {
+    bool overlaps = false;
+    if (FromPending(offset, dest, overlaps)) return static_cast<int16_t>(n);
+    if (overlaps) (void)Flush();
+  }
+  return static_cast<int16_t>(dos::Files().ReadAt(handle_, dest.data(), n, offset));
+}
+
+void WriteBehind::Pend(int32_t offset, std::span<const uint8_t> src) {
+  if (!registered_) {
+    Registry().push_back(this);
+    registered_ = true;
+  }
+  if (!pending_.empty()) {
+    Extent& last = pending_.back();
+    const int64_t end = static_cast<int64_t>(last.offset) + static_cast<int64_t>(last.bytes.size());
+    if (offset == end) {
+      last.bytes.insert(last.bytes.end(), src.begin(), src.end());
+      pending_bytes_ += src.size();
+      return;
+    }
+    if (offset >= last.offset && offset + static_cast<int64_t>(src.size()) <= end) {
+      std::memcpy(last.bytes.data() + (offset - last.offset), src.data(), src.size());
+      return;
+    }
+  }
+  pending_.push_back(Extent{offset, std::vector<uint8_t>(src.begin(), src.end())});
+  pending_bytes_ += src.size();
+}
+
+int16_t WriteBehind::Write(int32_t offset, std::span<const uint8_t> src) {
+  const uint32_t n = static_cast<uint32_t>(src.size());
+  if (shared_) return static_cast<int16_t>(dos::Files().WriteAt(handle_, src.data(), n, offset));
+  const int32_t before = Length();
+  if (before >= 0) length_ = std::max<int64_t>(before, static_cast<int64_t>(offset) + n);
+  if (offset == kHeadOffset && n == 4) {
+    std::memcpy(head_, src.data(), 4);
+    head_known_ = true;
+    if (Batching()) {
+      if (!registered_) {
+        Registry().push_back(this);
+        registered_ = true;
+      }
+      head_pending_ = true;
+      return 4;
+    }
+    const int32_t got = dos::Files().WriteAt(handle_, src.data(), n, offset);
+    return got == static_cast<int32_t>(n) ? 4 : Failed(static_cast<int16_t>(got));
+  }
+  if (Overlap(offset, n, kHeadOffset, 4)) {
+    // A write over the head word that is not the head word alone: make what
+    // is pending, then forget the head until it is read again.
+    if (Flush() != kOk) return -1;
+    head_known_ = false;
+  }
+  if (Batching()) {
+    Pend(offset, src);
+    if (pending_bytes_ > kMaxPendingBytes && Flush() != kOk) return -1;
+    return static_cast<int16_t>(n);
+  }
+  const int32_t got = dos::Files().WriteAt(handle_, src.data(), n, offset);
+  return got == static_cast<int32_t>(n) ? static_cast<int16_t>(n)
+                                        : Failed(static_cast<int16_t>(got));
+}
+
+Status WriteBehind::Flush() {
+  if (handle_ == dos::kNoHandle) return kOk;
+  bool failed = false;
+  for (const Extent& e : pending_) {
+    const uint32_t n = static_cast<uint32_t>(e.bytes.size());
+    if (dos::Files().WriteAt(handle_, e.bytes.data(), n, e.offset) != static_cast<int32_t>(n)) {
+      failed = true;
+      break;
+    }
+  }
+  pending_.clear();
+  pending_bytes_ = 0;
+  if (!failed && head_pending_ && dos::Files().WriteAt(handle_, head_, 4, kHeadOffset) != 4) {
+    failed = true;
+  }
+  head_pending_ = false;
+  if (failed) {
+    (void)Failed(-1);
+    return kIoError;
+  }
+  return kOk;
+}
+
+WriteBatch::WriteBatch() {
+  ++batch_depth;
+}
+
+WriteBatch::~WriteBatch() {
+  (void)Commit();
+}
+
+Status WriteBatch::Commit() {
+  if (!open_) return kOk;
+  open_ = false;
+  if (--batch_depth > 0) return kOk;
+  return CommitWrites();
+}
+
+Status CommitWrites() {
+  Status result = kOk;
+  auto& files = Registry();
+  std::vector<WriteBehind*> committing;
+  committing.swap(files);
+  for (WriteBehind* f : committing) {
+    f->registered_ = false;
+    if (f->Flush() == kOk) continue;
+    result = kIoError;
+    const int error = f->LastError();
+    ReportError("Cannot write " + f->file_name_ + ": " +
+                (error != 0 ? std::strerror(error) : "the disk took only part of it"));
+  }
+  return result;
+}
+
+}  // namespace store

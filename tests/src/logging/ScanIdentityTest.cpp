@@ -1,0 +1,349 @@
+// The fast scan writes the same files as the plain one: a fixture tree of a
+// few hundred files is logged, changed, logged again and again unchanged,
+// with a user's keywords, a purged keyword and refused file numbers on the
+// way, once with the classic 32-slot cache, no memo and no write batches and
+// once with the large cache, the memo and the batches. All ten catalogue
+// files must come out identical byte for byte.
+//
+// The memo cases check the memo against the tables where it could go wrong:
+// a keyword added by File Maintenance between two scans, a keyword deleted
+// as a purge deletes it, and an Add the table refused.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ScanFixture.h"
+#include "catalogue/EnsureSettings.h"
+#include "logging/DiskScan.h"
+#include "logging/KeywordExtractor.h"
+#include "logging/ScanMemo.h"
+#include "services/AppState.h"
+#include "store/BlockCache.h"
+#include "store/WriteBehind.h"
+
+namespace logging::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using services::TheControlTable;
+using services::TheFileInfoTable;
+using services::TheKeywordTable;
+using services::TheXrefTable;
+
+struct StoreMode {
+  const char* name;
+  int32_t cacheMegabytes;  // 0: the classic 32-slot pool
+  bool fast;               // memo and write batches
+};
+
+void UseMode(const StoreMode& mode) {
+  store::BlockCache::SetCapacityMegabytes(mode.cacheMegabytes);
+  SetScanMemoEnabled(mode.fast);
+  store::SetWriteBatchesEnabled(mode.fast);
+}
+
+void RestoreDefaults() {
+  UseMode({"default", store::BlockCache::kDefaultMegabytes, true});
+}
+
+std::string Word(int n) {
+  std::string w = "w";
+  for (int i = 0; i < 3 || n > 0; ++i, n /= 26) w += static_cast<char>('a' + n % 26);
+  return w;
+}
+
+// Text of file i at a given version: common words repeated, words shared by
+// a few files, words of its own, long words cut to ten characters and lines
+// past the 198-byte cut.
+std::string Contents(int i, int version) {
+  std::mt19937 rng(static_cast<uint32_t>(i * 7919 + version * 104729));
+  std::string text;
+  const int words = 40 + static_cast<int>(rng() % 400);
+  for (int k = 0; k < words; ++k) {
+    const uint32_t pick = rng() % 100;
+    if (pick < 50) {
+      text += Word(static_cast<int>(rng() % 40));
+    } else if (pick < 80) {
+      text += Word(40 + static_cast<int>(rng() % 2000));
+    } else if (pick < 90) {
+      text += "own" + std::to_string(i) + "x" + std::to_string(k);
+    } else if (pick < 95) {
+      text += "International" + std::to_string(rng() % 50);
+    } else {
+      text += "ab";  // too short
+    }
+    const uint32_t sep = rng() % 20;
+    text += sep == 0 ? "\n" : sep == 1 ? " = " : sep == 2 ? std::string(1, '\0') : " ";
+  }
+  if (i % 17 == 0) text += std::string(250, 'q') + " tail\n";
+  return text;
+}
+
+// The fixture tree: files to scan (TXT, DOC), files to record only (DAT) and
+// files on neither list, in nested folders, every one with a fixed stamp.
+class Tree {
+ public:
+  explicit Tree(fs::path drive) : drive_(std::move(drive)) {}
+  static constexpr int kFiles = 300;
+
+  void Build() {
+    for (int i = 0; i < kFiles; ++i) Put(i, 0);
+  }
+  // Changes some files to scan and some to record only, and adds new ones.
+  void Change() {
+    for (int i = 0; i < kFiles; i += 13) Put(i, 1);
+    for (int i = kFiles; i < kFiles + 20; ++i) Put(i, 0);
+  }
+  fs::path PathOf(int i) const {
+    static const char* const kExt[] = {"TXT", "DOC", "TXT", "DAT", "BIN"};
+    const fs::path folder = drive_ / ("D" + std::to_string(i % 7)) / ("S" + std::to_string(i % 3));
+    return folder / ("F" + std::to_string(i) + "." + kExt[i % 5]);
+  }
+  void Put(int i, int version) {
+    const fs::path p = PathOf(i);
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << Contents(i, version);
+    fs::last_write_time(
+        p, fs::file_time_type(std::chrono::seconds(1700000000 + i * 60 + version * 86400)));
+  }
+
+ private:
+  fs::path drive_;
+};
+
+class ScanIdentityTest : public ScanFixture {
+ protected:
+  void TearDown() override {
+    ScanFixture::TearDown();
+    RestoreDefaults();
+  }
+
+  void Reopen(const fs::path& catalogue) {
+    services::DestroyTables();
+    fs::create_directories(catalogue);
+    fs::current_path(catalogue);
+    services::OpenTables();
+    catalogue::EnsureSettings(*TheControlTable);
+  }
+
+  // What File Maintenance does with a user keyword: store it in the file's
+  // record, link it, write the settings back.
+  void GiveUserKeyword(const fs::path& file, const char* keyword) {
+    catalogue::FileInfoTable& files = *TheFileInfoTable;
+    files.Clear();
+    std::strcpy(files.FileName, file.filename().c_str());
+    const std::string folder = "C:\\" + fs::relative(file.parent_path(), drive_).string();
+    std::string dos = folder;
+    for (char& c : dos) c = c == '/' ? '\\' : c;
+    std::strcpy(files.Directory, dos.c_str());
+    ASSERT_EQ(files.Find(), store::kOk) << dos << " " << files.FileName;
+    std::strcpy(files.Keywords[0], keyword);
+    ASSERT_EQ(files.Update(), store::kOk);
+    AddKeywordForFile(files.Keywords[0]);
+    SaveSettings();
+  }
+
+  // Writes the counters in the settings buffer back to the stored record.
+  void SaveSettings() {
+    catalogue::ControlTable& c = *TheControlTable;
+    const int32_t nextKey = c.NextKeyNo;
+    const int32_t nextFile = c.NextFileNo;
+    c.Key = 0;
+    ASSERT_EQ(c.Find(), store::kOk);
+    c.NextKeyNo = nextKey;
+    c.NextFileNo = nextFile;
+    ASSERT_EQ(c.Update(), store::kOk);
+  }
+
+  // Deletes a keyword and its cross references as the purge does.
+  void PurgeKeyword(const char* name) {
+    catalogue::KeywordTable& keywords = *TheKeywordTable;
+    keywords.Clear();
+    std::strcpy(keywords.Name, name);
+    ASSERT_EQ(keywords.Find(), store::kOk) << name;
+    const int32_t keyNo = keywords.KeyNo;
+    ASSERT_EQ(keywords.Delete(), store::kOk);
+    catalogue::XrefTable& xrefs = *TheXrefTable;
+    xrefs.Clear();
+    xrefs.KeyNo = keyNo;
+    xrefs.FileNo = INT32_MIN;
+    while (xrefs.FindAtOrAfter() == store::kOk && xrefs.KeyNo == keyNo) {
+      ASSERT_EQ(xrefs.Delete(), store::kOk);
+      xrefs.Clear();
+      xrefs.KeyNo = keyNo;
+      xrefs.FileNo = INT32_MIN;
+    }
+  }
+
+  std::map<std::string, std::vector<char>> CatalogueFiles(const fs::path& catalogue) {
+    std::map<std::string, std::vector<char>> files;
+    for (const auto& e : fs::directory_iterator(catalogue)) {
+      std::ifstream in(e.path(), std::ios::binary);
+      files[e.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
+    }
+    return files;
+  }
+
+  // The whole story in a fresh catalogue, with the tree built anew.
+  std::map<std::string, std::vector<char>> RunStory(const StoreMode& mode) {
+    services::DestroyTables();
+    UseMode(mode);
+    fs::remove_all(drive_);
+    fs::create_directories(drive_);
+    Tree tree(drive_);
+    tree.Build();
+    const fs::path catalogue = root_ / (std::string("catalogue-") + mode.name);
+    Reopen(catalogue);
+    Configure("C", {"TXT", "DOC"}, {"DAT"});
+
+    Scan();
+    GiveUserKeyword(tree.PathOf(0), "USERWORD");
+    GiveUserKeyword(tree.PathOf(1), "WDAA");
+    PurgeKeyword("WAAA");
+    tree.Change();
+    // File numbers handed out before come round again: the Adds are refused
+    // and the scan skips ahead past them.
+    TheControlTable->NextFileNo = 5;
+    SaveSettings();
+    Scan();
+    PurgeKeyword("WBAA");
+    Scan();
+    tree.Put(2, 2);
+    Scan();
+    services::DestroyTables();
+    auto files = CatalogueFiles(catalogue);
+    Reopen(catalogue_);
+    return files;
+  }
+};
+
+TEST_F(ScanIdentityTest, FastScanWritesTheSameTenFilesAsThePlainOne) {
+  const auto plain = RunStory({"plain", 0, false});
+  const auto fast = RunStory({"fast", 64, true});
+  ASSERT_EQ(plain.size(), 10u);
+  ASSERT_EQ(fast.size(), plain.size());
+  for (const auto& [name, bytes] : plain) {
+    ASSERT_TRUE(fast.count(name)) << name;
+    EXPECT_EQ(fast.at(name).size(), bytes.size()) << name;
+    EXPECT_TRUE(fast.at(name) == bytes) << name << " differs";
+  }
+  EXPECT_GT(plain.at("XREF.DTA").size(), 100000u) << "the story logged too little to show much";
+}
+
+}  // namespace
+}  // namespace logging::testing
+
+namespace logging::testing {
+namespace {
+
+// The memo against the tables, with the default (fast) store.
+class ScanMemoTest : public ScanFixture {
+ protected:
+  void SetUp() override {
+    ScanFixture::SetUp();
+    Configure("C", {"TXT"}, {});
+  }
+  int32_t KeyNoOf(const std::string& name) {
+    const auto names = Keywords();
+    const auto it = names.find(name);
+    return it == names.end() ? INT32_MIN : it->second;
+  }
+  int32_t FileNoOf(const std::string& name) {
+    for (const FileRow& row : Files()) {
+      if (row.FileName == name) return row.FileNo;
+    }
+    return INT32_MIN;
+  }
+  // Every XREF names a keyword that KEYWORD holds.
+  void ExpectEveryXrefNamesAKeyword() {
+    std::map<int32_t, std::string> byNumber;
+    for (const auto& [name, number] : Keywords()) byNumber[number] = name;
+    for (const auto& [keyNo, fileNo] : Xrefs()) {
+      EXPECT_TRUE(byNumber.count(keyNo)) << "XREF (" << keyNo << ", " << fileNo << ")";
+    }
+  }
+};
+
+TEST_F(ScanMemoTest, KeywordAddedByFileMaintenanceBetweenScansKeepsItsNumber) {
+  Write("ONE.TXT", "alpha bravo charlie\n");
+  Scan();
+  // File Maintenance links a user keyword to ONE.TXT through AddKeywordForFile.
+  catalogue::FileInfoTable& files = *TheFileInfoTable;
+  files.Clear();
+  std::strcpy(files.FileName, "ONE.TXT");
+  std::strcpy(files.Directory, "C:\\");
+  ASSERT_EQ(files.Find(), store::kOk);
+  AddKeywordForFile("DELTA");
+  // And one added behind the memo's back, straight into the table.
+  catalogue::KeywordTable& keywords = *TheKeywordTable;
+  keywords.Clear();
+  std::strcpy(keywords.Name, "ECHO");
+  keywords.KeyNo = 900;
+  ASSERT_EQ(keywords.Add(), store::kOk);
+  const int32_t delta = KeyNoOf("DELTA");
+  ASSERT_NE(delta, INT32_MIN);
+
+  Write("TWO.TXT", "delta echo alpha\n");
+  Scan();
+  EXPECT_EQ(KeyNoOf("DELTA"), delta);
+  EXPECT_EQ(KeyNoOf("ECHO"), 900);
+  EXPECT_EQ(Keywords().size(), 5u) << "no keyword was added twice";
+  EXPECT_EQ(KeywordsOf(FileNoOf("TWO.TXT")), (std::vector<std::string>{"ALPHA", "DELTA", "ECHO"}));
+  ExpectEveryXrefNamesAKeyword();
+}
+
+TEST_F(ScanMemoTest, KeywordDeletedAsAPurgeDeletesItComesBackWithANewNumber) {
+  Write("ONE.TXT", "alpha bravo\n");
+  Scan();
+  const int32_t old = KeyNoOf("ALPHA");
+  catalogue::KeywordTable& keywords = *TheKeywordTable;
+  keywords.Clear();
+  std::strcpy(keywords.Name, "ALPHA");
+  ASSERT_EQ(keywords.Find(), store::kOk);
+  ASSERT_EQ(keywords.Delete(), store::kOk);
+  catalogue::XrefTable& xrefs = *TheXrefTable;
+  xrefs.Clear();
+  xrefs.KeyNo = old;
+  xrefs.FileNo = FileNoOf("ONE.TXT");
+  ASSERT_EQ(xrefs.Find(), store::kOk);
+  ASSERT_EQ(xrefs.Delete(), store::kOk);
+
+  Write("TWO.TXT", "alpha\n");
+  Scan();
+  const int32_t now = KeyNoOf("ALPHA");
+  ASSERT_NE(now, INT32_MIN) << "the memo kept a keyword the table no longer has";
+  EXPECT_NE(now, old);
+  EXPECT_EQ(KeywordsOf(FileNoOf("TWO.TXT")), std::vector<std::string>{"ALPHA"});
+  ExpectEveryXrefNamesAKeyword();
+}
+
+TEST_F(ScanMemoTest, RefusedAddIsNotRemembered) {
+  Write("ONE.TXT", "alpha\n");
+  Scan();
+  catalogue::FileInfoTable& files = *TheFileInfoTable;
+  files.Clear();
+  std::strcpy(files.FileName, "ONE.TXT");
+  std::strcpy(files.Directory, "C:\\");
+  ASSERT_EQ(files.Find(), store::kOk);
+  // With its files closed the table refuses the Add of GOLF and of its XREF.
+  TheKeywordTable->CloseFiles();
+  TheXrefTable->CloseFiles();
+  AddKeywordForFile("GOLF");
+  ASSERT_EQ(TheKeywordTable->ReopenFiles(), store::kOk);
+  ASSERT_EQ(TheXrefTable->ReopenFiles(), store::kOk);
+  EXPECT_EQ(KeyNoOf("GOLF"), INT32_MIN);
+  AddKeywordForFile("GOLF");
+  EXPECT_NE(KeyNoOf("GOLF"), INT32_MIN) << "the refused Add was taken for a stored one";
+  EXPECT_EQ(KeywordsOf(FileNoOf("ONE.TXT")), (std::vector<std::string>{"ALPHA", "GOLF"}));
+}
+
+}  // namespace
+}  // namespace logging::testing
