@@ -18,6 +18,33 @@ HWND WindowWithMenu(Impl* s, HWND h) {
   return nullptr;
 }
 
+// Opens the system menu of hwnd below its close mark (a minimised window:
+// at its icon). byMouse: a press on the mark opened it.
+void OpenSystemMenu(Impl* s, HWND hwnd, bool byMouse) {
+  Window* w = s->W(hwnd);
+  if (!w || !s->menuHandler || !(w->style & WS_SYSMENU)) return;
+  const CellRect sc = s->ScreenCells(*w);
+  const NcLayout l = s->Layout(*w);
+  CellRect box{sc.left, sc.top, sc.left + 1, sc.top + 1};
+  if (w->Iconic()) {
+    box = sc;
+  } else if (l.closeCol >= 0) {
+    box = CellRect{sc.left + l.closeCol, sc.top + l.captionRow, sc.left + l.closeCol + 3,
+                   sc.top + l.captionRow + 1};
+  }
+  const RECT px = PixelsOfCells(box);
+  s->menuHandler->OnSystemMenu(hwnd, POINT{px.left, px.bottom}, px.top, byMouse ? px : RECT{});
+}
+
+// The MDI child (or other captioned child) that holds h, for Alt+-.
+HWND CaptionedChildOf(Impl* s, HWND h) {
+  for (Window* w = s->W(h); w && w->handle != s->desktop; w = s->W(w->parent)) {
+    if (w->Child() && (w->style & WS_SYSMENU) && (w->style & WS_CAPTION) == WS_CAPTION)
+      return w->handle;
+  }
+  return nullptr;
+}
+
 HBRUSH ClassBrush(Impl* s, HBRUSH b) {
   // (HBRUSH)(COLOR_x + 1) names a system colour.
   uintptr_t v = reinterpret_cast<uintptr_t>(b);
@@ -71,6 +98,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       POINT pt = MAKEPOINT(lParam);
       switch (static_cast<LRESULT>(wParam)) {
         case HTCLOSE:
+          // The close mark opens the system menu; a double-click closes.
+          if (s->menuHandler && (w->style & WS_SYSMENU)) {
+            OpenSystemMenu(s, hwnd, true);
+            return 0;
+          }
           return SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
         case HTMINBUTTON:
           return SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lParam);
@@ -85,6 +117,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
     }
     case WM_NCLBUTTONDBLCLK:
+      if (static_cast<LRESULT>(wParam) == HTCLOSE)
+        return SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
       if (static_cast<LRESULT>(wParam) == HTCAPTION) {
         if (w->Iconic()) return SendMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, lParam);
         if (w->style & WS_MAXIMIZEBOX)
@@ -129,14 +163,30 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETTEXTLENGTH:
       return static_cast<LRESULT>(w->text.size());
+    case WM_KEYDOWN:
+      // A minimised window comes back by Enter, also when the key reaches a
+      // window inside it.
+      if (wParam == VK_RETURN) {
+        for (Window* i = w; i && i->handle != s->desktop; i = s->W(i->parent)) {
+          if (i->Iconic()) return SendMessage(i->handle, WM_SYSCOMMAND, SC_RESTORE, 0);
+        }
+      }
+      return 0;
     case WM_SYSKEYDOWN: {
       HWND top = s->TopLevelOf(hwnd);
       if ((lParam & KF_ALTDOWN_BIT) && wParam == VK_F4)
         return SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
       if (wParam == VK_F10) return SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      // A minimised window comes back by Enter too.
+      if (wParam == VK_RETURN && w->Iconic() && !(lParam & KF_ALTDOWN_BIT))
+        return SendMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
       return 0;
     }
     case WM_SYSCHAR:
+      if ((lParam & KF_ALTDOWN_BIT) && wParam == '-') {
+        if (HWND child = CaptionedChildOf(s, hwnd))
+          return SendMessage(child, WM_SYSCOMMAND, SC_KEYMENU, '-');
+      }
       if (lParam & KF_ALTDOWN_BIT)
         return SendMessage(s->TopLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU,
                            static_cast<LPARAM>(wParam));
@@ -154,7 +204,16 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case SC_RESTORE:
           ShowWindow(hwnd, SW_RESTORE);
           return 0;
+        case SC_MOVE:
+        case SC_SIZE:
+          s->StartKeyTracking(hwnd, (wParam & 0xFFF0) == SC_SIZE);
+          return 0;
         case SC_KEYMENU:
+          // Alt+Space: the system menu of the window; Alt+-: of a child's.
+          if (lParam == ' ' || (lParam == '-' && w->Child())) {
+            OpenSystemMenu(s, hwnd, false);
+            return 0;
+          }
           if (HWND m = WindowWithMenu(s, hwnd); m && s->menuHandler)
             s->menuHandler->OnSysKey(m, s->W(m)->menu, static_cast<UINT>(lParam));
           return 0;

@@ -11,6 +11,7 @@
 #include "win/Controls.h"
 #include "win/EditBuffer.h"
 #include "win/Gdi.h"
+#include "win/Menu.h"
 #include "win/NameCompare.h"
 #include "win/User.h"
 
@@ -593,6 +594,10 @@ void SetDlgMsgResult(HWND dialog, LRESULT result) {
 BOOL IsDialogMessage(HWND dialog, MSG* msg) {
   if (!msg || !dialog || !IsWindow(dialog) || !StateOf(dialog)) return FALSE;
   if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
+  // The keys of an open menu (the dialog's system menu) are the menu's.
+  if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && GetMenuTrackingWindow()) {
+    return FALSE;
+  }
   // F1 presses the dialog's own Help button. A dialog without one leaves it
   // to the caller: it reaches the program's accelerator table, so help can
   // be asked for while a modeless progress dialog holds the focus.

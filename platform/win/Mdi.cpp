@@ -93,7 +93,9 @@ LRESULT DefMDIChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                       (wParam & 0xFFF0) == SC_PREVWINDOW ? 1 : 0);
           return 0;
         case SC_KEYMENU:
-          // The child has no menu of its own: Alt+letter and F10 open the frame's.
+          // Alt+- opens the child's own system menu; it has no menu bar, so
+          // Alt+letter and F10 open the frame's.
+          if (lParam == '-') break;
           return SendMessage(TopLevelOf(hwnd), msg, wParam, lParam);
         default:
           break;

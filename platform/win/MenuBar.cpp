@@ -68,6 +68,10 @@ void MenuBar::OnSysKey(HWND hwnd, HMENU menu, UINT key) {
   MenuTracker::Instance().BeginWithKey(hwnd, menu, key);
 }
 
+void MenuBar::OnSystemMenu(HWND hwnd, POINT anchor, int anchorTop, const RECT& mark) {
+  MenuTracker::Instance().BeginSystemMenu(hwnd, anchor, anchorTop, mark);
+}
+
 void MenuBar::OnWindowDestroyed(HWND hwnd, HMENU menu) {
   MenuTracker& tracker = MenuTracker::Instance();
   if (tracker.Frame() == hwnd) tracker.Reset();

@@ -35,6 +35,7 @@ class MenuBar : public MenuBarHandler {
   void Paint(HWND hwnd, HMENU menu, HDC hdc, const RECT& bar) override;
   void OnMouseDown(HWND hwnd, HMENU menu, POINT screenPt) override;
   void OnSysKey(HWND hwnd, HMENU menu, UINT key) override;
+  void OnSystemMenu(HWND hwnd, POINT anchor, int anchorTop, const RECT& mark) override;
   void OnWindowDestroyed(HWND hwnd, HMENU menu) override;
 };
 

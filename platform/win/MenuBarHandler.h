@@ -24,6 +24,11 @@ class MenuBarHandler {
   // character typed with Alt (code page 1252, as typed), or 0 for F10 / Alt
   // alone. hwnd is the window with the menu.
   virtual void OnSysKey(HWND hwnd, HMENU menu, UINT key) = 0;
+  // Opens hwnd's system menu at anchor (screen pixels; above anchorTop when
+  // it does not fit below). mark is the close mark's box when a press on it
+  // opened the menu, empty from the keyboard. Default: nothing.
+  virtual void OnSystemMenu(HWND /*hwnd*/, POINT /*anchor*/, int /*anchorTop*/,
+                            const RECT& /*mark*/) {}
   // A menu handle is about to lose its last window (DestroyWindow of the
   // window that shows it). Default: nothing; the menu module decides
   // whether to free it.

@@ -6,6 +6,7 @@
 #include "win/Menu.h"
 #include "win/MenuTable.h"
 #include "win/MenuText.h"
+#include "win/SystemMenu.h"
 #include "win/User.h"
 
 namespace win {
@@ -45,7 +46,7 @@ void MenuTracker::EnsureClass() {
 }
 
 int MenuTracker::HighlightedTitle(HWND frame) const {
-  if (state_ == State::kIdle || frame != frame_) return -1;
+  if (state_ == State::kIdle || frame != frame_ || system_) return -1;
   return title_;
 }
 
@@ -68,6 +69,7 @@ void MenuTracker::Reset() {
   buttonDown_ = false;
   dropped_ = false;
   ending_ = false;
+  system_ = false;
 }
 
 // ---- Entry ---------------------------------------------------------------------
@@ -151,6 +153,27 @@ void MenuTracker::BeginWithMouse(HWND frame, HMENU menu, POINT screenPt) {
   OpenTitle(titles[at].position, -1);
 }
 
+void MenuTracker::BeginSystemMenu(HWND window, POINT anchor, int anchorTop, const RECT& mark) {
+  if (state_ != State::kIdle) End();
+  if (!IsWindow(window) || !IsWindowEnabled(window)) return;
+  HMENU menu = MakeSystemMenu(window);
+  if (!Start(window, menu)) {
+    DestroyMenu(menu);
+    return;
+  }
+  system_ = true;
+  anchor_ = anchor;
+  anchorTop_ = anchorTop;
+  mark_ = mark;
+  openedAt_ = GetMessageTime();
+  SendMessage(window, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, 1));
+  if (state_ == State::kIdle || !IsMenu(menu)) return;
+  state_ = State::kPopup;
+  item_ = -1;
+  if (IsRectEmpty(&mark_)) MoveItem(1);
+  PlacePopup();
+}
+
 void MenuTracker::End() {
   if (state_ == State::kIdle || ending_) return;
   ending_ = true;
@@ -169,13 +192,18 @@ void MenuTracker::End() {
   }
   if (IsWindow(popup)) DestroyWindow(popup);
   if (IsWindow(window)) DestroyWindow(window);
-  if (IsWindow(frame)) DrawMenuBar(frame);
+  if (system_) {
+    DestroyMenu(menu_);
+  } else if (IsWindow(frame)) {
+    DrawMenuBar(frame);
+  }
   Reset();
 }
 
 // ---- Geometry --------------------------------------------------------------------
 
 std::vector<MenuBarTitle> MenuTracker::Titles() const {
+  if (system_) return {};
   RECT bar;
   if (!GetMenuBarRect(frame_, &bar)) return {};
   return LayoutMenuBar(menu_, bar);
@@ -191,7 +219,8 @@ int MenuTracker::TitleByMnemonic(unsigned char c) const {
 }
 
 HMENU MenuTracker::OpenMenu() const {
-  return state_ == State::kPopup ? GetSubMenu(menu_, title_) : nullptr;
+  if (state_ != State::kPopup) return nullptr;
+  return system_ ? menu_ : GetSubMenu(menu_, title_);
 }
 
 void MenuTracker::HidePopup() {
@@ -204,7 +233,7 @@ void MenuTracker::PlacePopup() {
   std::vector<MenuBarTitle> titles = Titles();
   auto title = std::find_if(titles.begin(), titles.end(),
                             [&](const MenuBarTitle& t) { return t.position == title_; });
-  if (popup == nullptr || title == titles.end()) {
+  if (popup == nullptr || (!system_ && title == titles.end())) {
     HidePopup();
     return;
   }
@@ -219,9 +248,14 @@ void MenuTracker::PlacePopup() {
   int rows = static_cast<int>(popup->items.size()) + 2;
   int width = columns * kCellWidth;
   int height = rows * kCellHeight;
-  // Under the title, moved left if it would leave the screen.
-  int x = std::max(0, std::min<int>(title->box.left, GetSystemMetrics(SM_CXSCREEN) - width));
-  int y = title->box.bottom;
+  // Under the title (or the system menu's anchor), moved left if it would
+  // leave the screen; a system menu that does not fit below goes above.
+  const int left = system_ ? anchor_.x : title->box.left;
+  int x = std::max(0, std::min<int>(left, GetSystemMetrics(SM_CXSCREEN) - width));
+  int y = system_ ? anchor_.y : title->box.bottom;
+  if (system_ && y + height > GetSystemMetrics(SM_CYSCREEN)) {
+    y = std::max(0, anchorTop_ - height);
+  }
   MoveWindow(popup_, x, y, width, height, TRUE);
   ShowWindow(popup_, SW_SHOWNA);
   SetWindowPos(popup_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -341,10 +375,15 @@ void MenuTracker::Choose(int index) {
   }
   HWND frame = frame_;
   UINT id = item.id;
+  const bool system = system_;
   End();
   // Posted, so the command runs after the menu has closed and the screen
   // under it has been restored.
-  PostMessage(frame, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
+  if (system) {
+    PostMessage(frame, WM_SYSCOMMAND, id, 0);
+  } else {
+    PostMessage(frame, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
+  }
 }
 
 // ---- Input -----------------------------------------------------------------------
@@ -352,7 +391,7 @@ void MenuTracker::Choose(int index) {
 void MenuTracker::OnKey(UINT vk) {
   switch (vk) {
     case VK_ESCAPE:
-      if (state_ == State::kPopup) {
+      if (state_ == State::kPopup && !system_) {
         ShowBar();
       } else {
         End();
@@ -373,10 +412,8 @@ void MenuTracker::OnKey(UINT vk) {
       return;
     }
     case VK_LEFT:
-      MoveTitle(-1);
-      return;
     case VK_RIGHT:
-      MoveTitle(1);
+      if (!system_) MoveTitle(vk == VK_LEFT ? -1 : 1);
       return;
     case VK_DOWN:
     case VK_UP:
@@ -411,6 +448,10 @@ void MenuTracker::OnKey(UINT vk) {
 
 void MenuTracker::OnChar(unsigned char c, bool alt) {
   if (c < 0x20) return;  // Enter, Esc and Tab came as keys already
+  if (system_ && alt) {
+    End();  // Alt+letter from the system menu goes to the menu bar
+    return;
+  }
   if (state_ == State::kBar || alt) {
     int title = TitleByMnemonic(c);
     if (title < 0) {
@@ -467,6 +508,16 @@ void MenuTracker::OnMouse(UINT msg, POINT pt) {
       return;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+      if (system_ && !inPopup) {
+        // A second press on the mark soon after the first is a double-click:
+        // the window closes. Anywhere else the menu just closes.
+        const bool onMark = PtInRect(&mark_, pt) != FALSE;
+        const bool soon = GetMessageTime() - openedAt_ <= GetDoubleClickTime();
+        HWND window = frame_;
+        End();
+        if (onMark && soon) PostMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return;
+      }
       if (title >= 0) {
         if (title == title_ && state_ == State::kPopup) {
           End();  // a second press on the open title closes it

@@ -23,6 +23,12 @@
 //   popup  --Enter, a mnemonic, a release on an item-------> idle + WM_COMMAND
 //   any    --press outside, focus lost, WM_CANCELMODE------> idle
 //   any    --F1 (posted on to the focus, for help)---------> idle
+//
+// A window's system menu (SystemMenu.h) runs the same way as a popup of
+// its own, with no bar: opened by a press on the close mark or from the
+// keyboard, it ends on Esc, and a choice sends the window WM_SYSCOMMAND.
+// A second press on the mark within the double-click time closes the
+// window (SC_CLOSE), as a double-click on the mark does.
 // Grayed and disabled items can be highlighted but never chosen.
 #pragma once
 
@@ -42,6 +48,11 @@ class MenuTracker {
   void BeginWithKey(HWND frame, HMENU menu, UINT key);
   // A press on the bar at a screen point.
   void BeginWithMouse(HWND frame, HMENU menu, POINT screenPt);
+  // Opens window's system menu with its top-left at anchor (screen
+  // pixels; above anchorTop when it does not fit below). mark is the close
+  // mark's box, empty when opened from the keyboard, which also highlights
+  // the first item that can be chosen.
+  void BeginSystemMenu(HWND window, POINT anchor, int anchorTop, const RECT& mark);
   // Closes everything without a command.
   void End();
 
@@ -93,6 +104,12 @@ class MenuTracker {
   bool dropped_ = false;
   bool ending_ = false;
   RECT popupBox_;  // screen pixels of the open popup
+  // The system menu: menu_ is owned then (made by MakeSystemMenu).
+  bool system_ = false;
+  POINT anchor_{};
+  int anchorTop_ = 0;
+  RECT mark_{};
+  DWORD openedAt_ = 0;  // message time of the press that opened it
 };
 
 }  // namespace win

@@ -278,6 +278,7 @@ void Impl::Route(const InputEvent& e) {
 
 void Impl::RouteKey(const InputEvent& e) {
   mods = e.mods;
+  if (keyTracker.hwnd && KeyTrack(e)) return;
   HWND target = focus;
   bool alt = (e.mods & display::kModAlt) != 0;
   bool sys = alt || e.vk == VK_F10;
@@ -312,6 +313,7 @@ void Impl::RouteMouse(const InputEvent& e) {
   if (e.kind == Kind::kMousePress && b > 0 && b < 4) buttons[b] = true;
   if (e.kind == Kind::kMouseRelease && b > 0 && b < 4) buttons[b] = false;
   if (e.kind == Kind::kMouseMove) screenDirty = screenDirty || cursor != arrowCursor;
+  if (e.kind == Kind::kMousePress) keyTracker = KeyTracker{};  // the place is kept
   if (tracker.kind != Tracker::Kind::kNone) {
     if (e.kind == Kind::kMouseMove) TrackMove(e.x, e.y);
     if (e.kind == Kind::kMouseRelease && e.button == MouseButton::kLeft) TrackRelease(e.x, e.y);
@@ -529,6 +531,82 @@ void Impl::TrackRelease(int, int) {
   SendMessage(t.hwnd, msg, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
 }
 
+void Impl::StartKeyTracking(HWND h, bool size) {
+  Window* w = W(h);
+  if (!w || w->Zoomed() || (size && (w->Iconic() || !(w->style & WS_THICKFRAME)))) return;
+  tracker = Tracker{};
+  keyTracker = KeyTracker{};
+  keyTracker.hwnd = h;
+  keyTracker.size = size;
+  keyTracker.original = LocalCells(*w);
+}
+
+bool Impl::KeyTrack(const InputEvent& e) {
+  Window* w = W(keyTracker.hwnd);
+  if (!w) {
+    keyTracker = KeyTracker{};
+    return false;
+  }
+  HWND h = keyTracker.hwnd;
+  auto place = [&](const CellRect& r) {
+    RECT px = PixelsOfCells(r);
+    MoveWindow(h, px.left, px.top, px.right - px.left, px.bottom - px.top, TRUE);
+  };
+  int dx = 0, dy = 0;
+  switch (e.vk) {
+    case VK_RETURN:
+      keyTracker = KeyTracker{};
+      return true;
+    case VK_ESCAPE:
+      place(keyTracker.original);
+      keyTracker = KeyTracker{};
+      return true;
+    case VK_LEFT:
+      dx = -1;
+      break;
+    case VK_RIGHT:
+      dx = 1;
+      break;
+    case VK_UP:
+      dy = -1;
+      break;
+    case VK_DOWN:
+      dy = 1;
+      break;
+    default:
+      return true;  // no other key means anything now
+  }
+  CellRect r = LocalCells(*w);
+  if (!keyTracker.size) {
+    Window* p = W(w->parent);
+    const bool top = p->handle == desktop;
+    const int pw = top ? screen.Width() : Layout(*p).client.Width();
+    const int ph = top ? screen.Height() : Layout(*p).client.Height();
+    const int nx = std::clamp(r.left + dx, -(r.Width() - 3), std::max(0, pw - 3));
+    const int ny = std::clamp(r.top + dy, 0, std::max(0, ph - 1));
+    place(r.Offset(nx - r.left, ny - r.top));
+    return true;
+  }
+  // The first arrow of an axis picks the edge, the next ones move it.
+  if (dx != 0) {
+    if (keyTracker.horizontalEdge == 0) {
+      keyTracker.horizontalEdge = dx;
+    } else if (keyTracker.horizontalEdge < 0) {
+      r.left = std::min(r.right - 8, r.left + dx);
+    } else {
+      r.right = std::max(r.left + 8, r.right + dx);
+    }
+  } else if (keyTracker.verticalEdge == 0) {
+    keyTracker.verticalEdge = dy;
+  } else if (keyTracker.verticalEdge < 0) {
+    r.top = std::min(r.bottom - 3, r.top + dy);
+  } else {
+    r.bottom = std::max(r.top + 3, r.bottom + dy);
+  }
+  place(r);
+  return true;
+}
+
 // ---- Timers ------------------------------------------------------------------------
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
@@ -653,6 +731,11 @@ BOOL MessageBeep(UINT) {
   if (!s) return FALSE;
   s->display.Beep();
   return TRUE;
+}
+
+UINT GetDoubleClickTime() {
+  Impl* s = Sys();
+  return s ? s->dblClickMs : 400;
 }
 
 DWORD GetTickCount() {

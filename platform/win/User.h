@@ -251,7 +251,8 @@ BOOL GetCursorPos(POINT* pt);  // screen pixels of the pointer's cell centre
 
 // The terminal bell (any type; 0xFFFFFFFF too).
 BOOL MessageBeep(UINT type);
-DWORD GetTickCount();  // the display's clock
+DWORD GetTickCount();       // the display's clock
+UINT GetDoubleClickTime();  // ms within which two presses make a double-click
 int GetSystemMetrics(int index);
 
 // ---- Painting ---------------------------------------------------------------

@@ -182,6 +182,20 @@ class WindowSystem::Impl {
   void TrackMove(int cellX, int cellY);
   void TrackRelease(int cellX, int cellY);
 
+  // Moving and sizing from the keyboard (the system menu's Move and Size):
+  // the arrows move the window (or the edge the first arrow of an axis
+  // chose) by a cell, Enter keeps the place, Esc puts the window back; a
+  // mouse press keeps it too.
+  struct KeyTracker {
+    HWND hwnd = nullptr;
+    bool size = false;
+    CellRect original;
+    int horizontalEdge = 0;  // sizing: -1 left, 1 right, 0 not chosen yet
+    int verticalEdge = 0;    // sizing: -1 top, 1 bottom
+  } keyTracker;
+  void StartKeyTracking(HWND h, bool size);
+  bool KeyTrack(const display::InputEvent& e);  // true when it took the key
+
   // ---- Hooks ----
   MenuBarHandler* menuHandler = nullptr;
   ForeignWindowFinder finder;

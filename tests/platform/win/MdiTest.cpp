@@ -309,15 +309,24 @@ TEST_F(MdiTest, MaximiseFillsTheClientAndCarriesOverToTheNextChild) {
   EXPECT_FALSE(IsZoomed(b));
 }
 
-TEST_F(MdiTest, CloseMarkClosesUnlessTheChildRefuses) {
+// A press on the close mark opens the child's system menu; a double-click
+// closes the child, unless it refuses.
+TEST_F(MdiTest, CloseMarkDoubleClickClosesUnlessTheChildRefuses) {
   HWND a = NewChild("Alpha");
   HWND b = NewChild("Beta");
-  refuseClose_ = b;
   POINT mark = MarkCell(b, U"[\u25A0]");
   auto_.ClickCell(mark.x, mark.y);
+  EXPECT_TRUE(MenuOpen());
+  EXPECT_GE(RowOf("Next"), 0) << auto_.ScreenText();
+  auto_.Key(VK_ESCAPE);
+  EXPECT_FALSE(MenuOpen());
+  EXPECT_TRUE(IsWindow(b));
+  refuseClose_ = b;
+  auto_.DoubleClickCell(mark.x, mark.y);
+  EXPECT_FALSE(MenuOpen());
   EXPECT_TRUE(IsWindow(b));
   refuseClose_ = nullptr;
-  auto_.ClickCell(mark.x, mark.y);
+  auto_.DoubleClickCell(mark.x, mark.y);
   EXPECT_FALSE(IsWindow(b));
   EXPECT_EQ(Active(), a);
   EXPECT_EQ(GetFocus(), a);

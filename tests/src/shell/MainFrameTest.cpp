@@ -564,6 +564,70 @@ TEST_F(MainFrameTest, CloseAllWithNoResultWindowDoesNothing) {
   EXPECT_TRUE(IsWindow(frame->HWindow));
 }
 
+// The frame's close mark opens its system menu, also while a long
+// operation pumps messages; a double-click on it ends the program.
+TEST_F(MainFrameTest, CloseMarkOpensTheSystemMenuAndADoubleClickEnds) {
+  const POINT mark{3, 0};  // the frame's "[■]"
+  ASSERT_TRUE(automation.Line(0).starts_with("\u2554\u2550[\u25a0]")) << automation.ScreenText();
+  automation.ClickCell(mark.x, mark.y);
+  EXPECT_EQ(GetMenuTrackingWindow(), frame->HWindow);
+  EXPECT_NE(automation.ScreenText().find("Maximize"), std::string::npos) << automation.ScreenText();
+  automation.Key(VK_ESCAPE);
+  EXPECT_EQ(GetMenuTrackingWindow(), nullptr);
+
+  // In the middle of a long operation a press ends nothing either.
+  display.InjectClick(mark.x, mark.y);
+  PumpAsALongOperation();
+  EXPECT_FALSE(automation.QuitSeen());
+  ASSERT_NE(frame->HWindow, nullptr);
+  EXPECT_EQ(GetMenuTrackingWindow(), frame->HWindow);
+  display.InjectKey(VK_ESCAPE, 27);
+  PumpAsALongOperation();
+  EXPECT_EQ(GetMenuTrackingWindow(), nullptr);
+
+  // Minimize from the menu; Enter brings the window back, Alt+Space opens
+  // its menu on the icon.
+  automation.ClickCell(mark.x, mark.y);
+  automation.Type("n");
+  ASSERT_TRUE(IsIconic(frame->HWindow));
+  automation.Key(VK_RETURN);
+  EXPECT_FALSE(IsIconic(frame->HWindow));
+  ShowWindow(frame->HWindow, SW_MINIMIZE);
+  Run();
+  automation.Key(VK_SPACE, display::kModAlt);
+  EXPECT_EQ(GetMenuTrackingWindow(), frame->HWindow);
+  automation.Type("r");
+  EXPECT_FALSE(IsIconic(frame->HWindow));
+
+  automation.DoubleClickCell(mark.x, mark.y);
+  Run();
+  EXPECT_TRUE(automation.QuitSeen());
+  EXPECT_EQ(frame->HWindow, nullptr);
+}
+
+// A dialog's close mark opens its system menu; Close there cancels it.
+TEST_F(MainFrameTest, ADialogsCloseMarkOpensItsSystemMenu) {
+  std::string menu;
+  automation.WhenIdle([&] {
+    HWND dialog = automation.FindByResourceName("GENERAL_SETUP");
+    ASSERT_NE(dialog, nullptr);
+    const RECT box = automation.CellBox(dialog);
+
+    automation.ClickCell(box.left + 3, box.top);
+  });
+  automation.WhenIdle([&] {
+    menu = automation.ScreenText();
+    automation.Type("c");
+  });
+  Post(resources::kCmGeneralSetup);
+  Run();
+  EXPECT_EQ(automation.PendingSteps(), 0u);
+  EXPECT_NE(menu.find("Close     Alt+F4"), std::string::npos) << menu;
+  EXPECT_NE(menu.find("General Setup"), std::string::npos) << menu;
+  EXPECT_EQ(automation.FindByResourceName("GENERAL_SETUP"), nullptr);
+  EXPECT_NE(frame->HWindow, nullptr);
+}
+
 TEST_F(MainFrameTest, ExitEndsTheLoopWithCodeZero) {
   Post(resources::kCmExit);
   Run();
