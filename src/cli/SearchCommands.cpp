@@ -7,32 +7,74 @@
 #include "cli/CatalogueText.h"
 #include "cli/Complaint.h"
 #include "cli/ExitStatus.h"
+#include "cli/Interrupt.h"
 #include "cli/OptionParser.h"
+#include "cli/ProgressLine.h"
+#include "cli/ResultList.h"
 #include "cli/ResultOutput.h"
+#include "search/KeywordSearch.h"
+#include "search/SearchProgress.h"
+#include "search/SearchState.h"
+#include "search/WildcardSearch.h"
 
 namespace cli {
 namespace {
 
 constexpr size_t kMaxTerms = 6;
-constexpr size_t kKeywordBox = 10;   // what a Keyword Search box keeps
-constexpr size_t kWildcardBox = 12;  // what a Wildcard Search box keeps
+constexpr int kKeywordBox = 10;   // what a Keyword Search box keeps
+constexpr int kWildcardBox = 12;  // what a Wildcard Search box keeps
+
+// The "Finding Files" dialog: its text on the progress line, and Ctrl+C as
+// its Cancel button.
+class FindingFiles : public search::SearchProgress {
+ public:
+  void ClearCancel() override {}
+  void SetText(const char* text) override {
+    if (line_.Due()) line_.Show(text);
+  }
+  void Pump() override {}
+  bool CancelRequested() const override { return InterruptGuard::Requested(); }
+  void Close() override { line_.Clear(); }
+
+ private:
+  ProgressLine line_;
+};
 
 struct ListQuery {
   const char* word;
   int16_t kind;
 };
-constexpr ListQuery kQueries[] = {{"all", 2}, {"auto", 3}, {"noscan", 4}, {"nokeywords", 5}};
+constexpr ListQuery kQueries[] = {{"all", search::kKindAllFiles},
+                                   {"auto", search::kKindAutoScan},
+                                   {"noscan", search::kKindNoScan},
+                                   {"nokeywords", search::kKindWithoutKeywords}};
+
+// The search as the dialog's OK and the command that follows run it: the
+// boxes into SearchTerms (the empty ones too), then the search itself.
+// False when it was interrupted.
+bool RunSearch(int16_t kind, const std::vector<std::string>& terms, bool orLogic) {
+  const int boxLength = kind == search::kKindKeyword ? kKeywordBox : kWildcardBox;
+  for (int i = 0; i < search::kTermCount; ++i) {
+    search::SetTerm(i, i < static_cast<int>(terms.size()) ? terms[i] : std::string(), boxLength);
+  }
+  FindingFiles progress;
+  if (kind == search::kKindKeyword) {
+    search::SearchLogic = orLogic ? search::kLogicOr : search::kLogicAnd;
+    return search::RunKeywordSearch(progress) == 0;
+  }
+  return search::RunWildcardSearch(progress) == 0;
+}
 
 // The terms as the dialog's boxes hold them after OK: capitals, cut to the
 // box's length. Answers an error line, or an empty string.
-std::string BoxTerms(const std::vector<std::string>& words, size_t boxLength, const char* what,
+std::string BoxTerms(const std::vector<std::string>& words, int boxLength, const char* what,
                      std::vector<std::string>& terms) {
   if (words.empty() || words.size() > kMaxTerms) return std::string("give 1 to 6 ") + what;
   for (const std::string& word : words) {
     if (word.empty()) return "a term must not be empty";
     std::optional<std::string> term = ToCatalogueText(word, true);
     if (!term) return RefusedText(word);
-    if (term->size() > boxLength) term->resize(boxLength);
+    if (term->size() > static_cast<size_t>(boxLength)) term->resize(boxLength);
     terms.push_back(std::move(*term));
   }
   return std::string();
@@ -60,10 +102,12 @@ int SearchCommands::Run(const std::string& name, std::span<const std::string> ar
     if (std::string error = BoxTerms(words, kKeywordBox, "terms", terms); !error.empty()) {
       return BadUsage(name, error);
     }
+    kind = search::kKindKeyword;
   } else if (name == "wild") {
     if (std::string error = BoxTerms(words, kWildcardBox, "patterns", terms); !error.empty()) {
       return BadUsage(name, error);
     }
+    kind = search::kKindWildcard;
   } else {
     for (const ListQuery& query : kQueries) {
       if (words.size() == 1 && words[0] == query.word) kind = query.kind;
@@ -72,7 +116,18 @@ int SearchCommands::Run(const std::string& name, std::span<const std::string> ar
   }
   auto session = CatalogueSession::Open(context_, CatalogueSession::Missing::kRefuse);
   if (!session) return kExitError;
-  return Complain(name + " is not available yet");
+  InterruptGuard interrupt;
+  if (!terms.empty() && !RunSearch(kind, terms, useOr)) return InterruptGuard::ExitStatus();
+
+  // One file is enough to tell "found" from "found nothing".
+  std::optional<size_t> most = output.limit;
+  if (most && *most == 0) most = 1;
+  const std::vector<int32_t> files = BuildResultList(kind, most);
+  ResultPrinter printer(output);
+  printer.Print(files);
+  if (!printer.Succeeded()) return kExitError;
+  if (InterruptGuard::Requested()) return InterruptGuard::ExitStatus();
+  return files.empty() ? kExitNothing : kExitOk;
 }
 
 }  // namespace cli
