@@ -45,9 +45,9 @@ struct ListQuery {
   int16_t kind;
 };
 constexpr ListQuery kQueries[] = {{"all", search::kKindAllFiles},
-                                   {"auto", search::kKindAutoScan},
-                                   {"noscan", search::kKindNoScan},
-                                   {"nokeywords", search::kKindWithoutKeywords}};
+                                  {"auto", search::kKindAutoScan},
+                                  {"noscan", search::kKindNoScan},
+                                  {"nokeywords", search::kKindWithoutKeywords}};
 
 // The search as the dialog's OK and the command that follows run it: the
 // boxes into SearchTerms (the empty ones too), then the search itself.
