@@ -7,6 +7,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "display/Cell.h"
 #include "display/Input.h"
@@ -27,6 +28,9 @@ class Display {
   // Hands the screen to another program (a launched editor) and takes it back.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
+  // Puts text on the terminal's clipboard (bytes as they are). A screen
+  // without a clipboard ignores it.
+  virtual void SetClipboard(std::string_view /*text*/) {}
   // Milliseconds on a monotonic clock (the headless display's clock is virtual).
   virtual uint32_t NowMs() const = 0;
 };

@@ -36,6 +36,7 @@ class HeadlessDisplay : public Display {
   void Beep() override { ++beeps_; }
   void Suspend() override { ++suspends_; }
   void Resume() override { ++resumes_; }
+  void SetClipboard(std::string_view text) override { clipboard_ = std::string(text); }
   uint32_t NowMs() const override { return now_; }
 
   // Input. Cells are 0-based (column, row).
@@ -76,6 +77,8 @@ class HeadlessDisplay : public Display {
   int PresentCount() const { return presents_; }
   int SuspendCount() const { return suspends_; }
   int ResumeCount() const { return resumes_; }
+  // What SetClipboard last received.
+  const std::string& Clipboard() const { return clipboard_; }
   // Cells written by the last Present (changed since the one before).
   int LastChangedCells() const { return lastChanged_; }
 
@@ -92,6 +95,7 @@ class HeadlessDisplay : public Display {
   bool caretVisible_ = false;
   int beeps_ = 0, presents_ = 0, suspends_ = 0, resumes_ = 0, lastChanged_ = 0;
   int emptyWaits_ = 0;
+  std::string clipboard_;
 };
 
 }  // namespace display

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <string>
 
 #define NCURSES_WIDECHAR 1
 #include <ncurses.h>
@@ -446,6 +447,24 @@ void TerminalDisplay::Resume() {
   clearok(curscr, TRUE);
   repaintAll_ = true;
   refresh();
+}
+
+void TerminalDisplay::SetClipboard(std::string_view text) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string request = "\033]52;c;";
+  for (size_t i = 0; i < text.size(); i += 3) {
+    const size_t n = std::min<size_t>(3, text.size() - i);
+    uint32_t bits = 0;
+    for (size_t k = 0; k < 3; ++k) {
+      bits = (bits << 8) | (k < n ? static_cast<unsigned char>(text[i + k]) : 0u);
+    }
+    for (size_t k = 0; k < 4; ++k) {
+      request.push_back(k <= n ? kDigits[(bits >> (18 - 6 * k)) & 0x3F] : '=');
+    }
+  }
+  request += "\a";
+  if (!suspended_) WriteAll(request.data(), request.size());
 }
 
 }  // namespace display

@@ -52,6 +52,9 @@ class TerminalDisplay : public Display {
   void Beep() override;
   void Suspend() override;
   void Resume() override;
+  // An OSC 52 request: the terminal (or tmux, with set-clipboard on) takes
+  // the text as its selection.
+  void SetClipboard(std::string_view text) override;
   uint32_t NowMs() const override;
 
   ColorMode Colors() const { return colorMode_; }

@@ -5,11 +5,13 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dos/CommandLine.h"
@@ -110,7 +112,33 @@ unsigned ErrorCode(int err) {
   }
 }
 
-int Spawn(const std::vector<std::string>& words, pid_t* pid) {
+bool IsRunnable(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// The file the program word starts, looked for as posix_spawnp would: a word
+// with a slash as it stands, any other on PATH. Found before the terminal is
+// handed over, so a program that is not there leaves the screen untouched.
+std::optional<std::string> FindProgram(const std::string& program) {
+  if (program.find('/') != std::string::npos) {
+    if (IsRunnable(program)) return program;
+    return std::nullopt;
+  }
+  const char* path = getenv("PATH");
+  std::string_view dirs = path && *path ? path : "/bin:/usr/bin";
+  while (true) {
+    const size_t colon = dirs.find(':');
+    std::string dir(dirs.substr(0, colon));
+    if (dir.empty()) dir = ".";
+    const std::string candidate = dir + "/" + program;
+    if (IsRunnable(candidate)) return candidate;
+    if (colon == std::string_view::npos) return std::nullopt;
+    dirs.remove_prefix(colon + 1);
+  }
+}
+
+int Spawn(const std::string& file, const std::vector<std::string>& words, pid_t* pid) {
   std::vector<char*> argv;
   for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
   argv.push_back(nullptr);
@@ -126,7 +154,7 @@ int Spawn(const std::vector<std::string>& words, pid_t* pid) {
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  int err = posix_spawnp(pid, argv[0], nullptr, &attr, argv.data(), environ);
+  int err = posix_spawn(pid, file.c_str(), nullptr, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
   return err;
 }
@@ -163,12 +191,15 @@ unsigned WinExec(const char* cmdLine, unsigned /*showCmd*/) {
     if (!arg) return kExecPathNotFound;
     argv.push_back(std::move(*arg));
   }
+  // argv[0] stays the word the program was named by; the file is found here.
+  std::optional<std::string> file = argv[0].empty() ? std::nullopt : FindProgram(argv[0]);
+  if (!file) return kExecFileNotFound;
 
   TerminalHook& hook = Hook();
   bool wait = hook.suspend || hook.resume;
   if (!wait) {
     pid_t pid;
-    int err = Spawn(argv, &pid);
+    int err = Spawn(*file, argv, &pid);
     if (err != 0) return ErrorCode(err);
     Running().push_back(pid);
     return kExecStarted;
@@ -181,7 +212,7 @@ unsigned WinExec(const char* cmdLine, unsigned /*showCmd*/) {
   sigaction(SIGINT, &ignore, &oldInt);
   sigaction(SIGQUIT, &ignore, &oldQuit);
   pid_t pid;
-  int err = Spawn(argv, &pid);
+  int err = Spawn(*file, argv, &pid);
   if (err == 0) {
     int status;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {

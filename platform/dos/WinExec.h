@@ -9,8 +9,10 @@
 // files are never run as programs. Every later word that is a DOS path on a
 // mapped drive becomes the host path of that file (or of its folder joined
 // with the name, for a file not there yet); one that would leave its drive
-// stops the launch. The program is started with posix_spawnp, never through
-// a shell, with default signal handling.
+// stops the launch. The program file is looked for (on PATH, or as written
+// when the word has a slash) before the terminal is touched, so a program
+// that is not there fails with the screen as it was; it is started with
+// posix_spawn, never through a shell, with default signal handling.
 //
 // The program needs the terminal while it runs. The display layer installs a
 // TerminalHook: suspend() gives the terminal up before the program starts,

@@ -7,7 +7,9 @@
 #include "owl/Application.h"
 #include "owl/Dialog.h"
 #include "resources/Ids.h"
+#include "search/ResultWindow.h"
 #include "search/SearchCommands.h"
+#include "search/SearchState.h"
 #include "services/AppState.h"
 #include "shell/BackgroundClient.h"
 #include "shell/SetupCommands.h"
@@ -103,9 +105,8 @@ std::unique_ptr<owl::TMDIClient> MainFrame::InitClientWindow() {
 }
 
 std::unique_ptr<owl::TWindowsObject> MainFrame::InitChild() {
-  // Searches and list queries set ResultKind before they ask for a window;
-  // until result windows of each kind exist, the child is a plain window.
-  return std::make_unique<owl::TWindow>(this, "");
+  // Searches and list queries set the title and ResultKind just before.
+  return std::make_unique<search::ResultWindow>(this, search::ResultTitle, ResultKind);
 }
 
 void MainFrame::WMSize(owl::TMessage& msg) {

@@ -127,6 +127,8 @@ TEST_F(WinExecTest, FailuresAreBelow32AndRunNothing) {
   setenv("PATH", savedPath.c_str(), 1);
   EXPECT_FALSE(Exists(marker));
   EXPECT_FALSE(Exists(out_));
+  // The terminal was never handed over: the screen stays as it was.
+  EXPECT_TRUE(events_.empty());
 }
 
 TEST_F(WinExecTest, NotepadIsTheUsersEditor) {
