@@ -20,8 +20,8 @@ void PutWord(uint8_t* at, int value) {
 }  // namespace
 
 bool PostFileDrop(win::HWND target, win::POINT screenPoint, std::string_view path) {
-  win::HGLOBAL block = win::GlobalAlloc(win::GMEM_MOVEABLE | win::GMEM_ZEROINIT | win::GMEM_DDESHARE,
-                                        kDropBlockSize);
+  win::HGLOBAL block = win::GlobalAlloc(
+      win::GMEM_MOVEABLE | win::GMEM_ZEROINIT | win::GMEM_DDESHARE, kDropBlockSize);
   if (block == nullptr) return false;
   auto* bytes = static_cast<uint8_t*>(win::GlobalLock(block));
   if (bytes == nullptr) {

@@ -75,8 +75,7 @@ void FileMaintenanceDialog::Save() {
   if (FindShownFile()) {
     FileInfoTable& file = *services::TheFileInfoTable;
     std::memset(file.Description, 0, sizeof file.Description);
-    GetDlgItemText(HWindow, resources::kMaintDescription, file.Description,
-                   kDescriptionLength + 1);
+    GetDlgItemText(HWindow, resources::kMaintDescription, file.Description, kDescriptionLength + 1);
     // The user's keywords packed to the front, in box order.
     int written = 0;
     std::memset(file.Keywords, 0, sizeof file.Keywords);

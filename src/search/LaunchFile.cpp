@@ -30,8 +30,7 @@ bool BuildLaunchCommand(char (&buffer)[kCommandLineSize]) {
   std::snprintf(fallback, sizeof fallback, "%s ^.%s", services::TheControlTable->Launcher,
                 extension);
   char association[kAssociationSize];
-  dos::GetProfileString(kExtensionsSection, extension, fallback, association,
-                        sizeof association);
+  dos::GetProfileString(kExtensionsSection, extension, fallback, association, sizeof association);
 
   // The caret and what follows it stand for the file; a blank before it stays.
   char* caret = std::strchr(association, '^');

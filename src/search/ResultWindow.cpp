@@ -188,11 +188,31 @@ void ResultWindow::MeasureFont() {
   HDC dc = GetDC(nullptr);
   TEXTMETRIC tm;
   GetTextMetrics(dc, &tm);
-  ReleaseDC(nullptr, dc);
   LineHeight = static_cast<int16_t>(std::max<LONG>(1, tm.tmHeight + tm.tmExternalLeading));
   CharWidth = static_cast<int16_t>(std::max<LONG>(1, tm.tmAveCharWidth));
   const bool proportional = (tm.tmPitchAndFamily & TMPF_FIXED_PITCH) != 0;
   ColumnUnit = proportional ? static_cast<int16_t>(CharWidth * 3 / 2) : CharWidth;
+  PlaceColumns(dc);
+  ReleaseDC(nullptr, dc);
+}
+
+void ResultWindow::PlaceColumns(HDC dc) {
+  auto width = [dc](const char* text) {
+    return static_cast<int>(LOWORD(GetTextExtent(dc, text, static_cast<int>(std::strlen(text)))));
+  };
+  // The widest texts the user's date and time settings give: two-digit day
+  // and month in the last year a packed date holds, and both suffixes.
+  constexpr uint16_t kWidestDate = (127 << 9) | (12 << 5) | 28;
+  constexpr uint16_t kMorning = 0;
+  constexpr uint16_t kAfternoon = 13 << 11;
+  const int dateWidth = width(services::FormatDate(kWidestDate));
+  int timeWidth = width(services::FormatTime(kMorning));
+  timeWidth = std::max(timeWidth, width(services::FormatTime(kAfternoon)));
+  // A column starts at its place, or a blank after the widest text of the
+  // column before it when that would reach it.
+  dateX_ = kDateColumn * ColumnUnit;
+  timeX_ = std::max(kTimeColumn * ColumnUnit, dateX_ + dateWidth + CharWidth);
+  directoryX_ = std::max(kDirectoryColumn * ColumnUnit, timeX_ + timeWidth + CharWidth);
 }
 
 // ---- Size and paint -------------------------------------------------------------
@@ -252,9 +272,9 @@ void ResultWindow::DrawLine(HDC dc, int16_t i, int y, int xoff) {
     const int width = LOWORD(GetTextExtent(dc, text, static_cast<int>(std::strlen(text))));
     TextOut(dc, kSizeEnd * ColumnUnit + xoff - width, y, text);
     // The date and the time share one buffer: the date is drawn first.
-    TextOut(dc, kDateColumn * ColumnUnit + xoff, y, services::FormatDate(files.Date));
-    TextOut(dc, kTimeColumn * ColumnUnit + xoff, y, services::FormatTime(files.Time));
-    TextOut(dc, kDirectoryColumn * ColumnUnit + xoff, y, files.Directory);
+    TextOut(dc, dateX_ + xoff, y, services::FormatDate(files.Date));
+    TextOut(dc, timeX_ + xoff, y, services::FormatTime(files.Time));
+    TextOut(dc, directoryX_ + xoff, y, files.Directory);
   }
   if (i == Selection) InvertLine(dc, i);
 }

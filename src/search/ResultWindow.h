@@ -8,6 +8,12 @@
 // Entries for its whole life), its two drag cursors and its scroller. A
 // dropped file's block belongs to the window it was posted to.
 //
+// A line, in column units from its left edge: name at 0, size right-aligned
+// to end at 21, date at 22, time at 30, directory at 37. Where the widest
+// date or time text of the user's settings would reach the next column (a
+// fixed-pitch font gives a column unit of one character), that column
+// starts one blank after it instead.
+//
 // Selection: -1 (none, the start) or one line of the list; at most that one
 // line is shown inverted. Drag: idle -> pressed (ButtonDown, from a left
 // press in the window) -> over a target (OverDropTarget, set by a movement
@@ -83,6 +89,8 @@ class ResultWindow : public owl::TWindow {
   // memory cannot grow.
   bool GrowList();
   void MeasureFont();
+  // Where the date, time and directory columns start, in pixels.
+  void PlaceColumns(win::HDC dc);
 
   void DrawLine(win::HDC dc, int16_t i, int y, int xoff);
   // Inverts line i's selection rectangle, if i is a line.
@@ -99,6 +107,10 @@ class ResultWindow : public owl::TWindow {
   void DropSelectedFile();
   void CopySelectedPath();
   long Top() const;
+
+  int dateX_ = 0;
+  int timeX_ = 0;
+  int directoryX_ = 0;
 };
 
 }  // namespace search
