@@ -43,8 +43,7 @@ std::unique_ptr<owl::TWindowsObject> ResultFrame::InitChild() {
 }
 
 ResultFixture::ResultFixture() {
-  char pattern[] = "/tmp/ferrow-results-XXXXXX";
-  root_ = ::mkdtemp(pattern);
+  root_ = folder_.Path();
   drive_ = root_ / "c";
   catalogue_ = root_ / "catalogue";
   recorded_ = root_ / "argv.out";
@@ -78,8 +77,6 @@ ResultFixture::~ResultFixture() {
   dos::SetTerminalHook({});
   FailGlobalAllocAfter(-1);
   std::filesystem::current_path(oldCwd_);
-  std::error_code ignored;
-  std::filesystem::remove_all(root_, ignored);
   ::unsetenv("FERROW_PROFILE");
   dos::ReloadProfile();
 }

@@ -22,6 +22,7 @@
 #include "owl/Application.h"
 #include "owl/MDIFrame.h"
 #include "search/ResultWindow.h"
+#include "support/TempFolder.h"
 #include "win/Automation.h"
 #include "win/Windows.h"
 
@@ -87,6 +88,7 @@ class ResultFixture : public ::testing::Test {
 
   void Run();
 
+  testsupport::TempFolder folder_{"ferrow-results"};
   std::filesystem::path root_, drive_, catalogue_, recorder_, recorded_;
   std::filesystem::path oldCwd_;
   display::HeadlessDisplay display{100, 30};
