@@ -183,8 +183,32 @@ sqlite3* BuildFts(const fs::path& path, long& pairs, long& documents) {
     sqlite3_reset(insert);
   }
   sqlite3_finalize(insert);
-  Check(sqlite3_exec(db, "COMMIT; INSERT INTO docs(docs) VALUES('optimize');", nullptr, nullptr,
-                     nullptr),
+  // The same work as MATCH, for the like-for-like figure: the file names by
+  // number, and a result table keyed by number with a name index.
+  Check(sqlite3_exec(db,
+                     "CREATE TABLE fileinfo(fileno INTEGER PRIMARY KEY, name TEXT, dir TEXT);"
+                     "CREATE TABLE match(fileno INTEGER PRIMARY KEY, level INTEGER, name TEXT, "
+                     "dir TEXT);"
+                     "CREATE INDEX match_name ON match(name, dir);",
+                     nullptr, nullptr, nullptr),
+        db, "create tables");
+  Check(sqlite3_prepare_v2(db, "INSERT INTO fileinfo VALUES(?, ?, ?)", -1, &insert, nullptr), db,
+        "prepare");
+  catalogue::FileInfoTable& f = *services::TheFileInfoTable;
+  f.Rewind();
+  while (f.Next() == store::kOk) {
+    const std::string name(catalogue::TextOf(f.FileName)), dir(catalogue::TextOf(f.Directory));
+    sqlite3_bind_int(insert, 1, f.FileNo);
+    sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 3, dir.c_str(), -1, SQLITE_TRANSIENT);
+    Check(sqlite3_step(insert), db, "insert");
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  Check(sqlite3_exec(db,
+                     "COMMIT; INSERT INTO docs(docs) VALUES('optimize');"
+                     "PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF;",
+                     nullptr, nullptr, nullptr),
         db, "commit");
   return db;
 }
@@ -200,6 +224,36 @@ std::vector<int32_t> FtsQuery(sqlite3* db, const std::string& query) {
   Check(rc, db, "query");
   sqlite3_finalize(s);
   return files;
+}
+
+// The found files written as MATCH gets them: the table emptied, then for
+// each file its names looked up and one row added, each statement on its
+// own (no transaction, no sync), as each MATCH record reaches its file at
+// once.
+void WriteResults(sqlite3* db, const std::vector<int32_t>& files) {
+  Check(sqlite3_exec(db, "DELETE FROM match;", nullptr, nullptr, nullptr), db, "delete");
+  sqlite3_stmt* look = nullptr;
+  sqlite3_stmt* add = nullptr;
+  Check(
+      sqlite3_prepare_v2(db, "SELECT name, dir FROM fileinfo WHERE fileno = ?", -1, &look, nullptr),
+      db, "prepare");
+  Check(sqlite3_prepare_v2(db, "INSERT INTO match VALUES(?, 0, ?, ?)", -1, &add, nullptr), db,
+        "prepare");
+  for (int32_t file : files) {
+    sqlite3_bind_int(look, 1, file);
+    if (sqlite3_step(look) == SQLITE_ROW) {
+      sqlite3_bind_int(add, 1, file);
+      sqlite3_bind_text(add, 2, reinterpret_cast<const char*>(sqlite3_column_text(look, 0)), -1,
+                        SQLITE_TRANSIENT);
+      sqlite3_bind_text(add, 3, reinterpret_cast<const char*>(sqlite3_column_text(look, 1)), -1,
+                        SQLITE_TRANSIENT);
+      Check(sqlite3_step(add), db, "insert");
+      sqlite3_reset(add);
+    }
+    sqlite3_reset(look);
+  }
+  sqlite3_finalize(look);
+  sqlite3_finalize(add);
 }
 
 // ---- The plain scan of the same names -------------------------------------------
@@ -226,10 +280,12 @@ std::vector<int32_t> PlainScan(const fs::path& dataFile, const char* pattern) {
 }
 
 void Report(const char* label, size_t found, size_t refFound, double ferrow, double reference,
-            const char* refName) {
-  std::printf("%-22s files=%-6zu %s_files=%-6zu ferrow_ms=%9.3f %s_ms=%9.3f ratio=%6.2f%s\n", label,
-              found, refName, refFound, ferrow * 1e3, refName, reference * 1e3, ferrow / reference,
-              found == refFound ? "" : "  (COUNTS DIFFER)");
+            const char* refName, double written) {
+  std::printf(
+      "%-18s files=%-6zu ferrow_ms=%8.2f %s_ms=%7.3f ratio=%6.1f | %s+written_ms=%7.2f "
+      "ratio=%5.2f%s\n",
+      label, found, ferrow * 1e3, refName, reference * 1e3, ferrow / reference, refName,
+      written * 1e3, ferrow / written, found == refFound ? "" : "  (COUNTS DIFFER)");
   std::fflush(stdout);
 }
 
@@ -285,33 +341,37 @@ int main(int argc, char** argv) {
       search::SetTerm(i, i < static_cast<int>(q.terms.size()) ? q.terms[i] : "", 10);
     }
     search::SearchLogic = q.logic;
-    std::vector<double> ferrow, fts;
+    std::vector<double> ferrow, fts, written;
     std::vector<int32_t> ref;
     for (int r = 0; r < kRuns; ++r) {
       PumpingProgress progress;
       ferrow.push_back(Time([&] { (void)search::RunKeywordSearch(progress); }));
       fts.push_back(Time([&] { ref = FtsQuery(db, q.fts); }));
+      written.push_back(Time([&] { WriteResults(db, FtsQuery(db, q.fts)); }));
     }
     PumpingProgress counting;
     (void)search::RunKeywordSearch(counting);
-    std::printf("%-22s keywords+xrefs visited=%ld\n", q.label, counting.pumps);
+    std::printf("%-18s keywords and cross references visited: %ld\n", q.label, counting.pumps);
     const std::set<int32_t> found = MatchFiles();
     const std::set<int32_t> refSet(ref.begin(), ref.end());
-    Report(q.label, found.size(), refSet.size(), Median(ferrow), Median(fts), "fts5");
+    Report(q.label, found.size(), refSet.size(), Median(ferrow), Median(fts), "fts5",
+           Median(written));
     if (found != refSet) std::printf("  the two file sets differ\n");
   }
 
   search::SetTerm(0, "*.HPP", 12);
   for (int i = 1; i < search::kTermCount; ++i) search::SetTerm(i, "");
-  std::vector<double> ferrow, plain;
+  std::vector<double> ferrow, plain, written;
   std::vector<int32_t> ref;
   const fs::path dataFile = work / "catalogue" / catalogue::FileInfoTable::kDataFileName;
   for (int r = 0; r < kRuns; ++r) {
     PumpingProgress progress;
     ferrow.push_back(Time([&] { (void)search::RunWildcardSearch(progress); }));
     plain.push_back(Time([&] { ref = PlainScan(dataFile, "*.HPP"); }));
+    written.push_back(Time([&] { WriteResults(db, PlainScan(dataFile, "*.HPP")); }));
   }
-  Report("wildcard *.HPP", MatchFiles().size(), ref.size(), Median(ferrow), Median(plain), "scan");
+  Report("wildcard *.HPP", MatchFiles().size(), ref.size(), Median(ferrow), Median(plain), "scan",
+         Median(written));
   sqlite3_close(db);
   services::DestroyTables();
   return 0;

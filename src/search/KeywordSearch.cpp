@@ -56,7 +56,7 @@ void AddFileToMatch(int32_t fileNo, MatchLevels& levels) {
     SetText(match.Directory, TextOf(files.Directory));
     // MATCH does not hold this number, so Add cannot meet a duplicate; a
     // failed write the store has reported leaves the file out.
-    if (match.Add() == store::kOk) levels.Set(fileNo, 0);
+    if (match.Add() == store::kOk) levels.Added(fileNo);
   }
   (void)TheFileInfoTable->SelectIndexNo(catalogue::FileInfoTable::kFileNameIndex);
 }
@@ -67,9 +67,31 @@ bool FindInMatch(int32_t fileNo) {
   return TheMatchTable->Find() == store::kOk;
 }
 
+// Writes the level the search gave the current MATCH record, when it is not
+// the one stored.
+void WriteLevel(int32_t fileNo, const MatchLevels::Entry& entry, MatchLevels& levels) {
+  if (entry.level == entry.stored) return;
+  TheMatchTable->MatchLevel = entry.level;
+  if (TheMatchTable->Update() == store::kOk) levels.Stored(fileNo, entry.level);
+}
+
+// Writes the file's level if it waits, then deletes its record.
+void DeleteFromMatch(int32_t fileNo, MatchLevels& levels) {
+  if (!FindInMatch(fileNo)) return;
+  WriteLevel(fileNo, levels.All().at(fileNo), levels);
+  if (TheMatchTable->Delete() == store::kOk) levels.Erase(fileNo);
+}
+
+// Writes every level that waits, in file-number order.
+void WriteWaitingLevels(MatchLevels& levels) {
+  for (const auto& [fileNo, entry] : levels.All()) {
+    if (entry.level != entry.stored && FindInMatch(fileNo)) WriteLevel(fileNo, entry, levels);
+  }
+}
+
 // One cross reference of box `box`: the file joins MATCH, moves up a level
-// or leaves it. MATCH is looked up in its copy, levels; the table is read
-// and written only where it changes.
+// or leaves it. MATCH is looked up in its copy, levels; a raised level is
+// written later, deletes at once.
 void TakeCrossReference(int box, bool andLogic, int32_t fileNo, MatchLevels& levels) {
   const std::optional<int16_t> level = levels.LevelOf(fileNo);
   if (!level) {
@@ -79,15 +101,12 @@ void TakeCrossReference(int box, bool andLogic, int32_t fileNo, MatchLevels& lev
   }
   // Listed already: with OR each file stays listed once.
   if (!andLogic) return;
-  // Selected again by this box through another keyword: the level is
-  // already box, and rewriting it would store the same bytes.
+  // Selected again by this box through another keyword: nothing changes.
   if (*level == box) return;
-  if (!FindInMatch(fileNo)) return;
   if (*level == box - 1) {
-    TheMatchTable->MatchLevel = static_cast<int16_t>(box);
-    if (TheMatchTable->Update() == store::kOk) levels.Set(fileNo, static_cast<int16_t>(box));
-  } else if (TheMatchTable->Delete() == store::kOk) {
-    levels.Erase(fileNo);
+    levels.Raise(fileNo, static_cast<int16_t>(box));
+  } else {
+    DeleteFromMatch(fileNo, levels);
   }
 }
 
@@ -128,17 +147,16 @@ Walk WalkKeywords(SearchProgress& progress, int box, bool andLogic, std::string_
   return Walk::kEnded;
 }
 
-// With AND only the files that every used box selected stay. The records
+// With AND only the files that every used box selected stay: the others
 // go in MATCH's "File No" order, as a walk of that index deleting on its way
-// would take them.
+// would take them, and the levels that wait are written.
 void KeepFilesOfEveryBox(int boxesUsed, MatchLevels& levels) {
   std::vector<int32_t> missed;
-  for (const auto& [fileNo, level] : levels.All()) {
-    if (level != boxesUsed - 1) missed.push_back(fileNo);
+  for (const auto& [fileNo, entry] : levels.All()) {
+    if (entry.level != boxesUsed - 1) missed.push_back(fileNo);
   }
-  for (int32_t fileNo : missed) {
-    if (FindInMatch(fileNo) && TheMatchTable->Delete() == store::kOk) levels.Erase(fileNo);
-  }
+  for (int32_t fileNo : missed) DeleteFromMatch(fileNo, levels);
+  WriteWaitingLevels(levels);
 }
 
 }  // namespace
@@ -162,6 +180,8 @@ int16_t RunKeywordSearch(SearchProgress& progress) {
     AddTermToTitle(box, term, andLogic);
     ShowTerm(progress, term);
     if (WalkKeywords(progress, box, andLogic, term, levels) == Walk::kCancelled) {
+      // What was found so far stays, as the steps had written it.
+      WriteWaitingLevels(levels);
       progress.Close();
       return -1;
     }

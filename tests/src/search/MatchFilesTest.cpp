@@ -27,8 +27,11 @@ using services::TheKeywordTable;
 using services::TheMatchTable;
 using services::TheXrefTable;
 
-// The steps as written, nothing kept beside the tables.
-void PlainKeywordSearch() {
+// The steps as written, nothing kept beside the tables. Stops as a cancel
+// does at the pump numbered cancelAt (1 for the first), if any.
+void PlainKeywordSearch(int cancelAt = -1) {
+  int pumps = 0;
+  auto cancelled = [&] { return ++pumps == cancelAt; };
   EmptyMatchTable();
   const bool andLogic = SearchLogic == kLogicAnd;
   int used = kTermCount;
@@ -42,11 +45,13 @@ void PlainKeywordSearch() {
     SetText(TheKeywordTable->Name, t);
     if (TheKeywordTable->FindAtOrAfter() != store::kOk) continue;
     while (TextOf(TheKeywordTable->Name).starts_with(t)) {
+      if (cancelled()) return;
       const int32_t keyNo = TheKeywordTable->KeyNo;
       TheXrefTable->KeyNo = keyNo;
       TheXrefTable->FileNo = 0;
       if (TheXrefTable->FindAtOrAfter() == store::kOk) {
         while (TheXrefTable->KeyNo == keyNo) {
+          if (cancelled()) return;
           catalogue::MatchTable& m = *TheMatchTable;
           m.FileNo = TheXrefTable->FileNo;
           if (m.Find() != store::kOk) {
@@ -146,6 +151,21 @@ TEST_F(MatchFilesTest, KeywordSearchWritesWhatThePlainStepsWrite) {
     const auto program = MatchFiles();
     EXPECT_TRUE(plain.first == program.first) << "MATCH.DTA differs: " << what;
     EXPECT_TRUE(plain.second == program.second) << "MATCH.DTX differs: " << what;
+  }
+  // A cancelled search leaves what the steps had written up to that pump.
+  SetTerms({"A", "B", "G", "D"}, kLogicAnd);
+  ScriptedProgress whole;
+  ASSERT_EQ(RunKeywordSearch(whole), 0);
+  ASSERT_GT(whole.pumps, 100);
+  for (int at : {5, whole.pumps / 3, whole.pumps / 2, whole.pumps - 1}) {
+    PlainKeywordSearch(at);
+    const auto plain = MatchFiles();
+    ScriptedProgress progress;
+    progress.cancelAtPump = at;
+    ASSERT_EQ(RunKeywordSearch(progress), -1) << at;
+    const auto program = MatchFiles();
+    EXPECT_TRUE(plain.first == program.first) << "MATCH.DTA differs, cancel at " << at;
+    EXPECT_TRUE(plain.second == program.second) << "MATCH.DTX differs, cancel at " << at;
   }
 }
 
