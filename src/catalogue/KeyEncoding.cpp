@@ -10,6 +10,13 @@ void PutKeyNumber(std::span<uint8_t, 4> key, int32_t value) {
   key[3] = static_cast<uint8_t>(biased);
 }
 
+int32_t KeyNumber(std::span<const uint8_t, 4> key) {
+  const uint32_t biased = (static_cast<uint32_t>(key[0]) << 24) |
+                          (static_cast<uint32_t>(key[1]) << 16) |
+                          (static_cast<uint32_t>(key[2]) << 8) | key[3];
+  return static_cast<int32_t>(biased ^ 0x80000000u);
+}
+
 void PutKeyNumber16(std::span<uint8_t, 2> key, int16_t value) {
   const uint16_t biased = static_cast<uint16_t>(static_cast<uint16_t>(value) ^ 0x8000u);
   key[0] = static_cast<uint8_t>(biased >> 8);

@@ -16,6 +16,9 @@ namespace catalogue {
 // Writes 4 key bytes.
 void PutKeyNumber(std::span<uint8_t, 4> key, int32_t value);
 
+// The number 4 key bytes hold.
+int32_t KeyNumber(std::span<const uint8_t, 4> key);
+
 // Writes 2 key bytes (the settings record's 16-bit key).
 void PutKeyNumber16(std::span<uint8_t, 2> key, int16_t value);
 

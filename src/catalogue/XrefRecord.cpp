@@ -24,4 +24,9 @@ void XrefRecord::BuildKeyFileKey(std::span<uint8_t, kKeyFileKeyLength> key) cons
   PutKeyNumber(key.subspan<4, 4>(), FileNo);
 }
 
+void XrefRecord::DecodeKeyFileKey(std::span<const uint8_t, kKeyFileKeyLength> key) {
+  KeyNo = KeyNumber(key.subspan<0, 4>());
+  FileNo = KeyNumber(key.subspan<4, 4>());
+}
+
 }  // namespace catalogue

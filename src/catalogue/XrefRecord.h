@@ -27,6 +27,8 @@ struct XrefRecord {
   void Decode(std::span<const uint8_t> image);
 
   void BuildKeyFileKey(std::span<uint8_t, kKeyFileKeyLength> key) const;
+  // The key holds the whole record: sets both fields from it.
+  void DecodeKeyFileKey(std::span<const uint8_t, kKeyFileKeyLength> key);
 };
 
 }  // namespace catalogue

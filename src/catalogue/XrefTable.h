@@ -30,6 +30,18 @@ class XrefTable : public RecordTable<XrefRecord> {
 
   explicit XrefTable(int16_t openMode = store::kStayOpen)
       : RecordTable(kDataFileName, kIndexFileName, kIndexes, openMode) {}
+
+  // Next in "Key - File" order with the fields taken from the index entry,
+  // which holds the whole record, so the data file is not read.
+  // REQUIRES: "Key - File" current.
+  store::Status NextFromIndex() {
+    std::span<const uint8_t> key;
+    const store::Status s = NextKey(key);
+    if (s != store::kOk) return s;
+    if (key.size() < XrefRecord::kKeyFileKeyLength) return store::kFailed;
+    DecodeKeyFileKey(key.first<XrefRecord::kKeyFileKeyLength>());
+    return store::kOk;
+  }
 };
 
 }  // namespace catalogue

@@ -126,7 +126,8 @@ Walk WalkCrossReferences(SearchProgress& progress, int box, bool andLogic, int32
   while (TheXrefTable->KeyNo == keyNo) {
     if (Step(progress) == Walk::kCancelled) return Walk::kCancelled;
     TakeCrossReference(box, andLogic, TheXrefTable->FileNo, levels);
-    if (TheXrefTable->Next() != store::kOk) break;
+    // The index entry holds the whole XREF record.
+    if (TheXrefTable->NextFromIndex() != store::kOk) break;
   }
   return Walk::kEnded;
 }

@@ -305,6 +305,19 @@ Status Table::Next() {
   return LoadRecord(r);
 }
 
+Status Table::NextKey(std::span<const uint8_t>& key) {
+  key = {};
+  if (!usable_ || !IsOpen() || current_index_ == kPhysicalOrder || !HasIndex()) return kFailed;
+  SetCurrentRecord(kNone);
+  IndexFile& index = *indexes_[current_index_];
+  const RecordNo r = index.Next();
+  if (const Status s = CheckIndex(index); s != kOk) return s;
+  if (r == kNone) return kEndReached;
+  key = index.CursorKey();
+  SetCurrentRecord(r);
+  return kOk;
+}
+
 Status Table::Prev() {
   if (!HasIndex()) return kFailed;
   SetCurrentRecord(kNone);

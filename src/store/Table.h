@@ -88,6 +88,11 @@ class Table : public DataFile {
   // Next record in the current index's order, or in slot order with
   // kPhysicalOrder. -1 at the end.
   Status Next();
+  // Next in the current index's order without reading the record: key is
+  // the index entry's key (valid until the index moves) and the record
+  // becomes current, the buffer untouched. For callers whose key holds every
+  // field they need. -1 at the end (key empty); failures as for Next.
+  Status NextKey(std::span<const uint8_t>& key);
   // Previous record in the current index's order. -1 at the start.
   Status Prev();
   // No current record; the current index's cursor goes before its first

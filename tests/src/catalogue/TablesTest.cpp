@@ -173,6 +173,44 @@ TEST_F(TablesTest, XrefWalksKeywordThenFile) {
   EXPECT_EQ(t.Add(), store::kNotFound);
 }
 
+// The index entry holds the whole XREF record: a walk taking the fields
+// from it meets the records a walk reading them does, over node boundaries,
+// and leaves each one current.
+TEST_F(TablesTest, XrefWalkFromTheIndexMatchesTheRecords) {
+  XrefTable t;
+  std::vector<std::pair<int32_t, int32_t>> added;
+  for (int32_t key = -3; key < 40; ++key) {
+    for (int32_t file = -2; file < 8; file += 1 + (key & 3)) added.emplace_back(key, file);
+  }
+  for (auto [key, file] : added) {
+    t.KeyNo = key;
+    t.FileNo = file;
+    ASSERT_EQ(t.Add(), store::kOk);
+  }
+  std::vector<std::pair<int32_t, int32_t>> read, fromIndex;
+  t.Rewind();
+  while (t.Next() == store::kOk) read.emplace_back(t.KeyNo, t.FileNo);
+  t.KeyNo = -3;
+  t.FileNo = -2;
+  ASSERT_EQ(t.FindAtOrAfter(), store::kOk);
+  fromIndex.emplace_back(t.KeyNo, t.FileNo);
+  while (t.NextFromIndex() == store::kOk) fromIndex.emplace_back(t.KeyNo, t.FileNo);
+  EXPECT_EQ(fromIndex, read);
+  EXPECT_EQ(read.size(), added.size());
+  EXPECT_EQ(t.NextFromIndex(), store::kNotFound);
+
+  // Current after the step: Delete takes that record.
+  t.KeyNo = 5;
+  t.FileNo = 0;
+  ASSERT_EQ(t.FindAtOrAfter(), store::kOk);
+  ASSERT_EQ(t.NextFromIndex(), store::kOk);
+  const std::pair<int32_t, int32_t> second{t.KeyNo, t.FileNo};
+  ASSERT_EQ(t.Delete(), store::kOk);
+  t.KeyNo = second.first;
+  t.FileNo = second.second;
+  EXPECT_EQ(t.Find(), store::kNotFound);
+}
+
 TEST_F(TablesTest, MatchIndexesByFileNoAndByName) {
   MatchTable t;
   struct Row {
