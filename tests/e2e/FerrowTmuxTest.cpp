@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/TempFolder.h"
 
@@ -303,6 +305,105 @@ TEST_F(FerrowTmux, MaintenanceCommandsPurgeCheckRebuildAndDeleteAll) {
   for (const char* table : {"FILEINFO", "XREF", "KEYWORD"}) {
     EXPECT_EQ(Lines(Dump(table)), 0u) << table << "\n" << Dump(table);
   }
+}
+
+// A second start brings the running program forward; keys typed at once
+// after it reach the program (General Setup opened and closed first, as a
+// user had it).
+TEST_F(FerrowTmux, KeysRightAfterASecondStartAreKept) {
+  WaitFor("Maintenance");
+  Keys("M-c");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Keys("g");
+  ASSERT_NE(WaitFor("General Setup").find("Min Key Length"), std::string::npos) << Capture();
+  Keys("Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::string second = "cd " + Quote((root_ / "cwd").string()) +
+                             " && XDG_RUNTIME_DIR=" + Quote((root_ / "run").string()) +
+                             " FERROW_PROFILE=" + Quote((root_ / "profile.ini").string()) + " " +
+                             Quote(FERROW_BINARY) + " </dev/null 2>&1";
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    int status = -1;
+    const std::string said = Shell(second, &status);
+    Keys("M-f");
+    EXPECT_EQ(status, 0) << said;
+    EXPECT_NE(said.find("brought forward"), std::string::npos) << said;
+    // Open now, and still open once the request has surely been answered.
+    EXPECT_NE(WaitFor("Check Indexes", 2000).find("Check Indexes"), std::string::npos) << Capture();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_NE(Capture().find("Check Indexes"), std::string::npos) << Capture();
+    Keys("Escape");
+    Keys("Escape");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  Keys("M-f");
+  WaitFor("Exit");
+  Keys("x");
+  EXPECT_EQ(ExitCode(), "0") << Capture();
+}
+
+// The screen follows the terminal's size also while Log Disk(s) runs.
+TEST_F(FerrowTmux, TheScreenFollowsAResizeDuringAScan) {
+  MakeDisk(3000, 40);
+  ScanTextFiles();
+  ASSERT_NE(WaitFor("Adding File").find("Adding File"), std::string::npos) << Capture();
+  Shell("tmux -L " + server_ + " resize-window -x 120 -y 36");
+  std::string pane;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  std::vector<std::string> lines;
+  while (std::chrono::steady_clock::now() < until) {
+    pane = Capture();
+    lines.clear();
+    std::istringstream in(pane);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    if (lines.size() >= 36 && lines[0].ends_with("\u2557") && lines[35].ends_with("\u255d")) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_GE(lines.size(), 36u) << pane;
+  // The frame's corners stand in the last column and the last row.
+  const auto columns = [](const std::string& line) {
+    return std::count_if(line.begin(), line.end(),
+                         [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+  };
+  EXPECT_EQ(columns(lines[0]), 120) << pane;
+  EXPECT_TRUE(lines[0].ends_with("\u2557") || lines[0].ends_with("\u2510")) << pane;
+  EXPECT_TRUE(lines[35].ends_with("\u255d") || lines[35].ends_with("\u2518")) << pane;
+  Keys("-l \"$(printf '\\033[<0;4;2M')\"");
+  Keys("-l \"$(printf '\\033[<0;4;2m')\"");
+  WaitFor("Exit");
+  Keys("x");
+  EXPECT_EQ(ExitCode(), "0") << Capture();
+}
+
+// The close mark opens the system menu, also in the middle of a scan, and
+// ends nothing; a double-click on it ends the program.
+TEST_F(FerrowTmux, TheCloseMarkOpensTheSystemMenuAndADoubleClickEnds) {
+  const std::string press = "-l \"$(printf '\\033[<0;4;1M')\"";
+  const std::string release = "-l \"$(printf '\\033[<0;4;1m')\"";
+  WaitFor("Maintenance");
+  Keys(press);
+  Keys(release);
+  const std::string menu = WaitFor("Maximize");
+  ASSERT_NE(menu.find("Maximize"), std::string::npos) << menu;
+  EXPECT_NE(menu.find("Alt+F4"), std::string::npos) << menu;
+  Keys("Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(Capture().find("Maximize"), std::string::npos) << Capture();
+
+  MakeDisk(3000, 40);
+  ScanTextFiles();
+  ASSERT_NE(WaitFor("Adding File").find("Adding File"), std::string::npos) << Capture();
+  Keys(press);
+  Keys(release);
+  EXPECT_NE(WaitFor("Maximize").find("Maximize"), std::string::npos) << Capture();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(ExitCode(300), "none");
+  Keys("Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Keys(press + "; tmux -L " + server_ + " send-keys " + release + "; tmux -L " + server_ +
+       " send-keys " + press + "; tmux -L " + server_ + " send-keys " + release);
+  EXPECT_EQ(ExitCode(), "0") << Capture();
 }
 
 // The program on a terminal of a chosen type, in a folder and tmux server of
