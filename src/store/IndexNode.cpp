@@ -12,9 +12,17 @@ IndexNode::IndexNode(int16_t keyLength)
     : capacity_(CapacityFor(keyLength)),
       entry_size_(static_cast<int16_t>(keyLength + 4)),
       key_length_(keyLength),
-      pointers_(static_cast<size_t>(capacity_)),
-      keys_(static_cast<size_t>(capacity_), std::vector<uint8_t>(static_cast<size_t>(keyLength))) {
+      entries_(static_cast<size_t>(capacity_) * static_cast<size_t>(keyLength + 4), 0) {
   assert(keyLength > 0 && capacity_ >= 2);
+}
+
+void IndexNode::SetPointer(int16_t i, int32_t pointer) {
+  uint8_t* e = Entry(i);
+  const uint32_t v = static_cast<uint32_t>(pointer);
+  e[0] = static_cast<uint8_t>(v);
+  e[1] = static_cast<uint8_t>(v >> 8);
+  e[2] = static_cast<uint8_t>(v >> 16);
+  e[3] = static_cast<uint8_t>(v >> 24);
 }
 
 void IndexNode::Load(std::span<const uint8_t> image) {
@@ -25,26 +33,22 @@ void IndexNode::Load(std::span<const uint8_t> image) {
   count_ = std::clamp<int16_t>(count, 0, capacity_);
   kind_ = bytes::GetI16(image, 10);
   sane_ = count == count_ && (kind_ == kLeaf || kind_ == kBranch);
-  for (int16_t i = 0; i < count_; ++i) {
-    const size_t at = static_cast<size_t>(kEntriesOffset + i * entry_size_);
-    pointers_[i] = bytes::GetI32(image, at);
-    std::memcpy(keys_[i].data(), image.data() + at + 4, static_cast<size_t>(key_length_));
-  }
+  std::memcpy(entries_.data(), image.data() + kEntriesOffset,
+              static_cast<size_t>(count_) * static_cast<size_t>(entry_size_));
   cursor_ = -1;
 }
 
 void IndexNode::EncodeRange(std::span<uint8_t> image, int16_t from, int16_t to) const {
   assert(image.size() >= static_cast<size_t>(kImageSize));
-  std::fill(image.begin(), image.begin() + kImageSize, 0);
   bytes::PutI32(image, 0, previous_);
   bytes::PutI32(image, 4, next_);
   bytes::PutI16(image, 8, static_cast<int16_t>(to - from));
   bytes::PutI32(image, 10, kind_);  // sign-extended on purpose: an empty leaf ends FF FF FF FF
-  for (int16_t i = from; i < to; ++i) {
-    const size_t at = static_cast<size_t>(kEntriesOffset + (i - from) * entry_size_);
-    bytes::PutI32(image, at, pointers_[i]);
-    std::memcpy(image.data() + at + 4, keys_[i].data(), static_cast<size_t>(key_length_));
-  }
+  const size_t used = static_cast<size_t>(to - from) * static_cast<size_t>(entry_size_);
+  if (used > 0) std::memcpy(image.data() + kEntriesOffset, Entry(from), used);
+  // Bytes 12-13 hold the high half of the kind when there are no entries.
+  const size_t tail = std::max<size_t>(kEntriesOffset + used, 14);
+  std::memset(image.data() + tail, 0, static_cast<size_t>(kImageSize) - tail);
 }
 
 void IndexNode::Store(std::span<uint8_t> image) const {
@@ -59,7 +63,7 @@ void IndexNode::SplitInto(std::span<uint8_t> left, std::span<uint8_t> right) con
 
 int IndexNode::CompareKey(std::span<const uint8_t> key, int16_t i, int16_t length) const {
   assert(key.size() >= static_cast<size_t>(length));
-  return std::memcmp(key.data(), keys_[i].data(), static_cast<size_t>(length));
+  return std::memcmp(key.data(), Entry(i) + 4, static_cast<size_t>(length));
 }
 
 int16_t IndexNode::Search(std::span<const uint8_t> key) const {
@@ -85,14 +89,14 @@ int32_t IndexNode::Locate(std::span<const uint8_t> key) {
   const int16_t p = Search(key);
   if (p >= 0) {
     cursor_ = p;
-    return pointers_[p];
+    return Pointer(p);
   }
   if (IsLeaf()) {
     cursor_ = count_;
     return -1;
   }
   cursor_ = static_cast<int16_t>(count_ - 1);
-  return pointers_[cursor_];
+  return Pointer(cursor_);
 }
 
 Status IndexNode::InsertEntry(int32_t pointer, std::span<const uint8_t> key) {
@@ -102,11 +106,10 @@ Status IndexNode::InsertEntry(int32_t pointer, std::span<const uint8_t> key) {
   // A node loaded full from a damaged file has no room; refuse rather than
   // write past the arrays.
   if (count_ >= capacity_) return kBadPosition;
-  std::rotate(keys_.begin() + c, keys_.begin() + count_, keys_.begin() + count_ + 1);
-  std::copy_backward(pointers_.begin() + c, pointers_.begin() + count_,
-                     pointers_.begin() + count_ + 1);
-  pointers_[c] = pointer;
-  std::memcpy(keys_[c].data(), key.data(), static_cast<size_t>(key_length_));
+  std::memmove(Entry(static_cast<int16_t>(c + 1)), Entry(c),
+               static_cast<size_t>(count_ - c) * static_cast<size_t>(entry_size_));
+  SetPointer(c, pointer);
+  std::memcpy(Entry(c) + 4, key.data(), static_cast<size_t>(key_length_));
   ++count_;
   return count_ == capacity_ ? kNodeFull : kOk;
 }
@@ -118,9 +121,8 @@ Status IndexNode::RemoveEntry(int16_t position) {
   }
   if (position == -1) position = cursor_;
   if (position < 0 || position >= count_) return kBadPosition;
-  std::rotate(keys_.begin() + position, keys_.begin() + position + 1, keys_.begin() + count_);
-  std::copy(pointers_.begin() + position + 1, pointers_.begin() + count_,
-            pointers_.begin() + position);
+  std::memmove(Entry(position), Entry(static_cast<int16_t>(position + 1)),
+               static_cast<size_t>(count_ - position - 1) * static_cast<size_t>(entry_size_));
   --count_;
   if (cursor_ >= position) --cursor_;
   return kOk;
@@ -130,18 +132,18 @@ int32_t IndexNode::NextEntry() {
   if (cursor_ == count_ - 1) cursor_ = count_;
   if (cursor_ >= count_) return -1;
   ++cursor_;
-  return pointers_[cursor_];
+  return Pointer(cursor_);
 }
 
 int32_t IndexNode::PrevEntry() {
   if (cursor_ == 0) cursor_ = -1;
   if (cursor_ < 0) return -1;
   --cursor_;
-  return pointers_[cursor_];
+  return Pointer(cursor_);
 }
 
 int32_t IndexNode::CurrentEntry() const {
-  return CursorOnEntry() ? pointers_[cursor_] : -1;
+  return CursorOnEntry() ? Pointer(cursor_) : -1;
 }
 
 void IndexNode::Reset(int16_t kind) {

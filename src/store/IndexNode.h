@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -88,13 +89,23 @@ class IndexNode {
   int16_t Kind() const { return kind_; }
   bool IsLeaf() const { return kind_ == kLeaf; }
   // REQUIRES: 0 <= i < Count().
-  int32_t Pointer(int16_t i) const { return pointers_[i]; }
-  std::span<const uint8_t> Key(int16_t i) const { return {keys_[i].data(), keys_[i].size()}; }
+  int32_t Pointer(int16_t i) const {
+    const uint8_t* e = Entry(i);
+    return static_cast<int32_t>(static_cast<uint32_t>(e[0]) | (static_cast<uint32_t>(e[1]) << 8) |
+                                (static_cast<uint32_t>(e[2]) << 16) |
+                                (static_cast<uint32_t>(e[3]) << 24));
+  }
+  std::span<const uint8_t> Key(int16_t i) const {
+    return {Entry(i) + 4, static_cast<size_t>(key_length_)};
+  }
 
  private:
   // Position of the first key not smaller than key in 0..count-1, or -1.
   int16_t Search(std::span<const uint8_t> key) const;
   void EncodeRange(std::span<uint8_t> image, int16_t from, int16_t to) const;
+  const uint8_t* Entry(int16_t i) const { return entries_.data() + i * entry_size_; }
+  uint8_t* Entry(int16_t i) { return entries_.data() + i * entry_size_; }
+  void SetPointer(int16_t i, int32_t pointer);
 
   int16_t capacity_;
   int16_t entry_size_;
@@ -105,9 +116,9 @@ class IndexNode {
   int16_t count_ = 0;
   int16_t kind_ = kLeaf;
   bool sane_ = true;
-  std::vector<int32_t> pointers_;
-  // Key buffers; insertion and removal rotate the buffers, not their bytes.
-  std::vector<std::vector<uint8_t>> keys_;
+  // The entries as the image holds them (pointer, then key), so a node is
+  // loaded, searched and stored without decoding entry by entry.
+  std::vector<uint8_t> entries_;
 };
 
 }  // namespace store
