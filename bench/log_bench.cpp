@@ -1,7 +1,8 @@
 // Whole-program benchmark of Log Disk(s): logs a corpus folder from a fresh
-// catalogue with every extension of the corpus on the Auto Scan list, then
-// again with nothing changed, then (fresh again) with the same extensions on
-// the No Scan list. Prints one line per run: files, bytes, seconds, files/s,
+// catalogue with the extensions of the corpus on the Auto Scan list as far
+// as it holds them and the next ones on the No Scan list, then again with
+// nothing changed, then (fresh again) with the first ones on the No Scan
+// list. Prints one line per run: files, bytes, seconds, files/s,
 // MB/s, peak memory, and the KEYWORD and XREF record counts.
 //
 //   log_bench CORPUS_DIR WORK_DIR
@@ -27,6 +28,7 @@
 #include "dos/Profile.h"
 #include "logging/DiskScan.h"
 #include "logging/ScanCounters.h"
+#include "logging/ScanMemo.h"
 #include "services/AppState.h"
 #include "win/Windows.h"
 
@@ -42,8 +44,13 @@ class QuietView : public logging::ScanView {
 };
 
 // Extensions of the 8.3 names the scan will see, most frequent first.
-void CountExtensions(const std::string& folder, std::map<std::string, long>& counts, long& files,
-                     long long& bytes) {
+struct ExtensionCount {
+  long files = 0;
+  long long bytes = 0;
+};
+
+void CountExtensions(const std::string& folder, std::map<std::string, ExtensionCount>& counts,
+                     long& files, long long& bytes) {
   dos::DirSearch search;
   std::vector<std::string> subfolders;
   std::string pattern = folder + (folder.back() == '\\' ? "*.*" : "\\*.*");
@@ -55,7 +62,9 @@ void CountExtensions(const std::string& folder, std::map<std::string, long>& cou
       continue;
     }
     size_t dot = name.find('.');
-    counts[dot == std::string::npos ? "." : name.substr(dot + 1)]++;
+    ExtensionCount& c = counts[dot == std::string::npos ? "." : name.substr(dot + 1)];
+    ++c.files;
+    c.bytes += e.size;
     ++files;
     bytes += e.size;
   }
@@ -86,18 +95,19 @@ void FreshCatalogue(const fs::path& work) {
   catalogue::EnsureSettings(*TheControlTable);
 }
 
-void SetLists(const std::vector<std::string>& exts, bool autoScan) {
+void SetLists(const std::vector<std::string>& autoScan, const std::vector<std::string>& noScan) {
   catalogue::ControlTable& c = *TheControlTable;
   std::strcpy(c.Drives, "C");
   std::memset(c.AutoScanSpecs, 0, sizeof c.AutoScanSpecs);
   std::memset(c.NoScanSpecs, 0, sizeof c.NoScanSpecs);
-  for (size_t i = 0; i < exts.size(); ++i) {
-    std::strncpy(autoScan ? c.AutoScanSpecs[i] : c.NoScanSpecs[i], exts[i].c_str(), 3);
-  }
+  for (size_t i = 0; i < autoScan.size(); ++i)
+    std::strncpy(c.AutoScanSpecs[i], autoScan[i].c_str(), 3);
+  for (size_t i = 0; i < noScan.size(); ++i) std::strncpy(c.NoScanSpecs[i], noScan[i].c_str(), 3);
   (void)c.Update();
 }
 
 void Run(const char* label, long files, long long bytes) {
+  logging::TheScanMemo().Forget();
   QuietView view;
   logging::ScanWalk walk;
   auto start = std::chrono::steady_clock::now();
@@ -105,10 +115,10 @@ void Run(const char* label, long files, long long bytes) {
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf(
       "%-10s files=%ld checked=%d added=%d bytes=%lld seconds=%.2f files/s=%.0f MB/s=%.2f "
-      "peak_kb=%ld keywords=%ld xrefs=%ld\n",
+      "peak_kb=%ld memo_kb=%zu keywords=%ld xrefs=%ld\n",
       label, files, logging::Counters.FilesChecked, logging::Counters.FilesAdded, bytes, seconds,
-      files / seconds, bytes / 1e6 / seconds, PeakKb(), Records(*services::TheKeywordTable),
-      Records(*services::TheXrefTable));
+      files / seconds, bytes / 1e6 / seconds, PeakKb(), logging::TheScanMemo().Bytes() / 1024,
+      Records(*services::TheKeywordTable), Records(*services::TheXrefTable));
   std::fflush(stdout);
 }
 
@@ -130,31 +140,44 @@ int main(int argc, char** argv) {
   display::HeadlessDisplay screen(120, 40);
   win::WindowSystem windows(screen);
 
-  std::map<std::string, long> counts;
+  std::map<std::string, ExtensionCount> counts;
   long files = 0;
   long long bytes = 0;
   CountExtensions("C:\\", counts, files, bytes);
   std::vector<std::pair<long, std::string>> byCount;
-  for (const auto& [ext, n] : counts) byCount.emplace_back(n, ext);
+  for (const auto& [ext, c] : counts) byCount.emplace_back(c.files, ext);
   std::sort(byCount.rbegin(), byCount.rend());
-  std::vector<std::string> exts;
-  long listed = 0;
-  long long listedBytes = bytes;
+  // The 36 most frequent extensions go on the Auto Scan list, the next 36 on
+  // the No Scan list; the No Scan run has the first 36 on the No Scan list.
+  constexpr size_t kListSize = 36;
+  std::vector<std::string> first, second;
+  long autoFiles = 0, allFiles = 0, noScanFiles = 0;
+  long long autoBytes = 0, allBytes = 0;
   for (const auto& [n, ext] : byCount) {
-    if (exts.size() == 36) break;
-    exts.push_back(ext);
-    listed += n;
+    std::vector<std::string>& list = first.size() < kListSize ? first : second;
+    if (&list == &second && second.size() == kListSize) break;
+    list.push_back(ext);
+    allFiles += n;
+    allBytes += counts[ext].bytes;
+    if (&list == &first) {
+      autoFiles += n;
+      autoBytes += counts[ext].bytes;
+    } else {
+      noScanFiles += n;
+    }
   }
-  std::printf("corpus files=%ld extensions=%zu listed=%zu (covering %ld files)\n", files,
-              counts.size(), exts.size(), listed);
+  std::printf(
+      "corpus files=%ld bytes=%lld extensions=%zu auto_scan=%zu (%ld files, %lld bytes) "
+      "no_scan=%zu (%ld files)\n",
+      files, bytes, counts.size(), first.size(), autoFiles, autoBytes, second.size(), noScanFiles);
 
   FreshCatalogue(work);
-  SetLists(exts, true);
-  Run("autoscan", files, listedBytes);
-  Run("unchanged", files, listedBytes);
+  SetLists(first, second);
+  Run("autoscan", allFiles, autoBytes);
+  Run("unchanged", allFiles, allBytes);
   FreshCatalogue(work);
-  SetLists(exts, false);
-  Run("noscan", files, listedBytes);
+  SetLists({}, first);
+  Run("noscan", autoFiles, autoBytes);
   services::DestroyTables();
   return 0;
 }

@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
-# Logs the small benchmark corpus with bench/log_bench and measures, in the
-# same run and on the same files, the three references it is compared to:
+# Logs the benchmark corpora with bench/log_bench and measures, in the same
+# run and on the same files, the three references it is compared to:
 #   find     find -type f -printf '%s %T@ %p' over the tree (listing cost)
 #   read     reading every byte of every file
 #   tokcount a plain tokenizer putting every word into hash sets
 #
-#   bench/log_bench.sh [CORPUS_DIR]   (default ~/.cache/ferrow-corpus)
-# The corpus is made by make_corpus.sh (in the shared bench
-# folder, or FERROW_CORPUS_SCRIPT) when it is missing.
+#   bench/log_bench.sh [CORPUS_DIR [PART...]]
+# CORPUS_DIR defaults to ~/.cache/ferrow-corpus and PARTs to "small large"
+# (those that exist). The corpus is made by make_corpus.sh (in the shared
+# bench folder, or FERROW_CORPUS_SCRIPT) when it is missing. The catalogues
+# go to a temporary folder of the script's own. FERROW_CACHE_MB,
+# FERROW_SCAN_MEMO and FERROW_WRITE_BATCH pass through to the program
+# (FERROW_CACHE_MB=0 FERROW_SCAN_MEMO=0 FERROW_WRITE_BATCH=0 is the plain
+# store, slow on a whole corpus).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 corpus=${1:-$HOME/.cache/ferrow-corpus}
-small=$corpus/small
-if [ ! -d "$small" ]; then
+shift || true
+parts=("$@")
+if [ ${#parts[@]} -eq 0 ]; then parts=(small large); fi
+if [ ! -d "$corpus/small" ]; then
   script=${FERROW_CORPUS_SCRIPT:-$root/../shared/bench/make_corpus.sh}
   bash "$script" "$corpus"
 fi
@@ -21,25 +28,36 @@ tokcount_src=${FERROW_TOKCOUNT_SRC:-$root/../shared/bench/tokcount.cpp}
 (cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release --target log_bench >/dev/null)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-seconds() { local s e; s=$(date +%s.%N); "$@" >/dev/null; e=$(date +%s.%N); echo "$e - $s" | bc; }
-
-sync
-t_find=$(seconds find "$small" -type f -printf '%s %T@ %p\n')
-t_read=$(seconds sh -c "find '$small' -type f -print0 | xargs -0 cat")
 g++ -O2 -std=c++17 -o "$work/tokcount" "$tokcount_src"
-tok_out=$("$work/tokcount" "$small")
-t_tok=$(seconds "$work/tokcount" "$small")
-echo "reference find seconds=$t_find"
-echo "reference read seconds=$t_read"
-echo "reference tokcount seconds=$t_tok $tok_out"
 
-/usr/bin/time -v "$root/build/release/bin/log_bench" "$small" "$work/catalogue" 2> "$work/time.txt" | tee "$work/log.txt"
-grep -E 'Maximum resident' "$work/time.txt"
+# seconds and peak resident kilobytes of a command, its output thrown away
+measure() {
+  /usr/bin/time -f '%e %M' -o "$work/time1.txt" "$@" >/dev/null
+  cat "$work/time1.txt"
+}
 
-awk -v f="$t_find" -v r="$t_read" -v t="$t_tok" '
-  $1 == "autoscan" || $1 == "unchanged" || $1 == "noscan" {
-    for (i = 2; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] }
-    printf "%-10s %8.2f s  x find %6.1f  x read %6.1f  x tokcount %6.1f\n", $1, v["seconds"],
-           v["seconds"] / f, v["seconds"] / r, v["seconds"] / t
-  }' "$work/log.txt"
+for part in "${parts[@]}"; do
+  dir=$corpus/$part
+  [ -d "$dir" ] || continue
+  echo "== $part: $dir"
+  sync
+  # Warm the page cache so that every run below reads from memory alike.
+  find "$dir" -type f -print0 | xargs -0 cat >/dev/null
+  read -r t_find m_find < <(measure find "$dir" -type f -printf '%s %T@ %p\n')
+  read -r t_read m_read < <(measure sh -c "find '$dir' -type f -print0 | xargs -0 cat")
+  tok_out=$("$work/tokcount" "$dir")
+  read -r t_tok m_tok < <(measure "$work/tokcount" "$dir")
+  echo "reference find     seconds=$t_find peak_kb=$m_find"
+  echo "reference read     seconds=$t_read peak_kb=$m_read"
+  echo "reference tokcount seconds=$t_tok peak_kb=$m_tok $tok_out"
+
+  "$root/build/release/bin/log_bench" "$dir" "$work/catalogue-$part" | tee "$work/log.txt"
+
+  awk -v f="$t_find" -v r="$t_read" -v t="$t_tok" -v tm="$m_tok" '
+    $1 == "autoscan" || $1 == "unchanged" || $1 == "noscan" {
+      for (i = 2; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] }
+      printf "%-10s %8.2f s  x find %6.2f  x read %6.2f  x tokcount %6.2f  peak %7.1f MB (tokcount %.1f MB)\n",
+             $1, v["seconds"], v["seconds"] / f, v["seconds"] / r, v["seconds"] / t,
+             v["peak_kb"] / 1024, tm / 1024
+    }' "$work/log.txt"
+done
