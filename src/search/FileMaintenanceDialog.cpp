@@ -1,7 +1,10 @@
 #include "search/FileMaintenanceDialog.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "logging/KeywordExtractor.h"
 #include "resources/Ids.h"
@@ -52,14 +55,43 @@ void FileMaintenanceDialog::SetupWindow() {
   }
 }
 
-bool FileMaintenanceDialog::FindShownFile() {
+bool FindFileByName(const char (&fileName)[13], const char (&directory)[65]) {
   FileInfoTable& file = *services::TheFileInfoTable;
   (void)file.SelectIndexNo(FileInfoTable::kFileNameIndex);
-  std::memset(file.FileName, 0, sizeof file.FileName);
-  std::memset(file.Directory, 0, sizeof file.Directory);
-  std::memcpy(file.FileName, SavedFileName, sizeof SavedFileName);
-  std::memcpy(file.Directory, SavedDirectory, sizeof SavedDirectory);
+  std::memcpy(file.FileName, fileName, sizeof file.FileName);
+  std::memcpy(file.Directory, directory, sizeof file.Directory);
   return file.Find() == store::kOk;
+}
+
+bool SaveFileEntry(const char (&fileName)[13], const char (&directory)[65],
+                   std::string_view description, std::span<const std::string> keywordBoxes) {
+  assert(keywordBoxes.size() <= static_cast<size_t>(FileInfoRecord::kKeywordCount));
+  // Without its record the buffer holds whatever a repaint left there: the
+  // edits must not land on that file.
+  if (!FindFileByName(fileName, directory)) return false;
+  FileInfoTable& file = *services::TheFileInfoTable;
+  std::memset(file.Description, 0, sizeof file.Description);
+  std::memcpy(file.Description, description.data(),
+              std::min<size_t>(description.size(), FileMaintenanceDialog::kDescriptionLength));
+  // The user's keywords packed to the front, in box order.
+  int written = 0;
+  std::memset(file.Keywords, 0, sizeof file.Keywords);
+  for (const std::string& keyword : keywordBoxes) {
+    if (keyword.empty()) continue;
+    std::memcpy(file.Keywords[written++], keyword.data(),
+                std::min<size_t>(keyword.size(), FileMaintenanceDialog::kKeywordLength));
+  }
+  (void)file.Update();
+
+  catalogue::ControlTable& settings = *services::TheControlTable;
+  (void)settings.Find();
+  for (int i = 0; i < written; ++i) logging::AddKeywordForFile(file.Keywords[i]);
+  (void)settings.Update();
+  return true;
+}
+
+bool FileMaintenanceDialog::FindShownFile() {
+  return FindFileByName(SavedFileName, SavedDirectory);
 }
 
 void FileMaintenanceDialog::Ok(owl::TMessage& msg) {
@@ -70,27 +102,15 @@ void FileMaintenanceDialog::Ok(owl::TMessage& msg) {
 void FileMaintenanceDialog::Save() {
   HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   ShowCursor(TRUE);
-  // Without its record the buffer holds whatever a repaint left there: the
-  // edits must not land on that file.
-  if (FindShownFile()) {
-    FileInfoTable& file = *services::TheFileInfoTable;
-    std::memset(file.Description, 0, sizeof file.Description);
-    GetDlgItemText(HWindow, resources::kMaintDescription, file.Description, kDescriptionLength + 1);
-    // The user's keywords packed to the front, in box order.
-    int written = 0;
-    std::memset(file.Keywords, 0, sizeof file.Keywords);
-    for (int i = 0; i < FileInfoRecord::kKeywordCount; ++i) {
-      char keyword[kKeywordLength + 1] = {};
-      GetDlgItemText(HWindow, resources::kMaintFirstKeyword + i, keyword, sizeof keyword);
-      if (keyword[0] != '\0') std::memcpy(file.Keywords[written++], keyword, sizeof keyword);
-    }
-    (void)file.Update();
-
-    catalogue::ControlTable& settings = *services::TheControlTable;
-    (void)settings.Find();
-    for (int i = 0; i < written; ++i) logging::AddKeywordForFile(file.Keywords[i]);
-    (void)settings.Update();
+  char description[kDescriptionLength + 1] = {};
+  GetDlgItemText(HWindow, resources::kMaintDescription, description, sizeof description);
+  std::vector<std::string> keywords;
+  for (int i = 0; i < FileInfoRecord::kKeywordCount; ++i) {
+    char keyword[kKeywordLength + 1] = {};
+    GetDlgItemText(HWindow, resources::kMaintFirstKeyword + i, keyword, sizeof keyword);
+    keywords.emplace_back(keyword);
   }
+  (void)SaveFileEntry(SavedFileName, SavedDirectory, description, keywords);
   ShowCursor(FALSE);
   SetCursor(previous);
 }

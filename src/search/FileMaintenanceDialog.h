@@ -11,9 +11,29 @@
 // Links are only ever added: a keyword cleared here keeps its XREF entry.
 #pragma once
 
+#include <span>
+#include <string>
+#include <string_view>
+
 #include "owl/Dialog.h"
 
 namespace search {
+
+// The record whose "File Name" key is (fileName, directory) into the
+// FILEINFO buffer, current, with index 0 selected; false when FILEINFO no
+// longer holds it.
+bool FindFileByName(const char (&fileName)[13], const char (&directory)[65]);
+
+// What OK saves, without the dialog (the command line saves so too): finds
+// the file again by its key, sets its description (cut to 40 characters)
+// and its keywords (the non-empty texts of keywordBoxes, cut to 10
+// characters, packed to the front in order; the other entries emptied),
+// updates the record, and links each keyword to the file, writing the
+// settings back for the keyword numbers handed out. False, with nothing
+// written, when FILEINFO no longer holds the file.
+// REQUIRES: at most six keyword boxes.
+bool SaveFileEntry(const char (&fileName)[13], const char (&directory)[65],
+                   std::string_view description, std::span<const std::string> keywordBoxes);
 
 class FileMaintenanceDialog : public owl::TDialog {
  public:

@@ -45,17 +45,18 @@ bool BuildLaunchCommand(char (&buffer)[kCommandLineSize]) {
   return true;
 }
 
-void LaunchFile() {
+bool LaunchFile() {
   char command[kCommandLineSize];
-  if (!BuildLaunchCommand(command)) return;
+  if (!BuildLaunchCommand(command)) return false;
 
   win::HCURSOR previous = win::SetCursor(win::LoadCursor(nullptr, win::IDC_WAIT));
   win::ShowCursor(win::TRUE);
-  // Whether the program started is not looked at: a launcher that is not
-  // there simply starts nothing.
-  (void)dos::WinExec(command, win::SW_SHOW);
+  // The windows do not look at whether the program started: a launcher
+  // that is not there simply starts nothing.
+  const unsigned started = dos::WinExec(command, win::SW_SHOW);
   win::ShowCursor(win::FALSE);
   win::SetCursor(previous);
+  return started >= 32;
 }
 
 }  // namespace search

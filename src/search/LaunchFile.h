@@ -22,7 +22,8 @@ bool BuildLaunchCommand(char (&buffer)[kCommandLineSize]);
 
 // Launches the file in the FILEINFO buffer, showing the wait cursor while
 // the program is being started. A program that cannot be started, or an
-// association without a caret, launches nothing and says nothing.
-void LaunchFile();
+// association without a caret, launches nothing and says nothing here; the
+// answer (true when a program was started) is for a caller that reports.
+bool LaunchFile();
 
 }  // namespace search

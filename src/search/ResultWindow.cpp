@@ -13,6 +13,7 @@
 #include "search/FileMaintenanceDialog.h"
 #include "search/LaunchFile.h"
 #include "search/ListQuery.h"
+#include "search/ResultList.h"
 #include "search/SearchState.h"
 #include "services/AppState.h"
 #include "services/DateTime.h"
@@ -22,7 +23,6 @@ namespace search {
 
 using namespace win;
 using catalogue::FileInfoTable;
-using catalogue::MatchTable;
 
 namespace {
 
@@ -53,10 +53,6 @@ KindLook LookOf(int16_t kind) {
 
 bool Busy() {
   return services::BusyFlag == 1;
-}
-
-bool FromMatch(int16_t kind) {
-  return kind == kKindKeyword || kind == kKindWildcard;
 }
 
 // The record of file number fileNo into the FILEINFO buffer, by the "File
@@ -154,33 +150,14 @@ void ResultWindow::BuildList(int16_t kind) {
   if (Entries == nullptr) return;
   Count = kListStep;  // the capacity while the list is built
 
-  // The tables are read through their pointers at every step, as everywhere.
-  (void)services::TheMatchTable->SelectIndex(MatchTable::kFileNameIndexName);
-  services::TheMatchTable->Rewind();
-  services::TheFileInfoTable->Rewind();
   int n = 0;
-  while (n < kMaxEntries) {
-    int32_t fileNo = 0;
-    bool counts = true;
-    if (FromMatch(kind)) {
-      MatchTable& match = *services::TheMatchTable;
-      if (match.Next() != store::kOk) break;
-      fileNo = match.FileNo;
-    } else {
-      FileInfoTable& files = *services::TheFileInfoTable;
-      if (files.Next() != store::kOk) break;
-      fileNo = files.FileNo;
-      counts = SelectsFile(kind, files);
-    }
-    if (counts) {
-      Entries[n++] = fileNo;
-      // A list whose memory cannot grow stops at what it holds.
-      if (n == Count && n < kMaxEntries && !GrowList()) break;
-    }
-    services::PumpMessages();
-  }
+  WalkResultList(kind, [this, &n](int32_t fileNo) {
+    Entries[n++] = fileNo;
+    // A list whose memory cannot grow stops at what it holds.
+    if (n == Count && n < kMaxEntries && !GrowList()) return false;
+    return n < kMaxEntries;
+  });
   Count = static_cast<int16_t>(n);
-  (void)services::TheMatchTable->SelectIndexNo(MatchTable::kFileNoIndex);
 }
 
 void ResultWindow::MeasureFont() {
