@@ -15,6 +15,9 @@
 #include "cli/OptionParser.h"
 #include "cli/PathText.h"
 #include "cli/ResultOutput.h"
+#include "dos/WinExec.h"
+#include "search/FileMaintenanceDialog.h"
+#include "search/LaunchFile.h"
 #include "services/AppState.h"
 #include "services/DateTime.h"
 
@@ -134,7 +137,23 @@ int FileCommands::Edit(std::span<const std::string> words,
   auto session = CatalogueSession::Open(context_, CatalogueSession::Missing::kRefuse);
   if (!session) return kExitError;
   if (!FindFile(*file)) return kExitNothing;
-  return Complain("edit is not available yet");
+
+  catalogue::FileInfoTable& files = *services::TheFileInfoTable;
+  char fileName[sizeof files.FileName];
+  char directory[sizeof files.Directory];
+  std::memcpy(fileName, files.FileName, sizeof fileName);
+  std::memcpy(directory, files.Directory, sizeof directory);
+  // What the dialog's boxes would hold: the description and keywords as they
+  // are, unless the command line gives new ones.
+  const std::string shownDescription(TextOf(files.Description));
+  if (storedKeywords.empty()) {
+    for (const auto& keyword : files.Keywords) storedKeywords.emplace_back(TextOf(keyword));
+  }
+  if (!search::SaveFileEntry(fileName, directory, storedDescription.value_or(shownDescription),
+                             storedKeywords)) {
+    return Complain("the entry could not be saved");
+  }
+  return kExitOk;
 }
 
 int FileCommands::Open(std::span<const std::string> words) {
@@ -144,7 +163,15 @@ int FileCommands::Open(std::span<const std::string> words) {
   auto session = CatalogueSession::Open(context_, CatalogueSession::Missing::kRefuse);
   if (!session) return kExitError;
   if (!FindFile(*file)) return kExitNothing;
-  return Complain("open is not available yet");
+  // The launched program has the terminal until it ends; then ferrow ends.
+  dos::SetTerminalHook({[] {}, [] {}});
+  const bool started = search::LaunchFile();
+  dos::SetTerminalHook({});
+  if (!started) {
+    return Complain("no program could be started for " + FromCatalogueText(file->fileName) +
+                    " (see [Extensions] and the default launcher)");
+  }
+  return kExitOk;
 }
 
 }  // namespace cli
