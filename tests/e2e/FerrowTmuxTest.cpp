@@ -4,7 +4,10 @@
 // and confirmed with OK is stored (read back with ferrowdb); File, Exit ends
 // the program with code 0. Log Disk(s) counts in its dialog and completes;
 // closing the program in the middle of a scan ends it with code 0 and keeps
-// what was recorded, with consistent indexes and the counters saved.
+// what was recorded, with consistent indexes and the counters saved. The
+// searches and list queries open result windows that follow the keys and
+// the mouse, File Maintenance gives a file a keyword the next search finds,
+// and Enter opens a file in the profile's editor and gets the screen back.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/TempFolder.h"
@@ -55,7 +59,8 @@ class FerrowTmux : public ::testing::Test {
     std::filesystem::create_directories(root_ / "run");
     std::filesystem::permissions(root_ / "run", std::filesystem::perms::owner_all);
     std::filesystem::create_directories(root_ / "disk");
-    std::ofstream(root_ / "profile.ini") << "[Drives]\nC=" << (root_ / "disk").string() << "\n";
+    std::ofstream(root_ / "profile.ini") << "[Drives]\nC=" << (root_ / "disk").string() << "\n"
+                                         << ExtraProfile();
     server_ = "ferrow-e2e-" + std::to_string(getpid());
     const std::string run = "cd " + Quote((root_ / "cwd").string()) +
                             " && XDG_RUNTIME_DIR=" + Quote((root_ / "run").string()) +
@@ -66,6 +71,8 @@ class FerrowTmux : public ::testing::Test {
           &status);
     ASSERT_EQ(status, 0);
   }
+  // More profile sections, written before the program starts.
+  virtual std::string ExtraProfile() { return ""; }
   void TearDown() override {
     if (!server_.empty()) Shell("tmux -L " + server_ + " kill-server >/dev/null 2>&1");
     folder_.reset();
@@ -408,6 +415,233 @@ TEST_F(FerrowTmux, TheCloseMarkOpensTheSystemMenuAndADoubleClickEnds) {
 
 // The program on a terminal of a chosen type, in a folder and tmux server of
 // its own; what it writes to standard error goes to a file.
+// Finding files as a person does: the searches and list queries open result
+// windows, the keys move the selection, a double-click opens File
+// Maintenance, Enter hands the selected file to the editor of the profile (a
+// recording program that shows a line of its own on the terminal).
+class FerrowSearchTmux : public FerrowTmux {
+ protected:
+  std::string ExtraProfile() override {
+    return "[Programs]\nNOTEPAD.EXE=" + (root_ / "editor.sh").string() + "\n";
+  }
+  void SetUp() override {
+    FerrowTmux::SetUp();
+    if (IsSkipped()) return;
+    const std::filesystem::path editor = root_ / "editor.sh";
+    std::ofstream(editor) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > "
+                          << Quote((root_ / "argv.out").string())
+                          << "\necho EDITOR HAS THE TERMINAL\nsleep 1\n";
+    std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+  }
+
+  std::string CaptureColours() { return Shell("tmux -L " + server_ + " capture-pane -p -e"); }
+  static std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  // The pane row (0-based) and column (0-based, in cells) where text shows.
+  std::pair<int, int> Where(const std::string& text) {
+    const std::vector<std::string> lines = SplitLines(Capture());
+    for (size_t row = 0; row < lines.size(); ++row) {
+      const size_t at = lines[row].find(text);
+      if (at == std::string::npos) continue;
+      // Cells, not bytes: box-drawing characters take three bytes.
+      int column = 0;
+      for (size_t i = 0; i < at; ++i)
+        column += (static_cast<unsigned char>(lines[row][i]) & 0xC0) != 0x80;
+      return {static_cast<int>(row), column};
+    }
+    return {-1, -1};
+  }
+  // Of the names given, the one whose row shows other colours than the
+  // rest: the selected line of the result window in front.
+  std::string Selected(const std::vector<std::string>& names) {
+    const std::vector<std::string> lines = SplitLines(CaptureColours());
+    std::vector<std::pair<std::string, std::string>> looks;  // name, the escapes before it
+    for (const std::string& name : names) {
+      for (const std::string& line : lines) {
+        const size_t at = line.find(name + " ");
+        if (at == std::string::npos) continue;
+        size_t from = line.rfind("\u2551", at);
+        from = from == std::string::npos ? 0 : from;
+        looks.emplace_back(name, line.substr(from, at - from));
+        break;
+      }
+    }
+    for (const auto& [name, look] : looks) {
+      int same = 0;
+      for (const auto& other : looks) same += other.second == look;
+      if (same == 1 && looks.size() > 2) return name;
+    }
+    return "<none>";
+  }
+  // Selected, once it is the expected one or after the time.
+  std::string WaitForSelected(const std::vector<std::string>& names, const std::string& expected) {
+    std::string now;
+    for (int i = 0; i < 100 && (now = Selected(names)) != expected; ++i) Pause(100);
+    return now;
+  }
+  // The pane once text no longer shows, or what it shows after the time.
+  std::string WaitGone(const std::string& text) {
+    std::string pane;
+    for (int i = 0; i < 100 && (pane = Capture()).find(text) != std::string::npos; ++i) Pause(100);
+    return pane;
+  }
+  void Click(int row, int column) {
+    const std::string at = std::to_string(column + 1) + ";" + std::to_string(row + 1);
+    Keys("-l \"$(printf '\\033[<0;" + at + "M')\"");
+    Keys("-l \"$(printf '\\033[<0;" + at + "m')\"");
+  }
+  void Pause(int ms = 300) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  std::string Recorded() {
+    std::ifstream in(root_ / "argv.out");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+};
+
+TEST_F(FerrowSearchTmux, SearchesListsFileMaintenanceAndTheEditor) {
+  MakeDisk(26, 1);  // NOTE0.TXT .. NOTE25.TXT: "alpha beta wordN line0"
+  ScanTextFiles();
+  ASSERT_NE(WaitFor("Completed Scan", 30000).find("Completed Scan"), std::string::npos)
+      << Capture();
+  Keys("Enter");
+  Pause();
+
+  // Two terms joined by AND.
+  Keys("C-k");
+  ASSERT_NE(WaitFor("Keywords To Match").find("Logic Type"), std::string::npos) << Capture();
+  Keys("-l alpha");
+  Keys("Tab");
+  Keys("-l word1");
+  Pause(200);
+  Keys("Enter");
+  std::string pane = WaitFor("Keyword Search: \"ALPHA\" & \"WORD1\"");
+  ASSERT_NE(pane.find("Keyword Search: \"ALPHA\" & \"WORD1\""), std::string::npos) << pane;
+  const std::vector<std::string> found = {"NOTE1.TXT",  "NOTE10.TXT", "NOTE11.TXT", "NOTE12.TXT",
+                                          "NOTE13.TXT", "NOTE14.TXT", "NOTE15.TXT", "NOTE16.TXT",
+                                          "NOTE17.TXT", "NOTE18.TXT", "NOTE19.TXT"};
+  for (const std::string& name : found) {
+    EXPECT_NE(pane.find(name + " "), std::string::npos) << name << "\n" << pane;
+  }
+  EXPECT_EQ(pane.find("NOTE2.TXT"), std::string::npos) << pane;
+  EXPECT_EQ(Selected(found), "<none>");
+
+  // Down twice, then a page on: the last line.
+  Keys("Down Down");
+  EXPECT_EQ(WaitForSelected(found, "NOTE10.TXT"), "NOTE10.TXT") << CaptureColours();
+  Keys("NPage");
+  EXPECT_EQ(WaitForSelected(found, "NOTE19.TXT"), "NOTE19.TXT") << CaptureColours();
+
+  // A double-click opens the line's File Maintenance; a keyword typed there
+  // and OK make the file found by it.
+  const auto [row, column] = Where("NOTE12.TXT ");
+  ASSERT_GE(row, 0) << Capture();
+  Click(row, column + 2);
+  Click(row, column + 2);
+  pane = WaitFor("File Maintenance");
+  ASSERT_NE(pane.find("File Name: NOTE12.TXT"), std::string::npos) << pane;
+  EXPECT_NE(pane.find("Directory: C:\\"), std::string::npos) << pane;
+  Keys("-l 'Meeting notes'");
+  Keys("Tab");
+  Keys("-l zulu");
+  pane = WaitFor("Keywords: ZULU");
+  EXPECT_NE(pane.find("Keywords: ZULU"), std::string::npos) << pane;
+  Keys("Enter");
+  pane = WaitGone("File Maintenance");
+  EXPECT_EQ(pane.find("File Maintenance"), std::string::npos) << pane;
+  Keys("C-k");
+  WaitFor("Keywords To Match");
+  Keys("-l zulu");
+  Pause(200);
+  Keys("Enter");
+  pane = WaitFor("Keyword Search: \"ZULU\"");
+  const auto [title, titleColumn] = Where("Keyword Search: \"ZULU\"");
+  ASSERT_GE(title, 0) << pane;
+  const std::vector<std::string> lines = SplitLines(pane);
+  EXPECT_NE(lines[title + 1].find("NOTE12.TXT "), std::string::npos) << pane;
+  EXPECT_EQ(lines[title + 2].find("NOTE"), std::string::npos) << "one file only\n" << pane;
+
+  // A wildcard pattern, typed in lower case.
+  Keys("C-w");
+  WaitFor("Wildcards To Match");
+  Keys("-l 'note2*.txt'");
+  Pause(200);
+  Keys("Enter");
+  pane = WaitFor("Wildcard Search: \"NOTE2*.TXT\"");
+  ASSERT_NE(pane.find("Wildcard Search: \"NOTE2*.TXT\""), std::string::npos) << pane;
+  for (const char* name : {"NOTE2.TXT ", "NOTE20.TXT ", "NOTE25.TXT "}) {
+    EXPECT_NE(pane.find(name), std::string::npos) << name << "\n" << pane;
+  }
+
+  // All Files; Enter on its first file opens it in the profile's editor,
+  // which has the terminal while it runs; then the screen is whole again.
+  Keys("M-s");
+  Pause(200);
+  Keys("a");
+  pane = WaitFor("All Files");
+  ASSERT_NE(pane.find("NOTE0.TXT "), std::string::npos) << pane;
+  Keys("Down");
+  Pause(200);
+  const std::string before = Capture();
+  Keys("Enter");
+  pane = WaitFor("EDITOR HAS THE TERMINAL");
+  EXPECT_NE(pane.find("EDITOR HAS THE TERMINAL"), std::string::npos) << pane;
+  EXPECT_EQ(pane.find("All Files"), std::string::npos) << pane;
+  std::string after;
+  for (int i = 0; i < 50; ++i) {
+    Pause(100);
+    after = Capture();
+    if (after.find("EDITOR HAS THE TERMINAL") == std::string::npos && after == before) break;
+  }
+  EXPECT_EQ(after, before) << "the screen comes back whole";
+  EXPECT_EQ(Recorded(), (root_ / "disk" / "note0.txt").string() + "\n");
+
+  // Ctrl+C puts the selected file's path on the terminal's clipboard, which
+  // tmux keeps as its buffer.
+  Shell("tmux -L " + server_ + " set -g set-clipboard on");
+  Keys("C-c");
+  std::string buffer;
+  for (int i = 0; i < 50 && buffer.empty(); ++i) {
+    Pause(100);
+    buffer = Shell("tmux -L " + server_ + " show-buffer 2>/dev/null");
+  }
+  EXPECT_EQ(buffer, (root_ / "disk" / "note0.txt").string());
+
+  // The three other lists: TXT is on the Auto Scan list only.
+  struct Query {
+    const char* letter;
+    const char* title;
+    bool listsFiles;
+  };
+  const Query queries[] = {
+      {"u", "Auto Scan Files", true},
+      {"n", "No Scan Files", false},
+      {"f", "Files Without Keywords", false},
+  };
+  for (const Query& q : queries) {
+    Keys("M-s");
+    Pause(200);
+    Keys(q.letter);
+    pane = WaitFor(q.title);
+    const auto [qRow, qColumn] = Where(q.title);
+    ASSERT_GE(qRow, 0) << q.title << "\n" << pane;
+    const std::vector<std::string> shown = SplitLines(pane);
+    EXPECT_EQ(shown[qRow + 1].find("NOTE0.TXT ") != std::string::npos, q.listsFiles)
+        << q.title << "\n"
+        << pane;
+  }
+
+  Keys("M-f");
+  WaitFor("Exit");
+  Keys("x");
+  EXPECT_EQ(ExitCode(), "0") << Capture();
+  const std::string files = Dump("FILEINFO");
+  EXPECT_NE(files.find("\"Description\":\"Meeting notes\""), std::string::npos) << files;
+  EXPECT_NE(files.find("\"ZULU\""), std::string::npos) << files;
+}
+
 class TerminalRun {
  public:
   explicit TerminalRun(const std::string& term) {
