@@ -403,12 +403,15 @@ void BlockCache::Fill(int32_t i, dos::FileHandle h, int32_t offset, uint16_t len
   UseLink(i);
 }
 
+// Read, Peek and Write look for a slot that contains the request first: live
+// ranges of a handle never overlap, so when one contains it no other one
+// touches it and the eviction pass would drop nothing.
 const uint8_t* BlockCache::Peek(dos::FileHandle h, int32_t offset, uint16_t length) {
-  EvictOverlapping(h, offset, length);
   if (int32_t i = FindContaining(h, offset, length); i >= 0) {
     Touch(i);
     return slots_[i].buffer.get() + (offset - slots_[i].offset);
   }
+  EvictOverlapping(h, offset, length);
   const int32_t i = ChooseSlot();
   CacheSlot& s = slots_[i];
   EnsureBuffer(s, length);
@@ -424,13 +427,13 @@ const uint8_t* BlockCache::Peek(dos::FileHandle h, int32_t offset, uint16_t leng
 int16_t BlockCache::Read(dos::FileHandle h, std::span<uint8_t> dest, int32_t offset) {
   const uint32_t n = static_cast<uint32_t>(dest.size());
   assert(n <= UINT16_MAX);
-  EvictOverlapping(h, offset, n);
   if (int32_t i = FindContaining(h, offset, n); i >= 0) {
     CacheSlot& s = slots_[i];
     std::memcpy(dest.data(), s.buffer.get() + (offset - s.offset), n);
     Touch(i);
     return static_cast<int16_t>(n);
   }
+  EvictOverlapping(h, offset, n);
   const int32_t i = ChooseSlot();
   const int32_t got = dos::Files().ReadAt(h, dest.data(), n, offset);
   if (got != static_cast<int32_t>(n)) {
@@ -445,7 +448,6 @@ int16_t BlockCache::Read(dos::FileHandle h, std::span<uint8_t> dest, int32_t off
 int16_t BlockCache::Write(dos::FileHandle h, std::span<const uint8_t> src, int32_t offset) {
   const uint32_t n = static_cast<uint32_t>(src.size());
   assert(n <= UINT16_MAX);
-  EvictOverlapping(h, offset, n);
   if (int32_t i = FindContaining(h, offset, n); i >= 0) {
     CacheSlot& s = slots_[i];
     std::memcpy(s.buffer.get() + (offset - s.offset), src.data(), n);
@@ -453,6 +455,7 @@ int16_t BlockCache::Write(dos::FileHandle h, std::span<const uint8_t> src, int32
     s.state = SlotState::kDirty;
     return static_cast<int16_t>(n);
   }
+  EvictOverlapping(h, offset, n);
   const int32_t i = ChooseSlot();
   Fill(i, h, offset, static_cast<uint16_t>(n), SlotState::kDirty);
   std::memcpy(slots_[i].buffer.get(), src.data(), n);

@@ -50,6 +50,7 @@ void IndexFile::InitNewFile() {
 }
 
 Status IndexFile::BeforeWrite() {
+  ++moves_;
   return MarkDirty();
 }
 
@@ -196,6 +197,7 @@ Status IndexFile::WriteFirstLeaf(int32_t n) {
 // Every node number comes from the file itself, so each one is checked
 // before it is followed: inside the file, a node in use, a sane image.
 Status IndexFile::ReadNode(int32_t n) {
+  ++moves_;
   SetCurrentRecord(kNone);
   if (n < 0 || n >= Owner().nodes_) {
     return Damage("node " + std::to_string(n) + " lies outside the file's " +
@@ -264,6 +266,10 @@ RecordNo IndexFile::Find(std::span<const uint8_t> key) {
       n = r;
       continue;
     }
+    // Insert may go on from here without a second descent as long as
+    // nothing is read or written before it.
+    found_at_ = moves_;
+    found_key_.assign(key.begin(), key.begin() + key_length_);
     if (MatchesCurrent(key) != 0) return kNone;
     return r;
   }
@@ -287,7 +293,11 @@ std::span<const uint8_t> IndexFile::CursorKey() const {
 Status IndexFile::Insert(RecordNo recordNo, std::span<const uint8_t> key) {
   assert(key.size() >= static_cast<size_t>(key_length_));
   if (!IsOpen()) return kNotOpen;
-  Find(key);
+  // A Find for the same key that nothing has followed (the table looks a
+  // key up before adding it) left the leaf and the path in memory already.
+  const bool descended = found_at_ == moves_ && find_status_ == kOk && HasNode() &&
+                         std::equal(found_key_.begin(), found_key_.end(), key.begin());
+  if (!descended) Find(key);
   if (find_status_ != kOk) return Failed(find_status_);
   if (!HasNode()) return Failed(Damage("index " + std::to_string(index_no_) + " has no leaf"));
   if (!node_.IsLeaf()) {

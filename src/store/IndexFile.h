@@ -161,7 +161,10 @@ class IndexFile : public DataFile {
   int32_t nodes_ = 0;    // index 0 only: nodes in the file, on the disk or cached
   int32_t hops_ = 0;     // leaves the walk moved to in one direction since Rewind / Find
   int32_t hop_direction_ = 0;
-  Status find_status_ = kOk;  // the last Find's failure, if any
+  Status find_status_ = kOk;          // the last Find's failure, if any
+  uint64_t moves_ = 0;                // nodes read and writes made by this index
+  uint64_t found_at_ = ~uint64_t{0};  // moves_ when the last Find ended in a leaf
+  std::vector<uint8_t> found_key_;    // the key of that Find
   int32_t root_ = kNone;
   int32_t first_leaf_ = kNone;
   std::array<int32_t, kMaxDepth> path_{};
