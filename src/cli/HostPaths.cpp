@@ -163,11 +163,7 @@ std::string HostPathResolver::HostPath(std::string_view directory, std::string_v
   Folder& folder = Resolve(std::string(directory));
   if (folder.host.empty()) return FromCatalogueText(DosJoin(directory, name));
   if (folder.onDisk) {
-    // A host name spelled as its 8.3 name always has that name, so one
-    // look at it spares listing the folder.
-    const std::string plain = Join(folder.host, name);
-    struct stat st;
-    if (dos::IsValidShortName(name) && lstat(plain.c_str(), &st) == 0) return plain;
+    // The folder is listed once for all its files.
     if (const dos::FolderListing* listing = Listing(folder)) {
       if (const dos::FolderEntry* entry = listing->FindShort(name)) {
         return Join(folder.host, entry->host);

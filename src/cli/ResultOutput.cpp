@@ -1,8 +1,10 @@
 #include "cli/ResultOutput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -11,6 +13,8 @@
 #include "cli/CatalogueText.h"
 #include "cli/Complaint.h"
 #include "cli/PathText.h"
+#include "search/ResultList.h"
+#include "search/SearchState.h"
 #include "services/AppState.h"
 #include "services/DateTime.h"
 
@@ -19,14 +23,15 @@ namespace {
 
 using catalogue::TextOf;
 
-std::string LongLine(const catalogue::FileInfoRecord& r, const std::string& hostPath) {
+// pathText: the host path as the line shows it.
+std::string LongLine(const catalogue::FileInfoRecord& r, const std::string& pathText) {
   // The date text is copied away before the time text takes the buffer.
   const std::string date = services::FormatDate(r.Date);
   const std::string time = services::FormatTime(r.Time);
   char head[128];
   std::snprintf(head, sizeof head, "%-12s %10" PRId32 "  %-8s %-8s ",
                 FromCatalogueText(TextOf(r.FileName)).c_str(), r.Size, date.c_str(), time.c_str());
-  return head + FromCatalogueText(TextOf(r.Directory)) + " " + LinePath(hostPath);
+  return head + FromCatalogueText(TextOf(r.Directory)) + " " + pathText;
 }
 
 }  // namespace
@@ -79,34 +84,41 @@ std::string FileJson(const catalogue::FileInfoRecord& r, const std::string& host
   return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-size_t ResultPrinter::Print(std::span<const int32_t> fileNos) {
-  const size_t shown = options_.limit ? std::min(*options_.limit, fileNos.size()) : fileNos.size();
-  if (options_.countOnly) {
-    Write(std::to_string(shown) + options_.end);
-    return fileNos.size();
-  }
-  catalogue::FileInfoTable& files = *services::TheFileInfoTable;
-  (void)files.SelectIndexNo(catalogue::FileInfoTable::kFileNoIndex);
-  for (size_t i = 0; i < shown && !readerGone_; ++i) {
-    files.FileNo = fileNos[i];
-    if (files.Find() == store::kOk) PrintFile(files);
-  }
-  (void)files.SelectIndexNo(catalogue::FileInfoTable::kFileNameIndex);
-  return fileNos.size();
+size_t ResultPrinter::PrintList(int16_t kind) {
+  const bool fromMatch = kind == search::kKindKeyword || kind == search::kKindWildcard;
+  const size_t most = options_.limit.value_or(SIZE_MAX);
+  size_t found = 0;
+  search::WalkResultList(kind, [&](int32_t fileNo) {
+    ++found;
+    if (found <= most && !options_.countOnly) PrintEntry(fromMatch, fileNo);
+    return found < std::max<size_t>(most, 1) && !readerGone_;
+  });
+  if (options_.countOnly) Write(std::to_string(std::min(found, most)) + options_.end);
+  return found;
 }
 
-void ResultPrinter::PrintFile(const catalogue::FileInfoRecord& record) {
-  const std::string hostPath = HostPathOf(paths_, record);
-  switch (options_.form) {
-    case OutputOptions::Form::kPlain:
-      Write((options_.end == '\0' ? hostPath : LinePath(hostPath)) + options_.end);
-      break;
-    case OutputOptions::Form::kLong:
-      Write(LongLine(record, hostPath) + options_.end);
-      break;
-    case OutputOptions::Form::kJson:
-      Write(FileJson(record, hostPath) + options_.end);
-      break;
+void ResultPrinter::PrintEntry(bool fromMatch, int32_t fileNo) {
+  catalogue::FileInfoTable& files = *services::TheFileInfoTable;
+  if (options_.form == OutputOptions::Form::kPlain) {
+    const catalogue::MatchTable& match = *services::TheMatchTable;
+    const std::string hostPath =
+        fromMatch ? paths_.HostPath(TextOf(match.Directory), TextOf(match.FileName))
+                  : HostPathOf(paths_, files);
+    Write((options_.end == '\0' ? hostPath : LinePath(hostPath)) + options_.end);
+    return;
+  }
+  if (fromMatch) {
+    (void)files.SelectIndexNo(catalogue::FileInfoTable::kFileNoIndex);
+    files.FileNo = fileNo;
+    const bool found = files.Find() == store::kOk;
+    (void)files.SelectIndexNo(catalogue::FileInfoTable::kFileNameIndex);
+    if (!found) return;
+  }
+  const std::string hostPath = HostPathOf(paths_, files);
+  if (options_.form == OutputOptions::Form::kLong) {
+    Write(LongLine(files, options_.end == '\0' ? hostPath : LinePath(hostPath)) + options_.end);
+  } else {
+    Write(FileJson(files, hostPath) + options_.end);
   }
 }
 

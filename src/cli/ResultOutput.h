@@ -10,14 +10,15 @@
 //   -c      only the number of results
 //   --limit at most N results
 //
-// The printer looks each file up in FILEINFO by its number and leaves the
-// table's "File Name" index current afterwards. It writes to standard
+// The lines are printed while the list is walked: the host path needs only
+// the name and folder of the entry in hand; the other forms look a search's
+// file up in FILEINFO by its number (its "File Name" index current again
+// afterwards). It writes to standard
 // output; a reader that goes away (a closed pipe) ends the printing quietly.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "catalogue/FileInfoRecord.h"
@@ -51,16 +52,19 @@ class ResultPrinter {
  public:
   explicit ResultPrinter(const OutputOptions& options) : options_(options) {}
 
-  // Prints the files and answers how many there were before the limit.
-  size_t Print(std::span<const int32_t> fileNos);
-
-  // One file's line from a loaded record.
-  void PrintFile(const catalogue::FileInfoRecord& record);
+  // Prints the list of a result window of kind, as the result window's list
+  // walk delivers it, and answers how many files it found: all of them, or
+  // with --limit N at most N (at least 1 when there is any, so that "found
+  // nothing" can be told).
+  size_t PrintList(int16_t kind);
 
   // False after a write error other than a closed pipe (said on stderr).
   bool Succeeded();
 
  private:
+  // The entry the walk stands on; the record is in MATCH's buffer (a
+  // search) or FILEINFO's (a list query).
+  void PrintEntry(bool fromMatch, int32_t fileNo);
   void Write(const std::string& text);
 
   const OutputOptions& options_;

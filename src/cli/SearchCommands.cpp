@@ -10,12 +10,12 @@
 #include "cli/Interrupt.h"
 #include "cli/OptionParser.h"
 #include "cli/ProgressLine.h"
-#include "cli/ResultList.h"
 #include "cli/ResultOutput.h"
 #include "search/KeywordSearch.h"
 #include "search/SearchProgress.h"
 #include "search/SearchState.h"
 #include "search/WildcardSearch.h"
+#include "store/WriteBehind.h"
 
 namespace cli {
 namespace {
@@ -58,11 +58,19 @@ bool RunSearch(int16_t kind, const std::vector<std::string>& terms, bool orLogic
     search::SetTerm(i, i < static_cast<int>(terms.size()) ? terms[i] : std::string(), boxLength);
   }
   FindingFiles progress;
+  // MATCH's records reach its file together when the search is done (or
+  // every 256 KB) instead of one write each: the same bytes, far fewer
+  // calls. A write that fails is reported by the store as always.
+  store::WriteBatch batch;
+  int16_t result;
   if (kind == search::kKindKeyword) {
     search::SearchLogic = orLogic ? search::kLogicOr : search::kLogicAnd;
-    return search::RunKeywordSearch(progress) == 0;
+    result = search::RunKeywordSearch(progress);
+  } else {
+    result = search::RunWildcardSearch(progress);
   }
-  return search::RunWildcardSearch(progress) == 0;
+  (void)batch.Commit();
+  return result == 0;
 }
 
 // The terms as the dialog's boxes hold them after OK: capitals, cut to the
@@ -119,15 +127,11 @@ int SearchCommands::Run(const std::string& name, std::span<const std::string> ar
   InterruptGuard interrupt;
   if (!terms.empty() && !RunSearch(kind, terms, useOr)) return InterruptGuard::ExitStatus();
 
-  // One file is enough to tell "found" from "found nothing".
-  std::optional<size_t> most = output.limit;
-  if (most && *most == 0) most = 1;
-  const std::vector<int32_t> files = BuildResultList(kind, most);
   ResultPrinter printer(output);
-  printer.Print(files);
+  const size_t found = printer.PrintList(kind);
   if (!printer.Succeeded()) return kExitError;
   if (InterruptGuard::Requested()) return InterruptGuard::ExitStatus();
-  return files.empty() ? kExitNothing : kExitOk;
+  return found == 0 ? kExitNothing : kExitOk;
 }
 
 }  // namespace cli

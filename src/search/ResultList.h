@@ -13,7 +13,10 @@
 namespace search {
 
 // Calls take with each file number of the list, in order, until the list
-// ends or take answers false. REQUIRES: the shell's tables open.
+// ends or take answers false. While take runs, the entry's record is in the
+// buffer of the table walked (MATCH for the searches, FILEINFO for the
+// list queries); take must not move that table. REQUIRES: the shell's
+// tables open.
 void WalkResultList(int16_t kind, const std::function<bool(int32_t fileNo)>& take);
 
 }  // namespace search
