@@ -36,6 +36,7 @@
 #include "logging/DiskScan.h"
 #include "resources/Resources.h"
 #include "search/KeywordSearch.h"
+#include "search/ResultWindow.h"
 #include "search/SearchState.h"
 #include "search/WildcardSearch.h"
 #include "services/AppState.h"
@@ -319,7 +320,7 @@ int main(int argc, char** argv) {
   long pairs = 0, documents = 0;
   sqlite3* db = BuildFts(work / "fts5.db", pairs, documents);
   std::printf("pairs=%ld files_with_keywords=%ld\n", pairs, documents);
-  std::printf("ferrow: MATCH filled (the result window's list is not included)\n");
+  std::printf("ferrow: from the start of the search to the result window's list built\n");
 
   const std::vector<std::string> six = {"TEMPLATE", "TYPENAME", "NAMESPACE",
                                         "INCLUDE",  "RETURN",   "CONST"};
@@ -343,9 +344,15 @@ int main(int argc, char** argv) {
     search::SearchLogic = q.logic;
     std::vector<double> ferrow, fts, written;
     std::vector<int32_t> ref;
+    int listed = -1;
     for (int r = 0; r < kRuns; ++r) {
       PumpingProgress progress;
-      ferrow.push_back(Time([&] { (void)search::RunKeywordSearch(progress); }));
+      ferrow.push_back(Time([&] {
+        if (search::RunKeywordSearch(progress) == 0) {
+          search::ResultWindow window(nullptr, search::ResultTitle, search::kKindKeyword);
+          listed = window.Count;
+        }
+      }));
       fts.push_back(Time([&] { ref = FtsQuery(db, q.fts); }));
       written.push_back(Time([&] { WriteResults(db, FtsQuery(db, q.fts)); }));
     }
@@ -356,6 +363,7 @@ int main(int argc, char** argv) {
     const std::set<int32_t> refSet(ref.begin(), ref.end());
     Report(q.label, found.size(), refSet.size(), Median(ferrow), Median(fts), "fts5",
            Median(written));
+    if (listed != static_cast<int>(found.size())) std::printf("  the window lists %d\n", listed);
     if (found != refSet) std::printf("  the two file sets differ\n");
   }
 
@@ -363,15 +371,23 @@ int main(int argc, char** argv) {
   for (int i = 1; i < search::kTermCount; ++i) search::SetTerm(i, "");
   std::vector<double> ferrow, plain, written;
   std::vector<int32_t> ref;
+  int listed = -1;
   const fs::path dataFile = work / "catalogue" / catalogue::FileInfoTable::kDataFileName;
   for (int r = 0; r < kRuns; ++r) {
     PumpingProgress progress;
-    ferrow.push_back(Time([&] { (void)search::RunWildcardSearch(progress); }));
+    ferrow.push_back(Time([&] {
+      if (search::RunWildcardSearch(progress) == 0) {
+        search::ResultWindow window(nullptr, search::ResultTitle, search::kKindWildcard);
+        listed = window.Count;
+      }
+    }));
     plain.push_back(Time([&] { ref = PlainScan(dataFile, "*.HPP"); }));
     written.push_back(Time([&] { WriteResults(db, PlainScan(dataFile, "*.HPP")); }));
   }
   Report("wildcard *.HPP", MatchFiles().size(), ref.size(), Median(ferrow), Median(plain), "scan",
          Median(written));
+  if (listed != static_cast<int>(MatchFiles().size()))
+    std::printf("  the window lists %d\n", listed);
   sqlite3_close(db);
   services::DestroyTables();
   return 0;
