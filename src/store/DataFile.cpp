@@ -8,6 +8,8 @@
 
 #include "store/BlockCache.h"
 #include "store/Bytes.h"
+#include "store/DataFileRepair.h"
+#include "store/ErrorReporter.h"
 
 namespace store {
 namespace {
@@ -113,6 +115,7 @@ Status DataFile::Open() {
   if (IsOpen()) return kOk;
   open_failure_ = OpenFailure::kNone;
   created_by_open_ = false;
+  mended_by_open_ = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(lock_retry_ms);
   while (handle_ == dos::kNoHandle) {
     const dos::FileHandle h = dos::Files().Open(file_name_, dos::Share::kDenyReadWrite);
@@ -150,7 +153,21 @@ Status DataFile::Open() {
     open_failure_ = OpenFailure::kWrongSlotSize;
     return kFailed;
   }
+  if (mode_ == AccessMode::kDirect) MendAtOpen();
   return kOk;
+}
+
+// What a torn Append or a cut leaves behind is set right before anything
+// reads the file: its records are all kept, nothing is invented.
+void DataFile::MendAtOpen() {
+  const DataFileFindings found = ExamineDataFile(handle_, slot_size_, false);
+  if (found.Sound()) return;
+  mended_by_open_ = true;
+  for (const std::string& line : MendDataFile(handle_, slot_size_, file_name_, found, false)) {
+    ReportRepair(line);
+  }
+  // The mend wrote past memory's view of the file: read it again.
+  direct_.Opened(handle_);
 }
 
 Status DataFile::Create() {
@@ -222,59 +239,89 @@ int32_t DataFile::SlotCount() const {
 }
 
 Status DataFile::Append() {
+  AppendPlan plan;
+  if (const Status s = PlanAppend(plan); s != kOk) return s;
+  return CommitAppend(plan);
+}
+
+Status DataFile::PlanAppend(AppendPlan& plan) {
   if (!IsOpen()) return kNotOpen;
-  FillImage();
   uint8_t word[4];
   bytes::PutI32(word, 0, -1);
   if (ReadAt(kFreeHeadOffset, word) != 4) return IoFailure("read", dos::Files().LastSystemError());
   const int32_t head = bytes::GetI32(word, 0);
   // A data file's length is the truth about its slots (the cache may hold
   // index nodes the disk has not seen yet, so index files trust the head).
-  const int32_t old_length = mode_ == AccessMode::kDirect ? direct_.Length() : -1;
-  if (mode_ == AccessMode::kDirect && old_length < 0) {
+  plan.oldLength = mode_ == AccessMode::kDirect ? direct_.Length() : -1;
+  if (mode_ == AccessMode::kDirect && plan.oldLength < 0) {
     return IoFailure("read", dos::Files().LastSystemError());
   }
-  const int32_t slots = old_length < kHeaderSize ? 0 : (old_length - kHeaderSize) / slot_size_;
-  RecordNo n;
-  int32_t new_head;
-  uint8_t free_slot[6] = {0, 0, 0, 0, 0, 0};
-  bool reused = false;
+  const int32_t slots =
+      plan.oldLength < kHeaderSize ? 0 : (plan.oldLength - kHeaderSize) / slot_size_;
+  std::fill(std::begin(plan.freeSlot), std::end(plan.freeSlot), 0);
+  plan.reused = false;
   if (head >= 0) {
-    if (ValidSlot(head, slot_size_)) ReadAt(SlotOffset(head), free_slot);
-    n = head;
-    new_head = bytes::GetI32(free_slot, 2);
-    reused = true;
+    if (ValidSlot(head, slot_size_)) ReadAt(SlotOffset(head), plan.freeSlot);
+    plan.n = head;
+    plan.newHead = bytes::GetI32(plan.freeSlot, 2);
+    plan.reused = true;
     if (mode_ == AccessMode::kDirect &&
-        (bytes::GetU16(free_slot, 0) != kFreeSlot || head >= slots)) {
+        (bytes::GetU16(plan.freeSlot, 0) != kFreeSlot || head >= slots)) {
       // The head names a slot that is not free (or not there): a crash came
       // between the two writes of an Append, or the file is damaged.
       // Growing the file never overwrites a record; the rest of the damaged
       // stack is given up.
-      n = slots;
-      new_head = ~(n + 1);
-      reused = false;
+      plan.n = slots;
+      plan.newHead = ~(plan.n + 1);
+      plan.reused = false;
     }
   } else {
     // In a data file the length decides: a head that counts more slots
     // than the file holds (a file cut short) must not leave a gap of zero
     // "records", and a longer file holds a record whose Append was cut
     // short before the head was written, which is kept.
-    n = mode_ == AccessMode::kDirect ? slots : ~head;
-    new_head = ~(n + 1);
+    plan.n = mode_ == AccessMode::kDirect ? slots : ~head;
+    plan.newHead = ~(plan.n + 1);
   }
-  if (!ValidSlot(n, slot_size_)) return NoteFailure(kFailed, FileName() + " is full");
-  Status s = WriteAt(SlotOffset(n), scratch_);
+  if (!ValidSlot(plan.n, slot_size_)) return NoteFailure(kFailed, FileName() + " is full");
+  return kOk;
+}
+
+Status DataFile::CommitAppend(const AppendPlan& plan) {
+  if (!IsOpen()) return kNotOpen;
+  FillImage();
+  Status s = WriteAt(SlotOffset(plan.n), scratch_);
   if (s == kOk) {
-    bytes::PutI32(word, 0, new_head);
+    uint8_t word[4];
+    bytes::PutI32(word, 0, plan.newHead);
     s = WriteAt(kFreeHeadOffset, word);
   }
   if (s != kOk) {
-    UndoAppend(n, reused, free_slot, old_length);
+    UndoAppend(plan.n, plan.reused, plan.freeSlot, plan.oldLength);
     current_record_ = kNone;
     return s;
   }
-  current_record_ = n;
+  current_record_ = plan.n;
   return kOk;
+}
+
+// The bytes an Append followed by a Free of the same record leave, written
+// without the record ever being live: the slot with status free, its link
+// and the rest of the image, then the head naming it.
+Status DataFile::CommitAppendFreed(const AppendPlan& plan) {
+  if (!IsOpen()) return kNotOpen;
+  FillImage();
+  bytes::PutU16(scratch_, 0, kFreeSlot);
+  const int32_t link = plan.reused ? bytes::GetI32(plan.freeSlot, 2) : plan.newHead;
+  bytes::PutI32(scratch_, 2, link);
+  Status s = WriteAt(SlotOffset(plan.n), scratch_);
+  if (s == kOk) {
+    uint8_t word[4];
+    bytes::PutI32(word, 0, plan.n);
+    s = WriteAt(kFreeHeadOffset, word);
+  }
+  current_record_ = kNone;
+  return s;
 }
 
 // Puts a data file back as it was before a failed Append: a grown file is
@@ -288,7 +335,7 @@ void DataFile::UndoAppend(RecordNo n, bool reused, std::span<const uint8_t> free
     if (direct_.Length() > oldLength) (void)direct_.Truncate(oldLength);
     return;
   }
-  (void)CachedWrite(mode_, handle_, freeSlot, SlotOffset(n));
+  (void)direct_.Write(SlotOffset(n), freeSlot);
 }
 
 Status DataFile::Rewrite() {
@@ -351,7 +398,7 @@ Status DataFile::Free() {
   bytes::PutI32(word, 0, n);
   if (const Status s = WriteAt(kFreeHeadOffset, word); s != kOk) {
     // The record stays: its slot gets its old first bytes back.
-    if (direct) (void)CachedWrite(mode_, handle_, old, SlotOffset(n));
+    if (direct) (void)direct_.Write(SlotOffset(n), old);
     return s;
   }
   return kOk;

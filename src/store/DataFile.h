@@ -96,6 +96,23 @@ class DataFile {
   // closed; kIoError when the slot or the head could not be written, the
   // file then as it was.
   [[nodiscard]] Status Append();
+  // Append in two steps, for an owner that must know the record number
+  // before anything is written: PlanAppend only reads and says where the
+  // record will go; CommitAppend, with no write to this file in between,
+  // writes it there exactly as Append would.
+  struct AppendPlan {
+    RecordNo n = kNone;
+    int32_t newHead = -1;
+    bool reused = false;  // a free slot is taken, not a new one
+    uint8_t freeSlot[6] = {0, 0, 0, 0, 0, 0};
+    int32_t oldLength = -1;
+  };
+  [[nodiscard]] Status PlanAppend(AppendPlan& plan);
+  [[nodiscard]] Status CommitAppend(const AppendPlan& plan);
+  // Instead of CommitAppend, for a record refused after planning: leaves
+  // the file exactly as CommitAppend and then Free would, the record's
+  // slot on the free stack, without the record ever being live.
+  [[nodiscard]] Status CommitAppendFreed(const AppendPlan& plan);
   // Writes the fields over the current record. -1 without one; kIoError.
   [[nodiscard]] Status Rewrite();
   // Loads record n. -1 when the file is closed or n is kNone; while the file
@@ -128,6 +145,9 @@ class DataFile {
   OpenFailure LastOpenFailure() const { return open_failure_; }
   // True when the last Open had to create the file because it was missing.
   bool CreatedByOpen() const { return created_by_open_; }
+  // True when the last Open mended the file (a torn tail cut off, the head
+  // set from the length): records an index names may be gone.
+  bool MendedByOpen() const { return mended_by_open_; }
   // Slots on the disk (live and free): (length - 1024) / slot size, writes
   // of a write batch not yet made included. Cached files may hold more in
   // the cache than this counts. -1 when closed.
@@ -174,6 +194,7 @@ class DataFile {
 
  private:
   void FillImage();
+  void MendAtOpen();
   void UndoAppend(RecordNo n, bool reused, std::span<const uint8_t> freeSlot, int32_t oldLength);
 
   std::string file_name_;
@@ -186,6 +207,7 @@ class DataFile {
   RecordNo current_record_ = kNone;
   OpenFailure open_failure_ = OpenFailure::kNone;
   bool created_by_open_ = false;
+  bool mended_by_open_ = false;
   Status pending_failure_ = kOk;
   std::string failure_text_;
   bool failed_since_open_ = false;

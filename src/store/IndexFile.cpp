@@ -7,15 +7,17 @@
 
 #include "store/BlockCache.h"
 #include "store/Bytes.h"
+#include "store/IndexFileCheck.h"
 
 namespace store {
 
-IndexFile::IndexFile(std::string fileName, int16_t keyLength, int16_t wholeKey)
+IndexFile::IndexFile(std::string fileName, int16_t keyLength, int16_t wholeKey,
+                     std::span<const int16_t> allKeyLengths)
     : DataFile(std::move(fileName), kNodeRecordLength, AccessMode::kCached, kOpenLater),
       key_length_(keyLength),
       whole_key_(wholeKey),
       node_(keyLength) {
-  if (OpenChecked()) ReadPointers();
+  if (OpenChecked(allKeyLengths)) ReadPointers();
   path_depth_ = -1;
   Rewind();
 }
@@ -119,7 +121,7 @@ Status IndexFile::Failed(Status s) {
 // Opens index 0's file. Anything that cannot be trusted as this index file
 // (not one at all, cut short, or left dirty by a run that did not close it)
 // is started again empty, so the table rebuilds it from its data file.
-bool IndexFile::OpenChecked() {
+bool IndexFile::OpenChecked(std::span<const int16_t> allKeyLengths) {
   created_ = false;
   if (Open() != kOk) {
     if (LastOpenFailure() != OpenFailure::kWrongSlotSize) return false;
@@ -127,8 +129,13 @@ bool IndexFile::OpenChecked() {
     return true;
   }
   if (created_) return true;
-  if (dos::Files().Length(Handle()) < kHeaderSize || ReadDirtyMark()) {
-    Close();
+  bool startAgain = dos::Files().Length(Handle()) < kHeaderSize || ReadDirtyMark();
+  if (!startAgain && !allKeyLengths.empty()) {
+    damage_at_open_ = CheckIndexFile(Handle(), allKeyLengths);
+    startAgain = !damage_at_open_.empty();
+  }
+  if (startAgain) {
+    (void)Close();
     if (Create() != kOk || Open() != kOk) return false;
   }
   return true;
@@ -141,7 +148,8 @@ void IndexFile::CountNodes() {
 
 Status IndexFile::Recreate() {
   assert(first_ == nullptr);
-  Close();
+  (void)Close();
+  (void)TakeFailure();  // whatever the old contents did is gone with them
   created_ = false;
   if (Create() != kOk || Open() != kOk) return kFailed;
   ReadPointers();
@@ -153,8 +161,12 @@ Status IndexFile::Reopen() {
   if (first_) {
     if (!first_->IsOpen()) return kFailed;
     AdoptHandle(first_->Handle());
-  } else if (Open() != kOk) {
-    return kFailed;
+  } else {
+    // A file that lost a write-back before it was closed stays behind its
+    // data file: its mark must survive this run too.
+    const bool failed = FailedSinceOpen();
+    if (Open() != kOk) return kFailed;
+    SetFailedSinceOpen(failed);
   }
   ReadPointers();
   Rewind();

@@ -54,7 +54,12 @@ class IndexFile : public DataFile {
   // with the dirty mark are created anew with an empty index; Created() then
   // answers true. The file stays closed (IsOpen() false) only when it cannot
   // be opened or created; LastOpenFailure() says why.
-  IndexFile(std::string fileName, int16_t keyLength, int16_t wholeKey = 1);
+  // With allKeyLengths (the key length of every index the file holds, this
+  // one first) an existing file is also checked as CheckIndexFile does, and
+  // a damaged one is created anew too; DamageFoundAtOpen() says what was
+  // wrong with it.
+  IndexFile(std::string fileName, int16_t keyLength, int16_t wholeKey = 1,
+            std::span<const int16_t> allKeyLengths = {});
   // Index k >= 1 of the file index 0 opened; initialises its empty tree when
   // index 0 created the file. REQUIRES: 1 <= k < kMaxIndexes.
   IndexFile(IndexFile& first, int16_t keyLength, int16_t wholeKey, int16_t k);
@@ -94,6 +99,10 @@ class IndexFile : public DataFile {
   // when the mark could not be written, and then nothing may change.
   [[nodiscard]] Status MarkDirty();
   bool DirtyMarked() const;
+  // Keeps the dirty mark on the disk when the file is closed, so the next
+  // start rebuilds it: the table calls it when a change failed half-way
+  // and the indexes may no longer match the data file.
+  void KeepDirtyMark() { Owner().SetFailedSinceOpen(true); }
 
   // Index 0: reopens the file after Close (same checks as construction, but
   // a bad file is reported, not recreated). Index k: takes index 0's handle.
@@ -107,6 +116,9 @@ class IndexFile : public DataFile {
   int16_t KeyLength() const { return key_length_; }
   int16_t WholeKey() const { return whole_key_; }
   bool Created() const { return created_; }
+  // Why the file found at construction was started again (empty when it
+  // was sound, missing, or left dirty).
+  const std::string& DamageFoundAtOpen() const { return damage_at_open_; }
   int32_t Root() const { return root_; }
   int32_t FirstLeaf() const { return first_leaf_; }
   int16_t PathDepth() const { return path_depth_; }
@@ -136,7 +148,7 @@ class IndexFile : public DataFile {
   Status ReadNode(int32_t n);
   Status RewriteNode();
   Status AppendNode();
-  bool OpenChecked();
+  bool OpenChecked(std::span<const int16_t> allKeyLengths);
   bool ReadDirtyMark();
   Status WriteDirtyMark(uint32_t value);
   Status Split();
@@ -157,6 +169,7 @@ class IndexFile : public DataFile {
   int16_t key_length_;
   int16_t whole_key_;
   bool created_ = false;
+  std::string damage_at_open_;
   bool marked_ = false;  // index 0 only: the dirty mark is on the disk
   int32_t nodes_ = 0;    // index 0 only: nodes in the file, on the disk or cached
   int32_t hops_ = 0;     // leaves the walk moved to in one direction since Rewind / Find

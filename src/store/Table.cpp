@@ -72,7 +72,8 @@ void Table::AttachIndexes(std::string indexFileName, std::vector<IndexSpec> spec
   key_buffer_.assign(static_cast<size_t>(longest), 0);
   if (!usable_) return;
 
-  indexes_.push_back(std::make_unique<IndexFile>(indexFileName, specs[0].keyLength, 1));
+  indexes_.push_back(
+      std::make_unique<IndexFile>(indexFileName, specs[0].keyLength, 1, key_lengths_));
   IndexFile& first = *indexes_[0];
   if (!first.IsOpen()) {
     usable_ = false;
@@ -83,10 +84,17 @@ void Table::AttachIndexes(std::string indexFileName, std::vector<IndexSpec> spec
   }
   // An index file kept beside a data file that had to be created names
   // records that are not there.
-  if (CreatedByOpen() && !first.Created()) first.Recreate();
+  if ((CreatedByOpen() || MendedByOpen()) && !first.Created()) {
+    if (MendedByOpen()) ReportRepair(indexFileName + " is rebuilt from the mended " + FileName());
+    (void)first.Recreate();
+  }
   for (size_t k = 1; k < specs.size(); ++k) {
     indexes_.push_back(
         std::make_unique<IndexFile>(first, specs[k].keyLength, 1, static_cast<int16_t>(k)));
+  }
+  if (!first.DamageFoundAtOpen().empty()) {
+    ReportRepair(indexFileName + " is damaged (" + first.DamageFoundAtOpen() +
+                 "); its indexes are rebuilt from " + FileName());
   }
   if (first.Created()) {
     rebuilt_ = true;
@@ -118,6 +126,8 @@ Status Table::MarkIndexesDirty() {
 }
 
 Status Table::Reported(DataFile& file, Status status) {
+  // Whatever failed, the indexes may have moved apart from the data file.
+  if (!indexes_.empty()) indexes_[0]->KeepDirtyMark();
   (void)file.TakeFailure();
   std::string text = file.FailureText();
   if (text.empty()) text = "Cannot write " + file.FileName() + ".";
@@ -149,36 +159,51 @@ Status Table::LoadRecord(RecordNo r) {
   return kOk;
 }
 
+// The keys go in before the record is written: a key already held is then
+// refused before the record is ever live in the data file, so no failure
+// while taking a refused record out again can leave it behind as a
+// duplicate. The files end byte for byte as they would with the record
+// appended first (and, when refused, freed again).
 Status Table::Add() {
   if (!usable_ || !IsOpen()) return kNotOpen;
-  // The mark goes on the index file before the data file changes, so a
-  // crash anywhere from here on leaves indexes that are rebuilt.
+  // The mark goes on the index file before anything changes, so a crash
+  // anywhere from here on leaves indexes that are rebuilt.
   if (const Status s = MarkIndexesDirty(); s != kOk) return Reported(*indexes_[0], s);
-  if (const Status s = Append(); s != kOk) {
+  SetCurrentRecord(kNone);
+  AppendPlan plan;
+  if (const Status s = PlanAppend(plan); s != kOk) return Reported(*this, s);
+  const RecordNo r = plan.n;
+  for (size_t i = 0; i < indexes_.size(); ++i) {
+    SetCurrentRecord(r);  // the record number BuildKey is given
+    const Status inserted = indexes_[i]->Insert(r, KeyFor(static_cast<int16_t>(i)));
+    if (inserted == kOk) continue;
+    IndexFile* undoFailed = RemoveEntriesOf(r, i);
+    SetCurrentRecord(kNone);
+    if (inserted != kDuplicateKey) return Reported(*indexes_[i], inserted);
+    if (undoFailed) return Reported(*undoFailed, kIoError);
+    // The data file ends as if the record had been appended and freed.
+    if (const Status s = CommitAppendFreed(plan); s != kOk) return Reported(*this, s);
+    return kRefusedDuplicate;
+  }
+  if (const Status s = CommitAppend(plan); s != kOk) {
+    (void)RemoveEntriesOf(r, indexes_.size());
     SetCurrentRecord(kNone);
     return Reported(*this, s);
   }
-  const RecordNo r = CurrentRecord();
-  for (size_t i = 0; i < indexes_.size(); ++i) {
-    const Status inserted = indexes_[i]->Insert(r, KeyFor(static_cast<int16_t>(i)));
-    if (inserted == kOk) continue;
-    // Take the record out again: the entries put in so far, then its slot.
-    IndexFile* undoFailed = nullptr;
-    for (size_t j = i; j-- > 0;) {
-      IndexFile& index = *indexes_[j];
-      if (index.Find(KeyFor(static_cast<int16_t>(j))) != r) continue;
-      const Status d = index.DeleteCurrent();
-      if (d != kOk && d != kFailed && !undoFailed) undoFailed = &index;
-    }
-    SetCurrentRecord(r);
-    const Status freed = Free();
-    SetCurrentRecord(kNone);
-    if (inserted != kDuplicateKey) return Reported(*indexes_[i], inserted);
-    if (freed != kOk) return Reported(*this, freed);
-    if (undoFailed) return Reported(*undoFailed, kIoError);
-    return kRefusedDuplicate;
-  }
   return kOk;
+}
+
+// Takes the entries naming record r out of indexes 0 .. count-1 again; the
+// first index that failed to, or nullptr.
+IndexFile* Table::RemoveEntriesOf(RecordNo r, size_t count) {
+  IndexFile* failed = nullptr;
+  for (size_t j = count; j-- > 0;) {
+    IndexFile& index = *indexes_[j];
+    if (index.Find(KeyFor(static_cast<int16_t>(j))) != r) continue;
+    const Status d = index.DeleteCurrent();
+    if (d != kOk && d != kFailed && !failed) failed = &index;
+  }
+  return failed;
 }
 
 Status Table::RemoveKeys() {

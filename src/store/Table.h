@@ -164,6 +164,7 @@ class Table : public DataFile {
   std::span<const uint8_t> KeyFor(int16_t indexNo);
   bool HasIndex() const;
   Status MarkIndexesDirty();
+  IndexFile* RemoveEntriesOf(RecordNo r, size_t count);
   // Reports the failure file kept (its text names the file and the reason)
   // through ReportError and answers status.
   Status Reported(DataFile& file, Status status);

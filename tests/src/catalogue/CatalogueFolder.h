@@ -23,7 +23,9 @@ class RecordingReporter : public store::ErrorReporter {
  public:
   void ReportError(std::string_view text) override { errors.emplace_back(text); }
   void EndProgram() override {}
+  void ReportRepair(std::string_view text) override { repairs.emplace_back(text); }
   std::vector<std::string> errors;
+  std::vector<std::string> repairs;
 };
 
 class CatalogueFolder : public testing::Test {

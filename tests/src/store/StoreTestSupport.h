@@ -89,7 +89,9 @@ class RecordingReporter : public store::ErrorReporter {
  public:
   void ReportError(std::string_view text) override { messages.emplace_back(text); }
   void EndProgram() override { ++ends; }
+  void ReportRepair(std::string_view text) override { repairs.emplace_back(text); }
   std::vector<std::string> messages;
+  std::vector<std::string> repairs;
   int ends = 0;
 };
 
