@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "store/DuplicateSink.h"
 #include "store/ErrorReporter.h"
 #include "store/RebuildProgress.h"
 
@@ -413,6 +414,21 @@ Status Table::ReopenFiles() {
   return kOk;
 }
 
+// Hands record r (in the buffer) to the sink, then takes it out of the
+// indexes rebuilt so far and of the data file; the walk goes on after it.
+Status Table::SetAsideDuplicate(RecordNo r, size_t indexNo) {
+  if (InstalledDuplicateSink()->SetAside(*this, static_cast<int16_t>(indexNo)) != kOk) {
+    SetCurrentRecord(kNone);
+    ReportError(kDuplicateRebuildText);
+    return kRefusedDuplicate;
+  }
+  if (IndexFile* failed = RemoveEntriesOf(r, indexNo)) return Reported(*failed, kIoError);
+  SetCurrentRecord(r);
+  if (const Status s = Free(); s != kOk) return Reported(*this, s);
+  SetCurrentRecord(r);
+  return kOk;
+}
+
 Status Table::RebuildIndexes() {
   if (!usable_ || !IsOpen()) return kNotOpen;
   if (const Status s = MarkIndexesDirty(); s != kOk) return Reported(*indexes_[0], s);
@@ -424,6 +440,13 @@ Status Table::RebuildIndexes() {
     while ((read = ReadNext()) == kOk) {
       const RecordNo r = CurrentRecord();
       const Status inserted = indexes_[i]->Insert(r, KeyFor(static_cast<int16_t>(i)));
+      if (inserted == kDuplicateKey && InstalledDuplicateSink()) {
+        if (const Status moved = SetAsideDuplicate(r, i); moved != kOk) {
+          if (shown) Progress().Close();
+          return moved;
+        }
+        continue;
+      }
       if (inserted != kOk) {
         if (shown) Progress().Close();
         SetCurrentRecord(kNone);
@@ -451,6 +474,18 @@ Status Table::RebuildIndexes() {
   }
   SetCurrentRecord(kNone);
   return kOk;
+}
+
+namespace {
+DuplicateSink* installed_sink = nullptr;
+}  // namespace
+
+DuplicateSink* InstalledDuplicateSink() {
+  return installed_sink;
+}
+
+void SetDuplicateSink(DuplicateSink* sink) {
+  installed_sink = sink;
 }
 
 }  // namespace store

@@ -115,7 +115,9 @@ class Table : public DataFile {
   // reported as at construction; -1 then.
   Status ReopenFiles();
   // Inserts every live record into every index. A duplicate key is a fatal
-  // error (kDuplicateRebuildText); kRefusedDuplicate if it returns.
+  // error (kDuplicateRebuildText); kRefusedDuplicate if it returns. With a
+  // DuplicateSink installed, such a record is handed to it and leaves the
+  // data file instead.
   Status RebuildIndexes();
 
   // The message of a duplicate key met while rebuilding: the program's own
@@ -165,6 +167,7 @@ class Table : public DataFile {
   bool HasIndex() const;
   Status MarkIndexesDirty();
   IndexFile* RemoveEntriesOf(RecordNo r, size_t count);
+  Status SetAsideDuplicate(RecordNo r, size_t indexNo);
   // Reports the failure file kept (its text names the file and the reason)
   // through ReportError and answers status.
   Status Reported(DataFile& file, Status status);

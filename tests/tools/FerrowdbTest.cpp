@@ -2,9 +2,11 @@
 // catalogues in temporary folders.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -426,6 +428,118 @@ TEST_F(FerrowdbTest, RefusesACatalogueAnotherProgramHolds) {
     }
   }
   EXPECT_EQ(Bytes("FILEINFO.DTA"), before);
+}
+
+std::string ManyFiles(int count) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) {
+    lines.push_back(R"({"FileName":"F)" + std::to_string(i) +
+                    R"(.TXT","Directory":"C:\\DOCS","FileNo":)" + std::to_string(i) + "}");
+  }
+  return Join(lines);
+}
+
+constexpr long kFileInfoSlot = 197 + 2;
+
+TEST_F(FerrowdbTest, RepairMovesRecordsWhoseKeysRepeatAsideAndTheCatalogueOpensAgain) {
+  ASSERT_EQ(Tool({"load", "FILEINFO"}, ManyFiles(3)).status, 0);
+  // Record 2 gets the name and folder of record 0; without its index file
+  // every open now meets the duplicate while rebuilding.
+  const std::string data = Bytes("FILEINFO.DTA");
+  Patch("FILEINFO.DTA", 1024 + 2 * kFileInfoSlot + 2, data.substr(1024 + 2, 78));
+  fs::remove(Path("FILEINFO.DTX"));
+  const ToolRun refused = Tool({"dump", "FILEINFO"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("Duplicate Key"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("ferrowdb repair"), std::string::npos) << refused.err;
+
+  const ToolRun repair = Tool({"repair"});
+  EXPECT_EQ(repair.status, 0) << repair.out << repair.err;
+  EXPECT_NE(repair.out.find("FILEINFO: moved 1 record whose keys repeat to FILEINFO.DUP.jsonl"),
+            std::string::npos)
+      << repair.out;
+  const std::vector<Json> moved = Lines(Bytes("FILEINFO.DUP.jsonl"));
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(moved[0]["_rec"], 2);
+  EXPECT_EQ(moved[0]["FileName"], "F0.TXT");
+  EXPECT_EQ(moved[0]["FileNo"], 2);
+
+  const ToolRun check = Tool({"check"});
+  EXPECT_EQ(check.status, 0) << check.out << check.err;
+  const ToolRun dump = Tool({"dump", "FILEINFO"});
+  EXPECT_EQ(dump.status, 0) << dump.err;
+  EXPECT_EQ(Lines(dump.out).size(), 2u);
+}
+
+TEST_F(FerrowdbTest, CheckReportsDamagedDataFilesAndRepairMendsThem) {
+  ASSERT_EQ(Tool({"load", "FILEINFO"}, ManyFiles(4)).status, 0);
+  const std::string pristine = Bytes("FILEINFO.DTA");
+  const std::string slot1 = std::to_string(1024 + kFileInfoSlot);
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+    const char* verdict;
+  };
+  const Case kCases[] = {
+      {"torn record at the end",
+       [&] { std::ofstream(Path("FILEINFO.DTA"), std::ios::app | std::ios::binary) << "torn"; },
+       "FILEINFO: FILEINFO.DTA: a torn record of 4 bytes at the end"},
+      {"head past the end", [&] { Patch("FILEINFO.DTA", 2, std::string("\x63\0\0\0", 4)); },
+       "FILEINFO: FILEINFO.DTA: the free list's head names slot 99"},
+      {"header counts too many slots",
+       [&] { Patch("FILEINFO.DTA", 2, std::string("\xF0\xFF\xFF\xFF", 4)); },
+       "FILEINFO: FILEINFO.DTA: the header counts 15 slots, the file holds 4"},
+      {"free list in a circle",
+       [&] {
+         Patch("FILEINFO.DTA", 2, std::string("\x01\0\0\0", 4));
+         Patch("FILEINFO.DTA", 1024 + kFileInfoSlot, std::string("\x01\0\x01\0\0\0", 6));
+       },
+       "FILEINFO: FILEINFO.DTA: the free list comes back to slot 1"},
+  };
+  for (const Case& c : kCases) {
+    std::ofstream(Path("FILEINFO.DTA"), std::ios::binary) << pristine;
+    ASSERT_EQ(Tool({"check"}).status, 0) << c.name;
+    c.damage();
+    const std::string damaged = Bytes("FILEINFO.DTA");
+    const ToolRun check = Tool({"check"});
+    EXPECT_EQ(check.status, 1) << c.name << "\n" << check.out;
+    EXPECT_NE(check.out.find(c.verdict), std::string::npos) << c.name << "\n" << check.out;
+    EXPECT_NE(check.out.find("DAMAGED"), std::string::npos) << c.name << "\n" << check.out;
+    EXPECT_EQ(Bytes("FILEINFO.DTA"), damaged) << c.name << ": check must not repair";
+
+    const ToolRun repair = Tool({"repair", "fileinfo"});
+    EXPECT_EQ(repair.status, 0) << c.name << "\n" << repair.out << repair.err;
+    const ToolRun after = Tool({"check"});
+    EXPECT_EQ(after.status, 0) << c.name << "\n" << after.out << after.err;
+  }
+}
+
+TEST_F(FerrowdbTest, SummaryStopsAtALeafChainThatLoopsAndSaysSo) {
+  ASSERT_EQ(Tool({"load", "FILEINFO"}, ManyFiles(40)).status, 0);
+  // The "File Name" index's first leaf names itself as its next leaf.
+  const std::string index = Bytes("FILEINFO.DTX");
+  const int32_t first = static_cast<unsigned char>(index[10]) | (index[11] << 8);
+  const int32_t root = static_cast<unsigned char>(index[6]) | (index[7] << 8);
+  ASSERT_NE(first, root) << "a tree of more than one leaf";
+  Patch("FILEINFO.DTX", 1024 + 1024 * first + 2 + 4, index.substr(10, 4));
+  const ToolRun summary = Tool({"summary"});
+  EXPECT_EQ(summary.status, 1) << summary.out << summary.err;
+  EXPECT_NE(summary.out.find("index 0 \"File Name\""), std::string::npos) << summary.out;
+  EXPECT_NE(summary.out.find("DAMAGED: FILEINFO.DTX is damaged (the leaf chain of index 0 loops)"),
+            std::string::npos)
+      << summary.out;
+  // The damage marked the file: the next open rebuilds it and all is well.
+  const ToolRun check = Tool({"check"});
+  EXPECT_NE(check.out.find("FILEINFO.DTX was not closed cleanly"), std::string::npos) << check.out;
+  EXPECT_EQ(Tool({"dump", "FILEINFO"}).status, 0);
+  EXPECT_EQ(Tool({"check"}).status, 0);
+}
+
+TEST_F(FerrowdbTest, AFifoInPlaceOfACatalogueFileIsRefusedAtOnce) {
+  ASSERT_EQ(mkfifo(Path("KEYWORD.DTA").c_str(), 0600), 0);
+  const ToolRun check = Tool({"check"});
+  EXPECT_EQ(check.status, 2);
+  EXPECT_NE(check.err.find("KEYWORD.DTA"), std::string::npos) << check.err;
 }
 
 }  // namespace

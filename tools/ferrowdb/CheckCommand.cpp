@@ -2,6 +2,7 @@
 
 #include "ferrowdb/Commands.h"
 #include "ferrowdb/TableProbe.h"
+#include "store/DataFileRepair.h"
 #include "store/IndexCheck.h"
 
 namespace ferrowdb {
@@ -9,7 +10,7 @@ namespace ferrowdb {
 int RunCheck(std::ostream& out, std::ostream& err) {
   bool allAgree = true;
   bool anyTable = false;
-  const auto probe = ProbeAllTables();
+  const auto probe = ProbeAllTables(true);
   if (const std::string* message = std::get_if<std::string>(&probe)) {
     Complain(err, *message);
     return kExitError;
@@ -26,6 +27,20 @@ int RunCheck(std::ostream& out, std::ostream& err) {
       allAgree = false;
       continue;
     }
+    // Opening the table would mend the data file (and rebuild its indexes),
+    // so what is wrong with it is reported as found and the indexes are
+    // left for after the mend.
+    if (!files.data.Sound()) {
+      const bool mendedAtOpen = files.data.tornBytes != 0 || !files.data.headSound;
+      for (const std::string& line : store::DescribeFindings(schema.dataFileName, files.data)) {
+        out << schema.name << ": " << line << ": DAMAGED ("
+            << (mendedAtOpen ? "Ferrow mends it when it next opens the table; "
+                             : "Ferrow works around it; ")
+            << "ferrowdb repair mends it now)\n";
+      }
+      allAgree = false;
+      if (mendedAtOpen) continue;
+    }
     // Constructing the table would rebuild these index files and so hide
     // what is wrong with them; report them as found instead.
     if (files.index == IndexFileState::kMissing) {
@@ -34,7 +49,7 @@ int RunCheck(std::ostream& out, std::ostream& err) {
       continue;
     }
     if (files.index != IndexFileState::kSound) {
-      out << schema.name << ": " << schema.indexFileName << " " << Describe(files.index)
+      out << schema.name << ": " << schema.indexFileName << " " << DescribeIndex(files)
           << ": DAMAGED (Ferrow rebuilds it when it next opens the table)\n";
       allAgree = false;
       continue;

@@ -16,7 +16,11 @@ std::string Usage() {
          "                           of the index NAME (or number), or in slot order\n"
          "  load TABLE < FILE        adds one record per JSON line; refused lines are\n"
          "                           reported with their line number\n"
-         "  check                    compares every index with its data file\n"
+         "  check                    compares every index with its data file and checks\n"
+         "                           each data file's length, header and free list\n"
+         "  repair [TABLE]           mends the data files (torn end, header, free list),\n"
+         "                           moves records whose keys repeat into TABLE.DUP.jsonl\n"
+         "                           and rebuilds the indexes, of TABLE or of every table\n"
          "\n"
          "TABLE is CONTROL, FILEINFO, KEYWORD, XREF or MATCH, in any case.\n"
          "Exit status: 0 done, 1 lines refused or an index disagrees, 2 error.\n";
@@ -64,6 +68,9 @@ std::variant<Options, std::string> ParseCommandLine(std::span<const std::string>
   } else if (command == "load") {
     options.command = Options::Command::kLoad;
     wanted = 2;
+  } else if (command == "repair") {
+    options.command = Options::Command::kRepair;
+    wanted = words.size() >= 2 ? 2 : 1;
   } else {
     return "unknown command " + command + " (try ferrowdb --help)";
   }

@@ -4,6 +4,7 @@
 //   ferrowdb [-C DIR] dump TABLE [--index NAME | --physical]
 //   ferrowdb [-C DIR] load TABLE < records.jsonl
 //   ferrowdb [-C DIR] check
+//   ferrowdb [-C DIR] repair [TABLE]
 //   ferrowdb --help
 //
 // Parsing only: nothing is opened here.
@@ -16,10 +17,10 @@
 namespace ferrowdb {
 
 struct Options {
-  enum class Command { kHelp, kSummary, kDump, kLoad, kCheck };
+  enum class Command { kHelp, kSummary, kDump, kLoad, kCheck, kRepair };
   Command command = Command::kHelp;
   std::string folder;  // empty: the current directory
-  std::string table;   // as typed; matched without regard to case later
+  std::string table;   // as typed; matched without regard to case later (repair: empty = all)
   std::string index;   // dump --index: a name (any case) or a number
   bool physical = false;
 };

@@ -52,7 +52,7 @@ int RunDump(const Options& options, std::ostream& out, std::ostream& err) {
   store::Table& table = opened->Get();
   if (!table.Usable()) return kExitError;
   if (files.index != IndexFileState::kSound) {
-    Complain(err, std::string(schema->indexFileName) + " " + Describe(files.index) +
+    Complain(err, std::string(schema->indexFileName) + " " + DescribeIndex(files) +
                       "; its indexes were rebuilt");
   }
 

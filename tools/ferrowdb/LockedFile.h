@@ -27,6 +27,8 @@ class LockedFile {
   Result Open(const std::string& path);
   const std::string& Path() const { return path_; }
   int32_t Length() const { return length_; }
+  // The open handle, for the store's own examinations (which only read).
+  dos::FileHandle Handle() const { return handle_; }
   // True when all of dest was read from offset.
   bool ReadAt(int32_t offset, std::span<uint8_t> dest) const;
 

@@ -13,6 +13,7 @@ int RunSummary(std::ostream& out, std::ostream& err) {
     return kExitError;
   }
   const std::vector<TableFiles>& all = std::get<std::vector<TableFiles>>(probe);
+  bool damaged = false;
   for (size_t t = 0; t < all.size(); ++t) {
     const TableSchema& schema = AllTables()[t];
     const TableFiles& files = all[t];
@@ -24,7 +25,7 @@ int RunSummary(std::ostream& out, std::ostream& err) {
     store::Table& table = opened->Get();
     if (!table.Usable()) return kExitError;  // the store has said why
     if (files.index != IndexFileState::kSound) {
-      Complain(err, std::string(schema.indexFileName) + " " + Describe(files.index) +
+      Complain(err, std::string(schema.indexFileName) + " " + DescribeIndex(files) +
                         "; its indexes were rebuilt");
     }
     const int32_t slots = table.SlotCount();
@@ -37,10 +38,16 @@ int RunSummary(std::ostream& out, std::ostream& err) {
     for (int16_t k = 0; k < table.IndexCount(); ++k) {
       const IndexStats stats = MeasureIndex(table.Index(k));
       out << "  index " << k << " \"" << table.IndexName(k) << "\": entries " << stats.entries
-          << ", depth " << stats.depth << "\n";
+          << ", depth " << stats.depth;
+      if (!stats.damage.empty()) {
+        out << ": DAMAGED: " << stats.damage
+            << " (Ferrow rebuilds it when it next opens the table)";
+        damaged = true;
+      }
+      out << "\n";
     }
   }
-  return kExitOk;
+  return damaged ? kExitRefused : kExitOk;
 }
 
 }  // namespace ferrowdb

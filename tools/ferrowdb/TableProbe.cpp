@@ -5,10 +5,11 @@
 #include "ferrowdb/LockedFile.h"
 #include "store/Bytes.h"
 #include "store/IndexFile.h"
+#include "store/IndexFileCheck.h"
 
 namespace ferrowdb {
 
-std::variant<TableFiles, std::string> ProbeTable(const TableSchema& table) {
+std::variant<TableFiles, std::string> ProbeTable(const TableSchema& table, bool walkChain) {
   TableFiles files;
   {
     LockedFile data;
@@ -21,6 +22,10 @@ std::variant<TableFiles, std::string> ProbeTable(const TableSchema& table) {
     files.dataWrongLength =
         files.dataExists &&
         (!data.ReadAt(0, slotSize) || store::bytes::GetU16(slotSize, 0) != table.recordLength + 2);
+    if (files.dataExists && !files.dataWrongLength) {
+      files.data = store::ExamineDataFile(data.Handle(),
+                                          static_cast<int16_t>(table.recordLength + 2), walkChain);
+    }
   }
   LockedFile index;
   const LockedFile::Result r = index.Open(table.indexFileName);
@@ -39,15 +44,16 @@ std::variant<TableFiles, std::string> ProbeTable(const TableSchema& table) {
              store::bytes::GetU32(mark, 0) != 0) {
     files.index = IndexFileState::kDirty;
   } else {
-    files.index = IndexFileState::kSound;
+    files.indexDamage = store::CheckIndexFile(index.Handle(), KeyLengths(table.id));
+    files.index = files.indexDamage.empty() ? IndexFileState::kSound : IndexFileState::kDamaged;
   }
   return files;
 }
 
-std::variant<std::vector<TableFiles>, std::string> ProbeAllTables() {
+std::variant<std::vector<TableFiles>, std::string> ProbeAllTables(bool walkChain) {
   std::vector<TableFiles> all;
   for (const TableSchema& schema : AllTables()) {
-    auto probe = ProbeTable(schema);
+    auto probe = ProbeTable(schema, walkChain);
     if (std::string* message = std::get_if<std::string>(&probe)) return std::move(*message);
     all.push_back(std::get<TableFiles>(probe));
   }
@@ -64,8 +70,16 @@ const char* Describe(IndexFileState state) {
       return "is not an index file";
     case IndexFileState::kDirty:
       return "was not closed cleanly";
+    case IndexFileState::kDamaged:
+      return "is damaged";
   }
   return "";
+}
+
+std::string DescribeIndex(const TableFiles& files) {
+  std::string text = Describe(files.index);
+  if (files.index == IndexFileState::kDamaged) text += " (" + files.indexDamage + ")";
+  return text;
 }
 
 }  // namespace ferrowdb

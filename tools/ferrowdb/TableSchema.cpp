@@ -64,6 +64,29 @@ const TableSchema* FindTable(std::string_view name) {
   return nullptr;
 }
 
+template <typename T>
+std::vector<int16_t> KeyLengthsOf() {
+  std::vector<int16_t> lengths;
+  for (const auto& index : T::kIndexes) lengths.push_back(index.keyLength);
+  return lengths;
+}
+
+std::vector<int16_t> KeyLengths(TableId id) {
+  switch (id) {
+    case TableId::kControl:
+      return KeyLengthsOf<ControlTable>();
+    case TableId::kFileInfo:
+      return KeyLengthsOf<FileInfoTable>();
+    case TableId::kKeyword:
+      return KeyLengthsOf<KeywordTable>();
+    case TableId::kXref:
+      return KeyLengthsOf<XrefTable>();
+    case TableId::kMatch:
+      return KeyLengthsOf<MatchTable>();
+  }
+  return {};
+}
+
 std::unique_ptr<OpenedTable> OpenTable(TableId id) {
   switch (id) {
     case TableId::kControl:

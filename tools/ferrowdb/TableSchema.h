@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/Table.h"
 
@@ -43,6 +44,9 @@ class OpenedTable {
   // or an empty string.
   virtual std::string FromJson(const nlohmann::ordered_json& object) = 0;
 };
+
+// The key length of each of the table's indexes, in index order.
+std::vector<int16_t> KeyLengths(TableId id);
 
 // Constructs the table in the current directory (creating missing files,
 // as the program does).

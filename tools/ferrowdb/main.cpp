@@ -1,5 +1,5 @@
 // ferrowdb: looks into a Ferrow catalogue folder (summary, dump, load,
-// check). Parses the command line, enters the folder, installs a store error
+// check, repair). Parses the command line, enters the folder, installs a store error
 // reporter that turns the store's fatal errors into one line and exit status
 // 2, and runs the command.
 #include <unistd.h>
@@ -23,6 +23,7 @@ namespace {
 class ToolReporter : public store::ErrorReporter {
  public:
   void ReportError(std::string_view text) override { Complain(std::cerr, std::string(text)); }
+  void ReportRepair(std::string_view text) override { Complain(std::cerr, std::string(text)); }
   void EndProgram() override {
     std::cout.flush();
     std::_Exit(kExitError);
@@ -76,6 +77,8 @@ int Run(int argc, char** argv) {
       return RunLoad(options, std::cin, std::cout, std::cerr);
     case Options::Command::kCheck:
       return RunCheck(std::cout, std::cerr);
+    case Options::Command::kRepair:
+      return RunRepair(options, std::cout, std::cerr);
     case Options::Command::kHelp:
       break;
   }
