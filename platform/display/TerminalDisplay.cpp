@@ -16,6 +16,8 @@
 #include <cwchar>
 #include <string>
 
+#include "display/TerminationSignals.h"
+
 #define NCURSES_WIDECHAR 1
 #include <ncurses.h>
 #include <term.h>
@@ -245,6 +247,7 @@ bool TerminalDisplay::Start(std::string& whyNot) {
     gAtExitHooked = true;
   }
   InstallHandlers();
+  SetEmergencyRestore(RestoreTerminal);
 
   raw();
   noecho();
@@ -272,6 +275,7 @@ bool TerminalDisplay::Start(std::string& whyNot) {
 }
 
 TerminalDisplay::~TerminalDisplay() {
+  SetEmergencyRestore(nullptr);
   RestoreTerminal();
   RemoveHandlers();
   if (gScreen) {

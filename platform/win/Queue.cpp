@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "display/TerminationSignals.h"
 #include "win/Gdi.h"
 #include "win/WindowSystemImpl.h"
 
@@ -93,7 +94,15 @@ void Impl::PollDisplay(int timeoutMs) {
   }
 }
 
+void Impl::TakeTerminationSignal() {
+  if (signalQuitPosted || display::CaughtTerminationSignal() == 0) return;
+  signalQuitPosted = true;
+  quitPending = true;
+  quitCode = display::TerminationStatus();
+}
+
 bool Impl::Peek(MSG* msg, HWND filterHwnd, UINT minMsg, UINT maxMsg, bool remove) {
+  TakeTerminationSignal();
   for (;;) {
     auto matches = [&](const MSG& m) {
       if (filterHwnd && m.hwnd != filterHwnd && !IsDescendant(filterHwnd, m.hwnd)) return false;
@@ -175,6 +184,7 @@ bool Impl::Peek(MSG* msg, HWND filterHwnd, UINT minMsg, UINT maxMsg, bool remove
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT minMsg, UINT maxMsg, UINT flags) {
   Impl* s = Sys();
   if (!s || !msg) return FALSE;
+  s->TakeTerminationSignal();
   if (s->NothingWaiting()) {
     // The fast path: long operations call this between every small step.
     // A live timer must not keep them off it, or the screen would never be

@@ -126,6 +126,7 @@ class WindowSystem::Impl {
   std::deque<MSG> posted;
   bool quitPending = false;
   int quitCode = 0;
+  bool signalQuitPosted = false;  // a termination signal became the quit
   std::deque<display::InputEvent> raw;
   std::deque<MSG> routed;
   struct Timer {
@@ -149,6 +150,10 @@ class WindowSystem::Impl {
   }
   bool QueueEmpty() const { return NothingWaiting() && timers.empty(); }
   bool Peek(MSG* msg, HWND filter, UINT minMsg, UINT maxMsg, bool remove);
+  // The first termination signal caught (TerminationSignals.h) becomes the
+  // quit message with the value 128 + the signal, once, in whatever loop
+  // takes messages next: the main loop, a modal one or a long operation's.
+  void TakeTerminationSignal();
   void PollDisplay(int timeoutMs);
   bool PollDue();
   bool eagerPoll = false;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "display/TerminationSignals.h"
 #include "win/Ctl3d.h"
 #include "win/Windows.h"
 
@@ -60,7 +61,7 @@ void PumpMessages() {
   BusyFlag = 1;
   win::MSG msg;
   while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
-    if (msg.message == win::WM_QUIT) ShutDownAndExit();
+    if (msg.message == win::WM_QUIT) ShutDownAndExit(display::TerminationStatus());
     if (preProcess != nullptr && preProcess(&msg)) continue;
     win::TranslateMessage(&msg);
     win::DispatchMessage(&msg);
@@ -135,14 +136,25 @@ void RaiseLaggingCounters() {
   }
 }
 
-void ShutDownAndExit() {
+void ShutDownAndExit(int exitCode) {
   // The application is made with the program's own module handle.
   win::Ctl3dUnregister(win::GetModuleHandle(nullptr));
   // The settings counters may have moved since they were last written.
   if (TheControlTable) (void)TheControlTable->Update();
   DestroyTables();
-  if (exitFunction != nullptr) exitFunction(0);
-  std::exit(0);
+  if (exitFunction != nullptr) exitFunction(exitCode);
+  std::exit(exitCode);
+}
+
+void EndAfterFatalError(int exitCode) {
+  static bool ending = false;
+  if (ending) std::_Exit(exitCode);
+  ending = true;
+  win::Ctl3dUnregister(win::GetModuleHandle(nullptr));
+  DestroyTables();
+  ending = false;
+  if (exitFunction != nullptr) exitFunction(exitCode);
+  std::exit(exitCode);
 }
 
 }  // namespace services

@@ -42,7 +42,8 @@ using MessagePreProcessor = bool (*)(win::MSG* msg);
 void SetMessagePreProcessor(MessagePreProcessor preProcessor);
 
 // Dispatches every waiting message with BusyFlag set, never waiting. A quit
-// message ends the program through ShutDownAndExit.
+// message ends the program through ShutDownAndExit: with 0, or with 128 +
+// the signal when a termination signal made the quit.
 void PumpMessages();
 
 // Opens the five tables in the order CONTROL, FILEINFO, KEYWORD, XREF, MATCH.
@@ -61,11 +62,20 @@ void FlushAllTables();
 void RaiseLaggingCounters();
 
 // Leaves the 3-D control library, writes the settings record back, closes
-// all tables and ends the process with exit code 0. Called when a quit message reaches
+// all tables and ends the process with exitCode (0 unless a termination
+// signal asked for the end). Called when a quit message reaches
 // PumpMessages.
-[[noreturn]] void ShutDownAndExit();
+[[noreturn]] void ShutDownAndExit(int exitCode = 0);
 
-// What ShutDownAndExit calls last; tests replace it to stay in the process.
+// The end after a fatal store error: leaves the 3-D control library and
+// closes all tables (writing back what they cached) before anything they use
+// is destroyed, then ends the process with exitCode. The settings are not
+// written: the error may be theirs. A fatal error met while the tables close
+// ends the process at once.
+[[noreturn]] void EndAfterFatalError(int exitCode);
+
+// What ShutDownAndExit and EndAfterFatalError call last; tests replace it to
+// stay in the process.
 using ExitFunction = void (*)(int code);
 void SetExitFunction(ExitFunction exitFunction);
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "display/TerminalDisplay.h"
+#include "display/TerminationSignals.h"
 #include "dos/WinExec.h"
 #include "resources/Ids.h"
 #include "resources/Resources.h"
@@ -70,6 +71,14 @@ void ShowAlreadyRunning() {
                   win::MB_OK | win::MB_ICONSTOP);
 }
 
+// Termination signals caught for as long as the window system exists.
+struct TerminationSignalsCaught {
+  TerminationSignalsCaught() { display::CatchTerminationSignals(); }
+  ~TerminationSignalsCaught() { display::ReleaseTerminationSignals(); }
+  TerminationSignalsCaught(const TerminationSignalsCaught&) = delete;
+  TerminationSignalsCaught& operator=(const TerminationSignalsCaught&) = delete;
+};
+
 }  // namespace
 
 int RunProgram(const ProgramOptions& options) {
@@ -100,6 +109,9 @@ int RunProgram(const ProgramOptions& options) {
   }
 
   win::WindowSystem system(*screen);
+  // From here on SIGHUP, SIGTERM and SIGINT reach the window system as a
+  // quit, so they end the run the way File > Exit does.
+  TerminationSignalsCaught signals;
   dos::SetTerminalHook(
       {[&system] { system.SuspendScreen(); }, [&system] { system.ResumeScreen(); }});
 
@@ -134,11 +146,13 @@ int RunProgram(const ProgramOptions& options) {
       registration->Serve();
       if (batch) batch->AddWakeFd(registration->WakeFd());
     });
-    StartCatalogue();
+    // A box that start-up shows (a fatal store error) is answered by the
+    // end handler too when the script has ended.
     if (batch) {
       batch->SetCommandHandler(&RunProgramVerb);
       batch->SetEndHandler([batch] { EndOfScript(*batch); });
     }
+    StartCatalogue();
     status = app.Run();
     // The main window is gone: nothing can come forward any more.
     if (batch && registration) batch->RemoveWakeFd(registration->WakeFd());

@@ -1,6 +1,5 @@
 #include "shell/SystemErrorBox.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "resources/Ids.h"
@@ -21,7 +20,7 @@ void SystemErrorBox::EndProgram() {
     exit_(kFatalExitCode);
     return;
   }
-  std::exit(kFatalExitCode);
+  services::EndAfterFatalError(kFatalExitCode);
 }
 
 }  // namespace shell

@@ -22,8 +22,8 @@ class SystemErrorBox : public store::ErrorReporter {
 
   // A box without owner window: text, caption text 8, stop icon, OK.
   void ReportError(std::string_view text) override;
-  // Ends the process with kFatalExitCode (through the exit function if one
-  // was given, which may return).
+  // Ends the process with kFatalExitCode, the tables closed first; an exit
+  // function given to the constructor is called instead (and may return).
   void EndProgram() override;
 
  private:

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -62,17 +63,49 @@ class FerrowTmux : public ::testing::Test {
     std::ofstream(root_ / "profile.ini") << "[Drives]\nC=" << (root_ / "disk").string() << "\n"
                                          << ExtraProfile();
     server_ = "ferrow-e2e-" + std::to_string(getpid());
+    StartSession();
+  }
+  // The program in a pane of its own tmux server; its process id goes to
+  // pid.txt, its exit code to exit.txt (numbered after the first session).
+  void StartSession() {
+    const std::string program = "echo $$ > " +
+                                Quote((root_ / ("pid" + session_ + ".txt")).string()) + "; exec " +
+                                Quote(FERROW_BINARY);
     const std::string run = "cd " + Quote((root_ / "cwd").string()) +
                             " && XDG_RUNTIME_DIR=" + Quote((root_ / "run").string()) +
                             " FERROW_PROFILE=" + Quote((root_ / "profile.ini").string()) +
-                            " TERM=xterm-256color " + Quote(FERROW_BINARY) + "; echo $? > " +
-                            Quote((root_ / "exit.txt").string()) + "; sleep 60";
+                            " TERM=xterm-256color sh -c " + Quote(program) + "; echo $? > " +
+                            Quote((root_ / ("exit" + session_ + ".txt")).string()) + "; sleep 60";
+    int status = 0;
     Shell("tmux -L " + server_ + " -f /dev/null new-session -d -x 100 -y 30 " + Quote(run),
           &status);
     ASSERT_EQ(status, 0);
   }
   // More profile sections, written before the program starts.
   virtual std::string ExtraProfile() { return ""; }
+  // A new session on an empty catalogue.
+  void Restart() {
+    pid_t running = 0;
+    std::ifstream(root_ / ("pid" + session_ + ".txt")) >> running;
+    Shell("tmux -L " + server_ + " kill-server >/dev/null 2>&1");
+    // The program the session ran must be gone, or the next one finds it.
+    for (int i = 0; i < 200 && running > 0 && kill(running, 0) == 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::filesystem::remove_all(root_ / "cwd");
+    std::filesystem::create_directories(root_ / "cwd");
+    session_ = std::to_string(++sessions_);
+    StartSession();
+  }
+  void SignalProgram(int sig) {
+    pid_t pid = 0;
+    for (int i = 0; i < 100 && pid == 0; ++i) {
+      std::ifstream(root_ / ("pid" + session_ + ".txt")) >> pid;
+      if (pid == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_GT(pid, 0);
+    kill(pid, sig);
+  }
   void TearDown() override {
     if (!server_.empty()) Shell("tmux -L " + server_ + " kill-server >/dev/null 2>&1");
     folder_.reset();
@@ -94,7 +127,7 @@ class FerrowTmux : public ::testing::Test {
   std::string ExitCode(int timeoutMs = 10000) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < until) {
-      std::ifstream in(root_ / "exit.txt");
+      std::ifstream in(root_ / ("exit" + session_ + ".txt"));
       std::string code;
       if (in >> code) return code;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -135,6 +168,8 @@ class FerrowTmux : public ::testing::Test {
   std::unique_ptr<testsupport::TempFolder> folder_;
   std::filesystem::path root_;
   std::string server_;
+  int sessions_ = 0;
+  std::string session_;  // "" for the first session
 };
 
 TEST_F(FerrowTmux, StartsSetsUpAndExits) {
@@ -220,6 +255,41 @@ TEST_F(FerrowTmux, ClosingTheProgramDuringAScanKeepsWhatWasRecorded) {
   // last one handed out.
   EXPECT_NE(Dump("CONTROL").find("\"NextFileNo\":" + std::to_string(recorded)), std::string::npos)
       << Dump("CONTROL");
+}
+
+// SIGHUP (the terminal closed), SIGTERM and SIGINT, idle and in the middle
+// of a scan: the program ends as File > Exit ends it, with 128 + the signal,
+// gives the terminal back, and leaves every index file clean.
+TEST_F(FerrowTmux, TerminationSignalsEndTheProgramAndGiveTheTerminalBack) {
+  MakeDisk(3000, 40);
+  for (const bool scanning : {false, true}) {
+    for (const int sig : {SIGHUP, SIGTERM, SIGINT}) {
+      SCOPED_TRACE(testing::Message() << "signal " << sig << (scanning ? " during a scan" : ""));
+      Restart();
+      if (scanning) {
+        ScanTextFiles();
+        ASSERT_NE(WaitFor("Adding File").find("Adding File"), std::string::npos) << Capture();
+      } else {
+        ASSERT_NE(WaitFor("Maintenance").find("Maintenance"), std::string::npos) << Capture();
+      }
+      SignalProgram(sig);
+      ASSERT_EQ(ExitCode(), std::to_string(128 + sig)) << Capture();
+      const std::string after = Capture();
+      EXPECT_EQ(after.find("Maintenance"), std::string::npos) << "screen not given back\n" << after;
+      for (const char* name : {"CONTROL.DTX", "FILEINFO.DTX", "KEYWORD.DTX", "XREF.DTX"}) {
+        std::ifstream dtx(root_ / "cwd" / name, std::ios::binary);
+        dtx.seekg(1020);
+        char mark[4] = {1, 1, 1, 1};
+        dtx.read(mark, 4);
+        EXPECT_EQ(std::string(mark, 4), std::string(4, '\0')) << name << " left marked dirty";
+      }
+      int checkStatus = -1;
+      const std::string check = Shell(
+          "cd " + Quote((root_ / "cwd").string()) + " && " + Quote(FERROWDB_BINARY) + " check 2>&1",
+          &checkStatus);
+      EXPECT_EQ(checkStatus, 0) << check;
+    }
+  }
 }
 
 }  // namespace

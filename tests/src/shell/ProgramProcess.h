@@ -21,7 +21,9 @@ namespace shell_test {
 
 class ProgramProcess {
  public:
-  ProgramProcess(const std::string& binary, const std::string& cwd) {
+  // extraEnv: NAME=VALUE entries that replace or join the test's own.
+  ProgramProcess(const std::string& binary, const std::string& cwd,
+                 const std::vector<std::string>& extraEnv = {}) {
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -35,7 +37,20 @@ class ProgramProcess {
     posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     std::vector<char*> argv = {const_cast<char*>(binary.c_str()), const_cast<char*>("--headless"),
                                nullptr};
-    if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    std::vector<std::string> envText = extraEnv;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      const std::string name = entry.substr(0, entry.find('=') + 1);
+      bool replaced = false;
+      for (const std::string& extra : extraEnv) replaced = replaced || extra.rfind(name, 0) == 0;
+      if (!replaced) envText.push_back(entry);
+    }
+    std::vector<char*> env;
+    for (std::string& entry : envText) env.push_back(entry.data());
+    env.push_back(nullptr);
+    if (posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), env.data()) != 0) {
+      pid_ = -1;
+    }
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);
@@ -57,6 +72,9 @@ class ProgramProcess {
   }
 
   bool Started() const { return pid_ > 0; }
+  void Signal(int sig) const {
+    if (pid_ > 0 && !exited_) kill(pid_, sig);
+  }
 
   void Send(const std::string& lines) {
     if (script_ >= 0) (void)!write(script_, lines.data(), lines.size());
