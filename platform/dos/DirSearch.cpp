@@ -111,6 +111,8 @@ int DirSearch::First(std::string_view searchPattern, uint8_t attribMask) {
   listing_ = FolderListing::Read(folder->fd.get());
   if (!listing_) return -1;
   folder_ = std::move(folder->fd);
+  folderPath_ = std::move(folder->hostPath);
+  drive_ = path->drive;
 
   mask_ = attribMask;
   if (patternText == "*") {
@@ -159,8 +161,10 @@ bool DirSearch::Deliver() {
     if (!FcbMatch(fcb, pattern_)) continue;
     if (fstatat(folder_.get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
     if (S_ISLNK(st.st_mode)) {
-      // Followed only to a file; a link to a folder is never delivered.
+      // Followed only to a file inside the drive; a link to a folder, or to
+      // a file outside the drive's folder, is never delivered.
       if (fstatat(folder_.get(), e.host.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+      if (!InsideDrive(folderPath_ + "/" + e.host, drive_)) continue;
     } else if (S_ISDIR(st.st_mode)) {
       if (!(mask_ & kAttrDirectory)) continue;
     } else if (!S_ISREG(st.st_mode)) {

@@ -18,8 +18,9 @@
 //   (or is "." or ".." itself).
 //   A walk must skip them itself.
 // - Never: names starting with a dot (the host's hidden files), entries that
-//   are neither files nor folders (devices, pipes, sockets), links to folders.
-//   Links to files are delivered as the files they lead to.
+//   are neither files nor folders (devices, pipes, sockets), links to folders,
+//   links to files outside the drive's folder. Links to files inside it are
+//   delivered as the files they lead to.
 //
 // The search keeps its folder open from First() until it runs dry (or the
 // object is destroyed or reused). States: idle -> searching (First found
@@ -74,6 +75,8 @@ class DirSearch {
 
   DirEntry entry_;
   UniqueFd folder_;
+  std::string folderPath_;  // its host path, and its drive letter
+  char drive_ = 0;
   std::shared_ptr<const FolderListing> listing_;
   char pattern_[11] = {};  // FCB form: 8 name and 3 extension characters
   bool matchesAll_ = false;

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include "dos/DriveMap.h"
 #include "dos/FolderListing.h"
 #include "dos/ShortNames.h"
@@ -21,6 +23,7 @@ std::string Join(const std::string& folder, std::string_view name) {
 struct Leaf {
   DosFolder parent;
   std::string host;
+  char drive;
 };
 
 std::optional<Leaf> FindLeaf(std::string_view dosPath) {
@@ -30,10 +33,43 @@ std::optional<Leaf> FindLeaf(std::string_view dosPath) {
   if (!parent) return std::nullopt;
   std::optional<std::string> host = FindHostName(parent->fd.get(), path->parts.back());
   if (!host) return std::nullopt;
-  return Leaf{std::move(*parent), std::move(*host)};
+  if (!LinkStaysInDrive(parent->fd.get(), *host, Join(parent->hostPath, *host), path->drive)) {
+    return std::nullopt;
+  }
+  return Leaf{std::move(*parent), std::move(*host), path->drive};
+}
+
+// Whether canonical lies in (or is) the canonical folder root.
+bool Within(const std::string& canonical, const std::string& root) {
+  if (root.empty()) return false;
+  if (root == "/") return true;
+  return canonical == root ||
+         (canonical.size() > root.size() && canonical.compare(0, root.size(), root) == 0 &&
+          canonical[root.size()] == '/');
+}
+
+std::string Canonical(const std::string& path) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (!resolved) return std::string();
+  std::string result(resolved);
+  free(resolved);
+  return result;
 }
 
 }  // namespace
+
+bool InsideDrive(const std::string& hostPath, char drive) {
+  const std::string& root = DriveMap::Current().Root(drive);
+  if (root.empty()) return false;
+  const std::string canonical = Canonical(hostPath);
+  return !canonical.empty() && Within(canonical, Canonical(root));
+}
+
+bool LinkStaysInDrive(int dirFd, const std::string& name, const std::string& hostPath, char drive) {
+  struct stat st;
+  if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  return !S_ISLNK(st.st_mode) || InsideDrive(hostPath, drive);
+}
 
 std::optional<std::string> FindHostName(int dirFd, std::string_view upperShort) {
   // A host name spelled exactly as the 8.3 name always holds that name, so
@@ -103,8 +139,16 @@ DosFile OpenDosFileForRead(std::string_view dosPath) {
   if (fstatat(dirFd, leaf->host.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return nullptr;
   UniqueFd fd(openat(dirFd, leaf->host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) return nullptr;
-  // The entry may have been replaced between the two calls.
+  // The entry may have been replaced between the two calls (by a link that
+  // leads elsewhere, too): what was opened is what counts.
   if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  struct stat entry;
+  const bool plainFile = fstatat(dirFd, leaf->host.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         S_ISREG(entry.st_mode) && entry.st_dev == st.st_dev &&
+                         entry.st_ino == st.st_ino;
+  if (!plainFile && !InsideDrive("/proc/self/fd/" + std::to_string(fd.get()), leaf->drive)) {
+    return nullptr;
+  }
   int flags = fcntl(fd.get(), F_GETFL);
   if (flags >= 0) fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
   FILE* f = fdopen(fd.get(), "rb");

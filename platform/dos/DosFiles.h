@@ -6,7 +6,10 @@
 // opened before it. Folders are opened relative to their parent's handle and
 // never through a link, and ".." is settled in the text before any folder is
 // opened, so no path leads outside its drive's folder. The last component may
-// be a link to a file: links to files are files.
+// be a link to a file, followed only when the file it leads to lies inside
+// the same drive's folder; a link that leads out of it is passed over like a
+// hidden entry (not found, not opened), so a folder of downloaded files
+// cannot pull a private file of the user into the catalogue or a launch.
 //
 // Everything returned is owned by the caller; a DosFile closes on destruction.
 #pragma once
@@ -35,6 +38,16 @@ std::optional<DosFolder> OpenDosFolder(const DosPath& path, size_t count);
 // Host name of the visible entry whose 8.3 name is upperShort in the folder
 // open at dirFd, or nothing.
 std::optional<std::string> FindHostName(int dirFd, std::string_view upperShort);
+
+// Whether hostPath, with every link in it resolved, lies inside the folder
+// of the drive (the folder itself included). False for a path that does not
+// resolve (a dangling link) and for a drive that is not present.
+bool InsideDrive(const std::string& hostPath, char drive);
+
+// Whether the entry name in the folder open at dirFd, whose host path is
+// hostPath, may be taken as what it names: anything but a link, or a link
+// that leads to a place inside the drive.
+bool LinkStaysInDrive(int dirFd, const std::string& name, const std::string& hostPath, char drive);
 
 // Host path of an existing file or folder named by a DOS path.
 std::optional<std::string> DosToHostPath(std::string_view dosPath);

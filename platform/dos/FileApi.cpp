@@ -139,9 +139,10 @@ class HostFileApi : public FileApi {
   }
   int Fail(int err) {
     last_errno_ = err;
-    last_error_ = err == ENOENT                                           ? kErrFileNotFound
-                  : (err == EACCES || err == EPERM || err == EWOULDBLOCK) ? kErrAccessDenied
-                                                                          : kErrOther;
+    last_error_ = err == ENOENT                     ? kErrFileNotFound
+                  : (err == EACCES || err == EPERM) ? kErrNoPermission
+                  : err == EWOULDBLOCK              ? kErrAccessDenied
+                                                    : kErrOther;
     return -1;
   }
   int last_error_ = 0;

@@ -18,7 +18,10 @@ constexpr FileHandle kNoHandle = -1;
 
 // Error numbers as the runtime reports them.
 constexpr int kErrFileNotFound = 2;
+// Another program holds the file's lock ("deny read and write").
 constexpr int kErrAccessDenied = 5;
+// The host refuses the call to this user (EACCES, EPERM): no retry helps.
+constexpr int kErrNoPermission = 65;
 constexpr int kErrOther = 13;
 // The path names something other than a regular file (a folder, a FIFO, a
 // device): catalogue files are only ever regular files.
@@ -64,7 +67,7 @@ class FileApi {
   // Returns 0 on success, -1 on failure.
   virtual int Delete(const std::string& path) = 0;
   // Error number of the last failing call: kErrFileNotFound, kErrAccessDenied,
-  // kErrNotRegularFile, kErrOther.
+  // kErrNoPermission, kErrNotRegularFile, kErrOther.
   virtual int LastError() const = 0;
   // The host's own error number (errno) of the last failing call or short
   // write, for messages; 0 when there is none.

@@ -10,6 +10,7 @@
 #include "logging/PathDisplay.h"
 #include "logging/ScanCounters.h"
 #include "services/AppState.h"
+#include "store/ErrorReporter.h"
 #include "store/WriteBehind.h"
 
 namespace logging {
@@ -88,6 +89,12 @@ void CopyEntryStamp(catalogue::FileInfoTable& files, const dos::DirEntry& entry)
   files.Date = entry.date;
 }
 
+// Whether another record holds the buffer's file number.
+bool FileNumberTaken(catalogue::FileInfoTable& files) {
+  constexpr int16_t k = catalogue::FileInfoTable::kFileNoIndex;
+  return files.Index(k).Find(files.BuildKeyOf(k)) != store::kNone;
+}
+
 // No directory entry has this stamp: its date is never before 1980.
 void ClearStamp(catalogue::FileInfoTable& files) {
   files.Size = 0;
@@ -101,13 +108,10 @@ void CountAdded(ScanView& view) {
   ShowNumber(view, kFieldFilesAdded, Counters.FilesAdded);
 }
 
-void RecordFile(ScanWalk& walk, ScanView& view, const dos::DirEntry& entry, FileClass fileClass,
-                const std::string& full) {
+void RecordFileSteps(ScanWalk& walk, ScanView& view, const dos::DirEntry& entry,
+                     FileClass fileClass, const std::string& full) {
   catalogue::FileInfoTable& files = *TheFileInfoTable;
   catalogue::ControlTable& settings = *TheControlTable;
-  // The records of one file reach the data files together when it is done:
-  // a crash loses at most the file in hand, which the next scan redoes.
-  store::WriteBatch batch;
   files.Clear();
   CopyText(files.FileName, sizeof files.FileName, entry.name);
   CopyText(files.Directory, sizeof files.Directory, walk.Paths[walk.Level]);
@@ -117,12 +121,15 @@ void RecordFile(ScanWalk& walk, ScanView& view, const dos::DirEntry& entry, File
     if (fileClass == FileClass::kNoScan) {
       CountAdded(view);
       CopyEntryStamp(files, entry);
-      (void)files.Update();
+      if (files.Update() != store::kOk) walk.Done = 1;
       return;
     }
     // A changed file to scan comes back under a new number; the buffer keeps
     // the user's description and keywords for the record added below.
-    files.Delete();
+    if (files.Delete() != store::kOk) {
+      walk.Done = 1;
+      return;
+    }
   }
 
   CountAdded(view);
@@ -136,8 +143,22 @@ void RecordFile(ScanWalk& walk, ScanView& view, const dos::DirEntry& entry, File
     ClearStamp(files);
   }
   // The name is known to be new, so a refusal can only be a file number
-  // handed out before: skip ahead past it.
-  while (files.Add() != store::kOk && files.Usable()) {
+  // handed out before: skip ahead past it. Any other failure has been
+  // reported by the store and ends the walk; so does a refusal for a number
+  // nobody holds, which only a damaged name index can give.
+  for (;;) {
+    const store::Status added = files.Add();
+    if (added == store::kOk) break;
+    if (added != store::kRefusedDuplicate) {
+      walk.Done = 1;
+      return;
+    }
+    if (!FileNumberTaken(files)) {
+      store::ReportError(files.IndexFileTitle() + " is damaged: its \"File Name\" index refuses " +
+                         files.FileName + " in " + files.Directory + ", which it does not hold.");
+      walk.Done = 1;
+      return;
+    }
     settings.NextFileNo = AdvanceNumber(settings.NextFileNo, 100);
     files.FileNo = settings.NextFileNo;
   }
@@ -146,18 +167,36 @@ void RecordFile(ScanWalk& walk, ScanView& view, const dos::DirEntry& entry, File
 
   const KeywordCharSet chars(settings.KeywordChars);
   for (const char* keyword : files.Keywords) {
-    AddKeywordForFile(keyword, chars);
+    if (AddKeywordForFile(keyword, chars) != store::kOk) {
+      walk.Done = 1;
+      return;
+    }
     services::PumpMessages();
   }
 
   // A file that cannot be opened keeps its record, stamped: there is nothing
   // more to read from it until it changes.
-  dos::DosFile file = dos::OpenDosFileForRead(full);
-  if (file && !ScanFileContents(view, file.get(), chars)) return;
+  // One read only in part stays unstamped; a store failure ends the walk.
+  if (dos::DosFile file = dos::OpenDosFileForRead(full)) {
+    const ContentsRead read = ScanFileContents(view, file.get(), chars);
+    if (read == ContentsRead::kStoreFailed) walk.Done = 1;
+    if (read != ContentsRead::kToTheEnd) return;
+  }
   // Only the stamp changes, so the record is rewritten in its slot and no
   // index entry moves: the files end up as if it had been added stamped.
+  // A failure has been reported by the store.
   CopyEntryStamp(files, entry);
-  (void)files.Update();
+  if (files.Update() != store::kOk) walk.Done = 1;
+}
+
+void RecordFile(ScanWalk& walk, ScanView& view, const dos::DirEntry& entry, FileClass fileClass,
+                const std::string& full) {
+  // The records of one file reach the data files together when it is done:
+  // a crash loses at most the file in hand, which the next scan redoes. A
+  // write refused then has been reported, and ends the walk.
+  store::WriteBatch batch;
+  RecordFileSteps(walk, view, entry, fileClass, full);
+  if (batch.Commit() != store::kOk) walk.Done = 1;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "logging/ScanCounters.h"
 #include "logging/ScanMemo.h"
 #include "services/AppState.h"
+#include "store/ErrorReporter.h"
 
 namespace logging {
 
@@ -28,15 +29,15 @@ bool IsKeywordChar(unsigned char c) {
                                        sizeof TheControlTable->KeywordChars)) != nullptr;
 }
 
-void AddKeywordForFile(const char* text) {
-  AddKeywordForFile(text, KeywordCharSet(TheControlTable->KeywordChars));
+store::Status AddKeywordForFile(const char* text) {
+  return AddKeywordForFile(text, KeywordCharSet(TheControlTable->KeywordChars));
 }
 
-void AddKeywordForFile(const char* text, const KeywordCharSet& chars) {
+store::Status AddKeywordForFile(const char* text, const KeywordCharSet& chars) {
   int n = 0;
   while (n < kMaxKeywordLength && chars.Contains(static_cast<unsigned char>(text[n]))) ++n;
   catalogue::ControlTable& settings = *TheControlTable;
-  if (n < settings.MinKeyLength) return;
+  if (n < settings.MinKeyLength) return store::kOk;
 
   // A word met before in this run costs a lookup in the memo; what the memo
   // does not know is looked up in the tables, and remembered once found or
@@ -52,31 +53,48 @@ void AddKeywordForFile(const char* text, const KeywordCharSet& chars) {
   } else if (keywords.Find() == store::kOk) {
     memo.RememberKeyword(keywords.Name, keywords.ChangeMark(), keywords.KeyNo);
   } else {
-    ++Counters.KeywordsAdded;
+    // A keyword that was not stored is neither counted nor linked: the store
+    // has reported why (a refusal here, after Find missed it, is a name
+    // index that contradicts itself).
     keywords.KeyNo = settings.NextKeyNo;
-    settings.NextKeyNo = AdvanceNumber(settings.NextKeyNo, 1);
-    if (keywords.Add() == store::kOk) {
-      memo.RememberKeyword(keywords.Name, keywords.ChangeMark(), keywords.KeyNo);
+    if (const store::Status added = keywords.Add(); added != store::kOk) {
+      if (added == store::kRefusedDuplicate) {
+        store::ReportError(keywords.IndexFileTitle() + " is damaged: its \"Name\" index refuses " +
+                           keywords.Name + ", which it does not hold.");
+      }
+      return added;
     }
+    ++Counters.KeywordsAdded;
+    settings.NextKeyNo = AdvanceNumber(settings.NextKeyNo, 1);
+    memo.RememberKeyword(keywords.Name, keywords.ChangeMark(), keywords.KeyNo);
   }
 
   catalogue::XrefTable& xrefs = *TheXrefTable;
   xrefs.FileNo = TheFileInfoTable->FileNo;
   xrefs.KeyNo = keywords.KeyNo;
-  if (useMemo && memo.Linked(xrefs.FileNo, xrefs.KeyNo, xrefs.ChangeMark())) return;
+  if (useMemo && memo.Linked(xrefs.FileNo, xrefs.KeyNo, xrefs.ChangeMark())) return store::kOk;
   if (xrefs.Find() == store::kOk) {
     memo.RememberLink(xrefs.FileNo, xrefs.KeyNo, xrefs.ChangeMark());
-    return;
+    return store::kOk;
+  }
+  if (const store::Status added = xrefs.Add(); added != store::kOk) {
+    if (added == store::kRefusedDuplicate) {
+      store::ReportError(xrefs.IndexFileTitle() +
+                         " is damaged: its \"Key - File\" index refuses a " +
+                         "pair it does not hold.");
+    }
+    return added;
   }
   ++Counters.XrefsAdded;
-  if (xrefs.Add() == store::kOk) memo.RememberLink(xrefs.FileNo, xrefs.KeyNo, xrefs.ChangeMark());
+  memo.RememberLink(xrefs.FileNo, xrefs.KeyNo, xrefs.ChangeMark());
+  return store::kOk;
 }
 
-bool ScanFileContents(ScanView& view, std::FILE* file) {
+ContentsRead ScanFileContents(ScanView& view, std::FILE* file) {
   return ScanFileContents(view, file, KeywordCharSet(TheControlTable->KeywordChars));
 }
 
-bool ScanFileContents(ScanView& view, std::FILE* file, const KeywordCharSet& chars) {
+ContentsRead ScanFileContents(ScanView& view, std::FILE* file, const KeywordCharSet& chars) {
   LineReader reader(file);
   char line[kLineBufferSize];
   uint64_t nextPump = kPumpBytes;
@@ -89,7 +107,7 @@ bool ScanFileContents(ScanView& view, std::FILE* file, const KeywordCharSet& cha
     for (const char* p = line; *p != '\0'; ++p) {
       const bool member = chars.Contains(static_cast<unsigned char>(*p));
       if (member && !inWord) {
-        AddKeywordForFile(p, chars);
+        if (AddKeywordForFile(p, chars) != store::kOk) return ContentsRead::kStoreFailed;
         services::PumpMessages();
       }
       inWord = member;
@@ -101,10 +119,10 @@ bool ScanFileContents(ScanView& view, std::FILE* file, const KeywordCharSet& cha
     if (reader.Consumed() >= nextPump) {
       nextPump = (reader.Consumed() / kPumpBytes + 1) * kPumpBytes;
       services::PumpMessages();
-      if (view.Cancelled()) return false;
+      if (view.Cancelled()) return ContentsRead::kCancelled;
     }
   }
-  return !reader.ReadFailed();
+  return reader.ReadFailed() ? ContentsRead::kReadFailed : ContentsRead::kToTheEnd;
 }
 
 }  // namespace logging

@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "logging/ScanView.h"
+#include "store/Status.h"
 
 namespace logging {
 
@@ -33,21 +34,32 @@ constexpr int kMaxKeywordLength = 10;
 bool IsKeywordChar(unsigned char c);
 
 // Adds the keyword at the start of text for the file in the FILEINFO buffer.
-void AddKeywordForFile(const char* text);
-void AddKeywordForFile(const char* text, const KeywordCharSet& chars);
+// kOk when it is linked (or too short to be a keyword); otherwise the
+// status of the Add that failed, already reported with ReportError: nothing
+// is counted for it and no cross reference names a keyword not stored.
+store::Status AddKeywordForFile(const char* text);
+store::Status AddKeywordForFile(const char* text, const KeywordCharSet& chars);
 
 // Messages are pumped at least once per this many bytes of a file, so a file
 // without word starts (or a large sparse one) never freezes the screen.
 constexpr uint64_t kPumpBytes = 64 * 1024;
 
+// How far ScanFileContents got.
+enum class ContentsRead {
+  kToTheEnd,
+  kCancelled,    // the view was cancelled at a kPumpBytes point
+  kReadFailed,   // the file could not be read on
+  kStoreFailed,  // a keyword or cross reference could not be stored (reported)
+};
+
 // Reads the file line by line, converting each line to code page 1252 and
 // upper case, and adds the keyword of every word start, pumping messages
 // after each and after every kPumpBytes of the file. Fields 104 and 105 are
-// refreshed after a line that changed their counters. True when the file
-// was read to its end; false when a read failed or the view was cancelled at
-// one of the kPumpBytes points (a file shorter than that is always finished).
-bool ScanFileContents(ScanView& view, std::FILE* file);
+// refreshed after a line that changed their counters. Cancel is looked at
+// only at the kPumpBytes points, so a file shorter than that is always
+// finished.
+ContentsRead ScanFileContents(ScanView& view, std::FILE* file);
 // The same with the keyword characters already looked up.
-bool ScanFileContents(ScanView& view, std::FILE* file, const KeywordCharSet& chars);
+ContentsRead ScanFileContents(ScanView& view, std::FILE* file, const KeywordCharSet& chars);
 
 }  // namespace logging

@@ -128,7 +128,9 @@ Status DataFile::Open() {
     const int err = dos::Files().LastError();
     if (err == dos::kErrFileNotFound && !created_by_open_) {
       if (Create() != kOk) {
-        open_failure_ = OpenFailure::kCannotCreate;
+        open_failure_ = dos::Files().LastError() == dos::kErrNoPermission
+                            ? OpenFailure::kNoPermission
+                            : OpenFailure::kCannotCreate;
         return kFailed;
       }
       created_by_open_ = true;
@@ -140,8 +142,10 @@ Status DataFile::Open() {
       }
       std::this_thread::sleep_for(kRetryPause);
     } else {
-      open_failure_ =
-          err == dos::kErrNotRegularFile ? OpenFailure::kNotRegularFile : OpenFailure::kOther;
+      // No permission is answered at once: waiting cannot change it.
+      open_failure_ = err == dos::kErrNotRegularFile ? OpenFailure::kNotRegularFile
+                      : err == dos::kErrNoPermission ? OpenFailure::kNoPermission
+                                                     : OpenFailure::kOther;
       return kFailed;
     }
   }
@@ -409,6 +413,32 @@ int32_t DataFile::SlotStatus(RecordNo n) {
   uint8_t word[2];
   if (ReadAt(SlotOffset(n), word) != 2) return -1;
   return bytes::GetU16(word, 0);
+}
+
+std::string OpenFailureText(const std::string& fileName, OpenFailure failure) {
+  std::string text;
+  switch (failure) {
+    case OpenFailure::kHeldByOtherProgram:
+      text = "Cannot open " + fileName +
+             ": another program is using it (is Ferrow running in this folder?).";
+      break;
+    case OpenFailure::kNoPermission:
+      text = "Cannot open " + fileName + ": no permission.";
+      break;
+    case OpenFailure::kWrongSlotSize:
+      text = "Cannot open " + fileName + ": it was written for another record length.";
+      break;
+    case OpenFailure::kCannotCreate:
+      text = "Cannot create " + fileName + ".";
+      break;
+    case OpenFailure::kNotRegularFile:
+      text = "Cannot open " + fileName + ": it is not a regular file.";
+      break;
+    default:
+      text = "Cannot open " + fileName + ".";
+      break;
+  }
+  return text;
 }
 
 }  // namespace store

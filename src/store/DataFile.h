@@ -63,8 +63,12 @@ enum class OpenFailure : int16_t {
   kWrongSlotSize,       // first word is not this file's slot size
   kCannotCreate,        // missing and could not be created
   kNotRegularFile,      // a folder, FIFO or device stands in its place
+  kNoPermission,        // the host refuses this user the file (or its folder)
   kOther,
 };
+
+// What the user is told when an Open failed: names the file and the reason.
+std::string OpenFailureText(const std::string& fileName, OpenFailure failure);
 
 class DataFile {
  public:

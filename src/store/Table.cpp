@@ -38,25 +38,7 @@ Table::~Table() {
 }
 
 void Table::ReportOpenFailure(const DataFile& file) {
-  std::string text;
-  switch (file.LastOpenFailure()) {
-    case OpenFailure::kHeldByOtherProgram:
-      text = "Cannot open " + file.FileName() + ": another program is using it.";
-      break;
-    case OpenFailure::kWrongSlotSize:
-      text = "Cannot open " + file.FileName() + ": it was written for another record length.";
-      break;
-    case OpenFailure::kCannotCreate:
-      text = "Cannot create " + file.FileName() + ".";
-      break;
-    case OpenFailure::kNotRegularFile:
-      text = "Cannot open " + file.FileName() + ": it is not a regular file.";
-      break;
-    default:
-      text = "Cannot open " + file.FileName() + ".";
-      break;
-  }
-  ReportError(text);
+  ReportError(OpenFailureText(file.FileName(), file.LastOpenFailure()));
 }
 
 void Table::AttachIndexes(std::string indexFileName, std::vector<IndexSpec> specs,

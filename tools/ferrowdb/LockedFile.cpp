@@ -16,6 +16,8 @@ LockedFile::Result LockedFile::Open(const std::string& path) {
         return Result::kMissing;
       case dos::kErrAccessDenied:
         return Result::kHeld;
+      case dos::kErrNoPermission:
+        return Result::kNoPermission;
       default:
         return Result::kFailed;
     }
@@ -40,6 +42,8 @@ std::string DescribeOpenFailure(const std::string& path, LockedFile::Result resu
       return path + " does not exist";
     case LockedFile::Result::kHeld:
       return path + " is held by another program (is Ferrow running in this folder?)";
+    case LockedFile::Result::kNoPermission:
+      return path + " cannot be opened for reading and writing: no permission";
     case LockedFile::Result::kFailed:
       break;
   }

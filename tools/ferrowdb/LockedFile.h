@@ -17,7 +17,7 @@ namespace ferrowdb {
 
 class LockedFile {
  public:
-  enum class Result { kOk, kMissing, kHeld, kFailed };
+  enum class Result { kOk, kMissing, kHeld, kNoPermission, kFailed };
 
   LockedFile() = default;
   ~LockedFile();

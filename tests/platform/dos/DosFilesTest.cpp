@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <set>
 #include <string>
 
 #include "TempFolder.h"
@@ -38,7 +39,13 @@ class DosFilesTest : public ::testing::Test {
     tmp_.Write("c/README.TXT", "upper");
     tmp_.Write("c/data\r\nx.bin", "\x00\xFF\n\x1A", 4);
     symlink("../outside", (c_ + "/escape").c_str());
+    // Links to files: out of the drive (directly, through another link,
+    // by an absolute path), and inside it (relative, absolute).
     symlink("../outside/secret.txt", (c_ + "/linked.txt").c_str());
+    symlink("linked.txt", (c_ + "/hop.txt").c_str());
+    symlink((tmp_.Host("outside/secret.txt")).c_str(), (c_ + "/absout.txt").c_str());
+    symlink("README.TXT", (c_ + "/inside.txt").c_str());
+    symlink((c_ + "/Project Files/readme.txt").c_str(), (c_ + "/absin.txt").c_str());
     mkfifo((c_ + "/pipe").c_str(), 0644);
   }
 
@@ -75,7 +82,11 @@ TEST_F(DosFilesTest, ResolvesAliasesAndUpperCaseNames) {
       {"C:\\ESCAPE", "-"},
       {"C:\\..\\OUTSIDE\\SECRET.TXT", "-"},
       {"C:\\" + folder + "\\..\\..\\OUTSIDE\\SECRET.TXT", "-"},
-      {"C:\\LINKED.TXT", "/linked.txt"},  // a link to a file is a file
+      {"C:\\LINKED.TXT", "-"},  // a link out of the drive is passed over
+      {"C:\\HOP.TXT", "-"},
+      {"C:\\ABSOUT.TXT", "-"},
+      {"C:\\INSIDE.TXT", "/inside.txt"},  // a link to a file of the drive is that file
+      {"C:\\ABSIN.TXT", "/absin.txt"},
       {"C:\\PIPE", "-"},
       {"D:\\README.TXT", "-"},  // not mapped
   };
@@ -91,20 +102,39 @@ TEST_F(DosFilesTest, ResolvesAliasesAndUpperCaseNames) {
 
 TEST_F(DosFilesTest, OpensRegularFilesOnlyAndReadsRawBytes) {
   EXPECT_EQ(ReadAll("C:\\README.TXT"), "upper");
-  EXPECT_EQ(ReadAll("C:\\LINKED.TXT"), "outside");
+  EXPECT_EQ(ReadAll("C:\\INSIDE.TXT"), "upper");
+  EXPECT_EQ(ReadAll("C:\\ABSIN.TXT"), "read me");
   std::string alias = Alias("C:\\DATA*.BIN");
   EXPECT_EQ(ReadAll("C:\\" + alias), std::string("\x00\xFF\n\x1A", 4));
   struct Case {
     const char* dos;
   };
-  const Case refused[] = {{"C:\\PIPE"}, {"C:\\ESCAPE\\SECRET.TXT"},      {"C:\\NOSUCH"},
-                          {"C:\\"},     {"C:\\..\\OUTSIDE\\SECRET.TXT"}, {"C:\\ESCAPE"}};
+  const Case refused[] = {{"C:\\PIPE"},
+                          {"C:\\ESCAPE\\SECRET.TXT"},
+                          {"C:\\NOSUCH"},
+                          {"C:\\"},
+                          {"C:\\..\\OUTSIDE\\SECRET.TXT"},
+                          {"C:\\ESCAPE"},
+                          {"C:\\LINKED.TXT"},
+                          {"C:\\HOP.TXT"},
+                          {"C:\\ABSOUT.TXT"}};
   for (const Case& c : refused) {
     EXPECT_EQ(OpenDosFileForRead(c.dos), nullptr) << c.dos;  // a pipe would block here
     EXPECT_FALSE(DosFileExists(c.dos)) << c.dos;
   }
   EXPECT_TRUE(DosFileExists("C:\\README.TXT"));
-  EXPECT_TRUE(DosFileExists("C:\\LINKED.TXT"));
+  EXPECT_TRUE(DosFileExists("C:\\INSIDE.TXT"));
+  // The directory search passes the links out of the drive over, as it
+  // passes over hidden entries, and delivers the ones inside.
+  std::set<std::string> listed;
+  DirSearch search;
+  for (int r = search.First("C:\\*.*", 0); r == 0; r = search.Next())
+    listed.insert(search.entry().name);
+  EXPECT_EQ(listed.count("INSIDE.TXT"), 1u);
+  EXPECT_EQ(listed.count("ABSIN.TXT"), 1u);
+  EXPECT_EQ(listed.count("LINKED.TXT"), 0u);
+  EXPECT_EQ(listed.count("HOP.TXT"), 0u);
+  EXPECT_EQ(listed.count("ABSOUT.TXT"), 0u);
 }
 
 TEST_F(DosFilesTest, ExistenceFollowsTheDisk) {

@@ -77,6 +77,7 @@ TEST_F(WinExecTest, ShellSyntaxReachesTheProgramAsOneWord) {
 TEST_F(WinExecTest, TranslatesDosPathArguments) {
   tmp_.MakeFolder("c/docs");
   tmp_.Write("c/docs/readme.txt", "r");
+  symlink("docs/readme.txt", (c_ + "/near.txt").c_str());  // a link inside the drive
   struct Case {
     std::string line;
     std::vector<std::string> argv;
@@ -87,6 +88,7 @@ TEST_F(WinExecTest, TranslatesDosPathArguments) {
       {"C:\\WINDOWS\\RECORD.EXE C:\\DOCS\\README.TXT", {c_ + "/docs/readme.txt"}},
       {"record.exe C:\\DOCS\\new.txt", {c_ + "/docs/new.txt"}},  // not there yet
       {"record.exe C:\\", {c_}},
+      {"record.exe C:\\NEAR.TXT", {c_ + "/near.txt"}},
       {"record.exe Q:\\NOT\\MAPPED.TXT x", {"Q:\\NOT\\MAPPED.TXT", "x"}},
   };
   for (const Case& c : cases) {
@@ -101,6 +103,8 @@ TEST_F(WinExecTest, FailuresAreBelow32AndRunNothing) {
   std::string script = tmp_.Write("c/run.sh", "#!/bin/sh\ntouch '" + marker + "'\n");
   chmod(script.c_str(), 0755);
   symlink("..", (c_ + "/up").c_str());
+  tmp_.Write("private.txt", "not the drive's");
+  symlink("../private.txt", (c_ + "/far.txt").c_str());  // a link out of the drive
   struct Case {
     const char* line;
     unsigned code;
@@ -115,6 +119,7 @@ TEST_F(WinExecTest, FailuresAreBelow32AndRunNothing) {
       {"record.exe C:\\NOSUCH\\FILE.TXT", kExecPathNotFound},
       {"record.exe C:\\UP\\ARGV.OUT", kExecPathNotFound},  // through a link to a folder
       {"record.exe C:\\UP", kExecPathNotFound},
+      {"record.exe C:\\FAR.TXT", kExecPathNotFound},
   };
   // A search path with a folder this user may not enter makes a missing
   // program "access denied" rather than "not found": search plain folders.

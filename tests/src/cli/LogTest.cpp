@@ -80,7 +80,9 @@ TEST_F(LogTest, ACatalogueHeldByARunningFerrowIsRefused) {
   const Outcome run = Ferrow({"log"});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "ferrow: Cannot open FILEINFO.DTA: another program is using it.\n");
+  EXPECT_EQ(run.err,
+            "ferrow: Cannot open FILEINFO.DTA: another program is using it (is Ferrow running in "
+            "this folder?).\n");
   EXPECT_EQ(ReadFile(Cat() / "FILEINFO.DTA"), before);
 }
 

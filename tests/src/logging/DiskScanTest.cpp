@@ -388,5 +388,28 @@ TEST_F(DiskScanTest, StoredTextsAreZeroFilledBehindTheirEnd) {
   services::OpenTables();
 }
 
+// A link to a file outside the drive's folder is passed over like a hidden
+// file: not recorded, its words not indexed; a link to a file of the drive
+// is followed.
+TEST_F(DiskScanTest, LinksAreFollowedOnlyInsideTheDrive) {
+  const std::filesystem::path outside = root_ / "private";
+  std::filesystem::create_directories(outside);
+  std::ofstream(outside / "passwd.txt") << "root daemon nologin\n";
+  Write("SUB/NOTES.TXT", "inner words\n");
+  std::filesystem::create_symlink(outside / "passwd.txt", drive_ / "STOLEN.TXT");
+  std::filesystem::create_symlink("../private/passwd.txt", drive_ / "RELATIVE.TXT");
+  std::filesystem::create_symlink("SUB/NOTES.TXT", drive_ / "SHORTCUT.TXT");
+  Configure("C", {"TXT"}, {});
+  Scan();
+  std::set<std::string> names;
+  for (const FileRow& f : Files()) names.insert(f.FileName);
+  EXPECT_EQ(names, (std::set<std::string>{"NOTES.TXT", "SHORTCUT.TXT"}));
+  const std::map<std::string, int32_t> keywords = Keywords();
+  EXPECT_EQ(keywords.count("ROOT"), 0u);
+  EXPECT_EQ(keywords.count("DAEMON"), 0u);
+  EXPECT_EQ(keywords.count("NOLOGIN"), 0u);
+  EXPECT_EQ(keywords.count("INNER"), 1u);
+}
+
 }  // namespace
 }  // namespace logging::testing

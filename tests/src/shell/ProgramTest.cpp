@@ -131,11 +131,11 @@ TEST_F(ProgramTest, SecondStartWhileTheFirstIsStartingSaysSoAndEnds) {
 }
 
 // The first start is still opening its tables (another program holds
-// CONTROL.DTA for a moment) and has no main window yet: a second start says
+// FILEINFO.DTA for a moment) and has no main window yet: a second start says
 // that Ferrow is already running, and the first then comes up as usual.
 TEST_F(ProgramTest, SecondStartWhileTheFirstOpensItsTablesSaysSoAndEnds) {
   ASSERT_EQ(StartAndExit(), 0);
-  const std::filesystem::path control = folder.Cwd() / "CONTROL.DTA";
+  const std::filesystem::path control = folder.Cwd() / "FILEINFO.DTA";
   const int held = open(control.c_str(), O_RDWR);
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
