@@ -27,9 +27,7 @@ using search::ResultWindow;
 constexpr int kDocs = 30;
 
 std::string DocName(int i) {
-  char name[16];
-  std::snprintf(name, sizeof name, "F%02d.TXT", i);
-  return name;
+  return (i < 10 ? "F0" : "F") + std::to_string(i) + ".TXT";
 }
 
 // Thirty files in C:\DOCS, a README.TXT there and one in the root: in name
@@ -513,7 +511,8 @@ class ManyFilesTest : public ResultFixture {
     catalogue::FileInfoTable& files = *services::TheFileInfoTable;
     for (int i = 0; i < n; ++i) {
       files.Clear();
-      std::snprintf(files.FileName, sizeof files.FileName, "F%05d.TXT", i);
+      const std::string digits = std::to_string(100000 + i).substr(1);  // five, zero-padded
+      std::strcpy(files.FileName, ("F" + digits + ".TXT").c_str());
       std::strcpy(files.Directory, "C:\\MANY");
       files.FileNo = i + 1;
       ASSERT_EQ(files.Add(), store::kOk);
