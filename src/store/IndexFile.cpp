@@ -268,6 +268,12 @@ RecordNo IndexFile::Find(std::span<const uint8_t> key) {
       return kNone;
     }
     path_[++path_depth_] = n;
+    // A sound branch is searched where the cache holds it; anything else
+    // (a leaf, an empty or damaged node) is loaded and checked.
+    if (const int32_t child = PeekChild(n, key); child != kNone) {
+      n = child;
+      continue;
+    }
     if (const Status s = ReadNode(n); s != kOk) {
       path_depth_ = -1;
       find_status_ = s;
@@ -285,6 +291,24 @@ RecordNo IndexFile::Find(std::span<const uint8_t> key) {
     if (MatchesCurrent(key) != 0) return kNone;
     return r;
   }
+}
+
+int32_t IndexFile::PeekChild(int32_t n, std::span<const uint8_t> key) {
+  BlockCache* pool = BlockCache::Pool();
+  if (pool == nullptr || n < 0 || n >= Owner().nodes_) return kNone;
+  const uint8_t* slot = pool->Peek(Handle(), SlotOffset(n), static_cast<uint16_t>(SlotSize()));
+  if (slot == nullptr) return kNone;
+  const std::span<const uint8_t> image(slot, static_cast<size_t>(SlotSize()));
+  const int16_t count = bytes::GetI16(image, 2 + 8);
+  if (bytes::GetU16(image, 0) == kFreeSlot || bytes::GetI16(image, 2 + 10) != IndexNode::kBranch ||
+      count <= 0 || count > node_.Capacity()) {
+    return kNone;
+  }
+  const int16_t entrySize = static_cast<int16_t>(key_length_ + 4);
+  const uint8_t* entries = slot + 2 + IndexNode::kEntriesOffset;
+  int16_t p = IndexNode::SearchEntries(entries, count, entrySize, key.data(), key_length_);
+  if (p < 0) p = static_cast<int16_t>(count - 1);  // the last child takes every greater key
+  return bytes::GetI32(image, static_cast<size_t>(2 + IndexNode::kEntriesOffset + p * entrySize));
 }
 
 int IndexFile::MatchesCurrent(std::span<const uint8_t> key) const {

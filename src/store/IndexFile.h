@@ -146,6 +146,9 @@ class IndexFile : public DataFile {
   Status WriteFirstLeaf(int32_t n);
   Status WriteHeaderWord(int32_t offset, int32_t value);
   Status ReadNode(int32_t n);
+  // The child a search for key goes on to from node n when n is a sound
+  // branch with entries, read where the cache holds it; kNone otherwise.
+  int32_t PeekChild(int32_t n, std::span<const uint8_t> key);
   Status RewriteNode();
   Status AppendNode();
   bool OpenChecked(std::span<const int16_t> allKeyLengths);

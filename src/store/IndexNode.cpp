@@ -67,12 +67,17 @@ int IndexNode::CompareKey(std::span<const uint8_t> key, int16_t i, int16_t lengt
 }
 
 int16_t IndexNode::Search(std::span<const uint8_t> key) const {
-  if (count_ <= 0) return -1;
+  return SearchEntries(entries_.data(), count_, entry_size_, key.data(), key_length_);
+}
+
+int16_t IndexNode::SearchEntries(const uint8_t* entries, int16_t count, int16_t entrySize,
+                                 const uint8_t* key, int16_t keyLength) {
+  if (count <= 0) return -1;
   int16_t lo = 0;
-  int16_t hi = static_cast<int16_t>(count_ - 1);
+  int16_t hi = static_cast<int16_t>(count - 1);
   for (;;) {
     const int16_t mid = static_cast<int16_t>((lo + hi) / 2);
-    const int c = CompareKey(key, mid, key_length_);
+    const int c = std::memcmp(key, entries + mid * entrySize + 4, static_cast<size_t>(keyLength));
     if (c == 0) return mid;
     if (c < 0) {
       if (lo == mid) return mid;

@@ -73,6 +73,11 @@ class IndexNode {
   // keep this node's previous, next and kind.
   void SplitInto(std::span<uint8_t> left, std::span<uint8_t> right) const;
 
+  // The binary search of Locate over count entries of entrySize bytes laid
+  // out as in an image: the first key not smaller than key, or -1.
+  static int16_t SearchEntries(const uint8_t* entries, int16_t count, int16_t entrySize,
+                               const uint8_t* key, int16_t keyLength);
+
   // Unsigned byte comparison of key with entry i over length bytes.
   int CompareKey(std::span<const uint8_t> key, int16_t i, int16_t length) const;
 
