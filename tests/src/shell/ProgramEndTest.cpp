@@ -149,6 +149,33 @@ TEST_F(ProgramEndTest, TerminationSignalsEndTheRunAsExitDoes) {
   ExpectIndexesClean();
 }
 
+// A signal while the indexes of a table are rebuilt at start-up (its index
+// file was missing): the run ends with 128 + the signal, the half-built index
+// file keeps its dirty mark, and the next start builds it again in full.
+TEST_F(ProgramEndTest, ASignalDuringTheRebuildAtStartLeavesItToTheNextStart) {
+  constexpr int kRecords = 120000;
+  {
+    std::ofstream lines(folder.Path() / "xref.jsonl");
+    for (int i = 0; i < kRecords; ++i) lines << "{\"FileNo\":" << i << ",\"KeyNo\":" << i << "}\n";
+  }
+  int status = -1;
+  Ferrowdb("load XREF < '" + (folder.Path() / "xref.jsonl").string() + "'", &status);
+  ASSERT_EQ(status, 0);
+  std::filesystem::remove(folder.Cwd() / "XREF.DTX");
+  {
+    ProgramProcess program(FERROW_BINARY, folder.Cwd().string());
+    ASSERT_TRUE(WaitForSize(folder.Cwd() / "XREF.DTX", 1));
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(), 128 + SIGTERM) << program.Errors();
+  }
+  ProgramProcess next(FERROW_BINARY, folder.Cwd().string());
+  ASSERT_NE(next.Screen().find("File  Config"), std::string::npos);
+  next.Send("command 24340\n");
+  ASSERT_EQ(next.Wait(), 0);
+  ExpectIndexesClean();
+  EXPECT_EQ(Lines(Ferrowdb("dump XREF")), static_cast<size_t>(kRecords));
+}
+
 // Killed (no chance to end orderly) in the middle of a large file: the next
 // Log finds the file unstamped and indexes every word of it.
 TEST_F(ProgramEndTest, AFileKilledHalfWayIsIndexedWholeByTheNextLog) {
