@@ -56,7 +56,7 @@ HBRUSH ClassBrush(Impl* s, HBRUSH b) {
 
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Impl* s = Sys();
-  Window* w = s ? s->W(hwnd) : nullptr;
+  Window* w = Lookup(hwnd);
   if (!w) return 0;
   switch (msg) {
     case WM_NCCREATE:

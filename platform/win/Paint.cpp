@@ -189,7 +189,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* r, BOOL erase) {
 
 BOOL ValidateRect(HWND hwnd, const RECT* r) {
   Impl* s = Sys();
-  Window* w = s ? s->W(hwnd) : nullptr;
+  Window* w = Lookup(hwnd);
   if (!w) return FALSE;
   if (!w->hasUpdate) return TRUE;
   RECT both;
@@ -198,8 +198,7 @@ BOOL ValidateRect(HWND hwnd, const RECT* r) {
 }
 
 BOOL GetUpdateRect(HWND hwnd, RECT* r, BOOL) {
-  Impl* s = Sys();
-  Window* w = s ? s->W(hwnd) : nullptr;
+  Window* w = Lookup(hwnd);
   if (!w) return FALSE;
   if (r) *r = w->hasUpdate ? w->update : RECT{};
   return w->hasUpdate ? TRUE : FALSE;
@@ -207,7 +206,7 @@ BOOL GetUpdateRect(HWND hwnd, RECT* r, BOOL) {
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   Impl* s = Sys();
-  Window* w = s ? s->W(hwnd) : nullptr;
+  Window* w = Lookup(hwnd);
   if (!w || !ps) return nullptr;
   s->PaintNonClientNow(hwnd);
   if (!(w = s->W(hwnd))) return nullptr;
@@ -235,7 +234,7 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
 
 BOOL UpdateWindow(HWND hwnd) {
   Impl* s = Sys();
-  Window* w = s ? s->W(hwnd) : nullptr;
+  Window* w = Lookup(hwnd);
   if (!w) return FALSE;
   s->PaintNonClientNow(hwnd);
   if ((w = s->W(hwnd)) && w->hasUpdate) {
@@ -247,7 +246,7 @@ BOOL UpdateWindow(HWND hwnd) {
 
 void RedrawFrame(HWND hwnd) {
   Impl* s = Sys();
-  if (Window* w = s ? s->W(hwnd) : nullptr) s->MarkNcDirty(*w);
+  if (Window* w = Lookup(hwnd)) s->MarkNcDirty(*w);
 }
 
 // ---- Scroll bars ----------------------------------------------------------------------
@@ -310,7 +309,7 @@ BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos) {
 
 BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
   Impl* s = Sys();
-  Window* w = s ? s->W(hwnd) : nullptr;
+  Window* w = Lookup(hwnd);
   if (!w) return FALSE;
   DWORD bits = bar == SB_VERT   ? WS_VSCROLL
                : bar == SB_HORZ ? WS_HSCROLL
@@ -328,7 +327,7 @@ BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show) {
 
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT*) {
   Impl* s = Sys();
-  Window* w = s ? s->W(hwnd) : nullptr;
+  Window* w = Lookup(hwnd);
   if (!w) return FALSE;
   NcLayout l = s->Layout(*w);
   CellRect area = l.client;

@@ -34,7 +34,7 @@ LPARAM PackPoint(int x, int y) {
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Impl* s = Sys();
-  Window* w = s ? s->W(hwnd) : nullptr;
+  Window* w = Lookup(hwnd);
   if (!w || !w->proc) return 0;
   WNDPROC proc = w->proc;
   ++s->sendDepth;

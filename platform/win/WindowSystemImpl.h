@@ -72,6 +72,11 @@ class WindowSystem::Impl {
   // ---- Window changes ----
   // Moves / sizes; sends WM_SIZE and WM_MOVE when told and something changed.
   void SetRect(HWND h, const RECT& r, bool notify);
+  // WM_SIZE with the client size of a layout; WM_MOVE with the client
+  // origin of a window's cells (relative to its parent) and its layout.
+  static WPARAM SizeKind(const Window& w);  // SIZE_MINIMIZED, SIZE_MAXIMIZED or SIZE_RESTORED
+  void SendSize(HWND h, WPARAM kind, const NcLayout& l);
+  void SendMove(HWND h, const CellRect& local, const NcLayout& l);
   // The client area may have changed (style, scroll bars): re-lay, notify.
   void Relayout(HWND h);
   void Invalidate(Window& w, const RECT* clientPx, bool erase);
@@ -209,6 +214,12 @@ class WindowSystem::Impl {
 
 // The current window system's inside, or null.
 WindowSystem::Impl* Sys();
+
+// The window a handle names, or null (no such window, or no window system).
+inline Window* Lookup(HWND h) {
+  WindowSystem::Impl* s = Sys();
+  return s ? s->W(h) : nullptr;
+}
 
 // Pixel helpers.
 int FloorDiv(int a, int b);

@@ -1,0 +1,143 @@
+// A window's show state and enabled state: ShowWindow (showing, hiding,
+// minimising, maximising, restoring), visibility, EnableWindow.
+
+#include "win/WindowSystemImpl.h"
+
+namespace win {
+
+using Impl = WindowSystem::Impl;
+
+// ---- State ------------------------------------------------------------------------
+
+BOOL ShowWindow(HWND hwnd, int cmd) {
+  Impl* s = Sys();
+  Window* w = Lookup(hwnd);
+  if (!w || hwnd == s->desktop) return FALSE;
+  BOOL was = w->Visible() ? TRUE : FALSE;
+  bool topLevel = !w->Child();
+  auto show = [&](bool activate) {
+    if (!w->Visible()) {
+      SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
+      if (!(w = s->W(hwnd))) return;
+      w->style |= WS_VISIBLE;
+      s->screenDirty = true;
+    }
+    if (activate && topLevel) SetActiveWindow(hwnd);
+  };
+  auto restore = [&]() {
+    if (!w->Iconic() && !w->Zoomed()) return;
+    bool backToZoom = w->Iconic() && w->zoomedBeforeIconic;
+    w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+    if (backToZoom) {
+      w->style |= WS_MAXIMIZE;
+      s->SetRect(hwnd, s->ParentClientPx(*w), true);
+    } else {
+      s->SetRect(hwnd, w->restoreRect, true);
+    }
+    if ((w = s->W(hwnd))) s->InvalidateTree(hwnd, true);
+  };
+  switch (cmd) {
+    case SW_HIDE:
+      if (!w->Visible()) return FALSE;
+      SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
+      if (!(w = s->W(hwnd))) return was;
+      w->style &= ~WS_VISIBLE;
+      s->screenDirty = true;
+      if (s->capture && s->IsDescendant(hwnd, s->capture)) s->capture = nullptr;
+      if (s->active == hwnd) {
+        HWND next = s->NextToActivate(hwnd);
+        if (next)
+          SetActiveWindow(next);
+        else
+          SetActiveWindow(nullptr);
+      }
+      if (s->focus && s->IsDescendant(hwnd, s->focus)) SetFocus(nullptr);
+      return was;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+      if (!w->Iconic()) {
+        w->zoomedBeforeIconic = w->Zoomed();
+        if (!w->Zoomed()) w->restoreRect = w->rect;
+        w->style = (w->style & ~WS_MAXIMIZE) | WS_MINIMIZE;
+        s->IconPlace(*w);
+        RECT r = w->rect;
+        w->rect = RECT{};  // force the size change through SetRect
+        w->surface.Resize(0, 0);
+        s->SetRect(hwnd, r, true);
+        if (!(w = s->W(hwnd))) return was;
+        if (s->focus && s->focus != hwnd && s->IsDescendant(hwnd, s->focus)) SetFocus(hwnd);
+        if (!(w = s->W(hwnd))) return was;
+      }
+      show(cmd == SW_SHOWMINIMIZED);
+      return was;
+    case SW_SHOWMAXIMIZED:
+      if (!w->Zoomed()) {
+        if (!w->Iconic()) w->restoreRect = w->rect;
+        w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
+        s->MarkNcDirty(*w);
+        s->SetRect(hwnd, s->ParentClientPx(*w), true);
+        if (!(w = s->W(hwnd))) return was;
+        s->InvalidateTree(hwnd, true);
+      }
+      show(true);
+      return was;
+    case SW_SHOWNOACTIVATE:
+      restore();
+      if (w) show(false);
+      return was;
+    case SW_SHOWNA:
+      show(false);
+      return was;
+    case SW_RESTORE:
+    case SW_SHOWNORMAL:
+    case SW_SHOWDEFAULT:
+      restore();
+      if (w) show(true);
+      return was;
+    case SW_SHOW:
+    default:
+      show(true);
+      return was;
+  }
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+  Impl* s = Sys();
+  return s && IsWindow(hwnd) && s->ShownOnScreen(hwnd) ? TRUE : FALSE;
+}
+
+BOOL IsIconic(HWND hwnd) {
+  Window* w = Lookup(hwnd);
+  return w && w->Iconic() ? TRUE : FALSE;
+}
+
+BOOL IsZoomed(HWND hwnd) {
+  Window* w = Lookup(hwnd);
+  return w && w->Zoomed() ? TRUE : FALSE;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+  Impl* s = Sys();
+  Window* w = Lookup(hwnd);
+  if (!w) return FALSE;
+  BOOL wasDisabled = (w->style & WS_DISABLED) ? TRUE : FALSE;
+  if (static_cast<bool>(enable) == !wasDisabled) return wasDisabled;
+  if (enable) {
+    w->style &= ~WS_DISABLED;
+  } else {
+    w->style |= WS_DISABLED;
+    if (s->focus && s->IsDescendant(hwnd, s->focus)) SetFocus(nullptr);
+    if (s->capture && s->IsDescendant(hwnd, s->capture)) s->capture = nullptr;
+  }
+  if ((w = s->W(hwnd))) s->MarkNcDirty(*w);
+  SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+  return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+  Window* w = Lookup(hwnd);
+  return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
+}
+
+}  // namespace win
