@@ -1,7 +1,6 @@
-// The message queue, input routing, mouse tracking, timers, the caret and
-// the small state calls (key state, beep, metrics).
-#include <time.h>
-
+// Sending and taking messages over the MessageQueue, input routing, mouse
+// tracking, timers, the caret and the small state calls (key state, beep,
+// metrics).
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -37,9 +36,9 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Window* w = Lookup(hwnd);
   if (!w || !w->proc) return 0;
   WNDPROC proc = w->proc;
-  ++s->sendDepth;
+  s->queue.EnterSend();
   LRESULT r = proc(hwnd, msg, wParam, lParam);
-  --s->sendDepth;
+  s->queue.LeaveSend();
   return r;
 }
 
@@ -57,15 +56,14 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   m.lParam = lParam;
   m.time = s->display.NowMs();
   m.pt = CellCentre(s->pointerX, s->pointerY);
-  s->posted.push_back(m);
+  s->queue.Post(m);
   return TRUE;
 }
 
 void PostQuitMessage(int exitCode) {
   Impl* s = Sys();
   if (!s) return;
-  s->quitPending = true;
-  s->quitCode = exitCode;
+  s->queue.PostQuit(exitCode);
 }
 
 BOOL InSendMessage() {
@@ -74,22 +72,10 @@ BOOL InSendMessage() {
 
 // ---- Taking messages ----------------------------------------------------------------
 
-bool Impl::PollDue() {
-  // The coarse clock costs a few nanoseconds and ticks every few
-  // milliseconds, which is exactly how often the terminal is worth a look:
-  // so the check is by time, however rarely a long operation pumps.
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  const uint64_t nowMs = static_cast<uint64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-  if (nowMs - lastPollMs < 4) return false;
-  lastPollMs = nowMs;
-  return true;
-}
-
 void Impl::PollDisplay(int timeoutMs) {
   auto e = display.Poll(timeoutMs);
   while (e) {
-    raw.push_back(*e);
+    queue.AddRaw(*e);
     e = display.Poll(0);
   }
 }
@@ -97,8 +83,7 @@ void Impl::PollDisplay(int timeoutMs) {
 void Impl::TakeTerminationSignal() {
   if (signalQuitPosted || display::CaughtTerminationSignal() == 0) return;
   signalQuitPosted = true;
-  quitPending = true;
-  quitCode = display::TerminationStatus();
+  queue.PostQuit(display::TerminationStatus());
 }
 
 bool Impl::Peek(MSG* msg, HWND filterHwnd, UINT minMsg, UINT maxMsg, bool remove) {
@@ -109,39 +94,23 @@ bool Impl::Peek(MSG* msg, HWND filterHwnd, UINT minMsg, UINT maxMsg, bool remove
       if (minMsg == 0 && maxMsg == 0) return true;
       return m.message >= minMsg && m.message <= maxMsg;
     };
-    auto take = [&](std::deque<MSG>& q) {
-      for (auto it = q.begin(); it != q.end();) {
-        if (it->hwnd && !W(it->hwnd)) {
-          it = q.erase(it);
-          continue;
-        }
-        if (matches(*it)) {
-          *msg = *it;
-          if (remove) q.erase(it);
-          return true;
-        }
-        ++it;
-      }
-      return false;
-    };
-    bool got = take(translated) || take(posted);
-    if (!got && quitPending && !filterHwnd &&
-        ((minMsg == 0 && maxMsg == 0) || (WM_QUIT >= minMsg && WM_QUIT <= maxMsg))) {
-      *msg = MSG{};
-      msg->message = WM_QUIT;
-      msg->wParam = static_cast<WPARAM>(quitCode);
+    auto alive = [&](HWND h) { return W(h) != nullptr; };
+    // 1, 2: translated, posted.
+    bool got = queue.TakePosted(alive, matches, remove, msg);
+    // 3: quit.
+    if (!got && !filterHwnd &&
+        ((minMsg == 0 && maxMsg == 0) || (WM_QUIT >= minMsg && WM_QUIT <= maxMsg)) &&
+        queue.TakeQuit(remove, msg)) {
       msg->time = display.NowMs();
-      if (remove) quitPending = false;
       got = true;
     }
+    // 4: routed, routing raw events while none waits.
     if (!got) {
-      while (routed.empty() && !raw.empty()) {
-        InputEvent e = raw.front();
-        raw.pop_front();
-        Route(e);
-      }
-      got = take(routed);
+      InputEvent e;
+      while (queue.NextRaw(&e)) Route(e);
+      got = queue.TakeRouted(alive, matches, remove, msg);
     }
+    // 5: paints.
     if (!got && pendingPaints > 0) {
       PaintAllNonClient();
       if ((minMsg == 0 && maxMsg == 0) || (WM_PAINT >= minMsg && WM_PAINT <= maxMsg)) {
@@ -154,27 +123,12 @@ bool Impl::Peek(MSG* msg, HWND filterHwnd, UINT minMsg, UINT maxMsg, bool remove
         }
       }
     }
-    if (!got && !timers.empty()) {
-      uint32_t now = display.NowMs();
-      for (Timer& t : timers) {
-        if (static_cast<int32_t>(now - t.due) < 0) continue;
-        MSG m;
-        m.hwnd = t.hwnd;
-        m.message = WM_TIMER;
-        m.wParam = t.id;
-        m.lParam = reinterpret_cast<LPARAM>(t.proc);
-        m.time = now;
-        if (!matches(m)) continue;
-        *msg = m;
-        if (remove) t.due = now + t.interval;
-        got = true;
-        break;
-      }
-    }
+    // 6: timers.
+    if (!got && queue.HasTimers()) got = queue.TakeTimer(display.NowMs(), matches, remove, msg);
     if (!got) return false;
     if (msg->pt == POINT{} && pointerKnown) msg->pt = CellCentre(pointerX, pointerY);
     if (remove) {
-      last = *msg;
+      queue.SetLast(*msg);
       if (filter && msg->message != WM_PAINT && filter(*msg)) continue;
     }
     return true;
@@ -192,13 +146,14 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT minMsg, UINT maxMsg, UINT flags) {
     // when the terminal is (they count in milliseconds anyway), and on every
     // call with a headless display, whose clock only moves when told.
     bool due = false;
-    if (s->eagerPoll) s->PollDisplay(0);
-    if (s->PollDue()) {
+    const bool eager = s->queue.EagerPoll();
+    if (eager) s->PollDisplay(0);
+    if (s->queue.PollDue()) {
       due = true;
-      if (!s->eagerPoll) s->PollDisplay(0);
+      if (!eager) s->PollDisplay(0);
       if (s->screenDirty) s->Refresh();
     }
-    if (s->NothingWaiting() && (s->timers.empty() || (!s->eagerPoll && !due))) return FALSE;
+    if (s->NothingWaiting() && (!s->queue.HasTimers() || (!eager && !due))) return FALSE;
   }
   return s->Peek(msg, hwnd, minMsg, maxMsg, (flags & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
@@ -209,13 +164,9 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT minMsg, UINT maxMsg) {
   for (;;) {
     if (s->Peek(msg, hwnd, minMsg, maxMsg, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
     s->PollDisplay(0);
-    if (!s->raw.empty()) continue;
+    if (s->queue.HasRaw()) continue;
     s->Refresh();
-    int timeout = 100;
-    uint32_t now = s->display.NowMs();
-    for (const Impl::Timer& t : s->timers)
-      timeout = std::clamp(static_cast<int>(static_cast<int32_t>(t.due - now)), 0, timeout);
-    s->PollDisplay(timeout);
+    s->PollDisplay(s->queue.UntilNextTimer(s->display.NowMs(), 100));
   }
 }
 
@@ -225,7 +176,7 @@ BOOL WaitMessage() {
   while (s->QueueEmpty()) {
     s->Refresh();
     s->PollDisplay(100);
-    if (!s->timers.empty()) break;
+    if (s->queue.HasTimers()) break;
   }
   return TRUE;
 }
@@ -239,7 +190,7 @@ BOOL TranslateMessage(const MSG* msg) {
   MSG m = *msg;
   m.message = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
   m.wParam = ch;
-  s->translated.push_back(m);
+  s->queue.PostTranslated(m);
   return TRUE;
 }
 
@@ -255,12 +206,14 @@ LRESULT DispatchMessage(const MSG* msg) {
 
 DWORD GetMessageTime() {
   Impl* s = Sys();
-  return s ? s->last.time : 0;
+  return s ? s->queue.Last().time : 0;
 }
 
 DWORD GetMessagePos() {
   Impl* s = Sys();
-  return s ? MAKELONG(static_cast<WORD>(s->last.pt.x), static_cast<WORD>(s->last.pt.y)) : 0;
+  if (!s) return 0;
+  const MSG& last = s->queue.Last();
+  return MAKELONG(static_cast<WORD>(last.pt.x), static_cast<WORD>(last.pt.y));
 }
 
 // ---- Input routing -------------------------------------------------------------------
@@ -307,10 +260,10 @@ void Impl::RouteKey(const InputEvent& e) {
   m.lParam = l;
   m.time = e.timeMs;
   m.pt = CellCentre(pointerX, pointerY);
-  routed.push_back(m);
+  queue.AddRouted(m);
   m.message = sys ? WM_SYSKEYUP : WM_KEYUP;
   m.lParam = l | (LPARAM{1} << 30) | KF_UP_BIT;
-  routed.push_back(m);
+  queue.AddRouted(m);
 }
 
 void Impl::RouteMouse(const InputEvent& e) {
@@ -404,7 +357,7 @@ void Impl::RouteMouse(const InputEvent& e) {
     m.wParam = static_cast<WPARAM>(hit);
     m.lParam = PackPoint(spt.x, spt.y);
   }
-  routed.push_back(m);
+  queue.AddRouted(m);
 }
 
 void Impl::RouteWheel(const InputEvent& e) {
@@ -417,14 +370,14 @@ void Impl::RouteWheel(const InputEvent& e) {
     m.message = WM_VSCROLL;
     m.wParam = MAKEWPARAM(e.wheel > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
     m.time = e.timeMs;
-    routed.push_back(m);
+    queue.AddRouted(m);
   }
   MSG end;
   end.hwnd = h;
   end.message = WM_VSCROLL;
   end.wParam = MAKEWPARAM(SB_ENDSCROLL, 0);
   end.time = e.timeMs;
-  routed.push_back(end);
+  queue.AddRouted(end);
 }
 
 // ---- Tracking (scroll bars, moving, sizing) --------------------------------------------
@@ -622,22 +575,13 @@ bool Impl::KeyTrack(const InputEvent& e) {
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
   Impl* s = Sys();
   if (!s || (hwnd && !s->W(hwnd))) return 0;
-  if (!hwnd) id = s->nextTimerId++;
-  KillTimer(hwnd, id);
-  s->timers.push_back(
-      Impl::Timer{hwnd, id, std::max(1u, elapse), s->display.NowMs() + elapse, proc});
-  return id ? id : 1;
+  return s->queue.SetTimer(hwnd, id, elapse, s->display.NowMs(), proc);
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
   Impl* s = Sys();
   if (!s) return FALSE;
-  auto before = s->timers.size();
-  s->timers.erase(
-      std::remove_if(s->timers.begin(), s->timers.end(),
-                     [&](const Impl::Timer& t) { return t.hwnd == hwnd && t.id == id; }),
-      s->timers.end());
-  return s->timers.size() != before ? TRUE : FALSE;
+  return s->queue.KillTimer(hwnd, id) ? TRUE : FALSE;
 }
 
 // ---- Caret -------------------------------------------------------------------------

@@ -55,8 +55,8 @@ RECT PixelsOfCells(const CellRect& c) {
 
 WindowSystem::Impl::Impl(display::Display& d) : display(d) {
   screen.Resize(d.Width(), d.Height());
-  eagerPoll = dynamic_cast<display::HeadlessDisplay*>(&d) != nullptr;
-  PollDue();
+  queue.SetEagerPoll(dynamic_cast<display::HeadlessDisplay*>(&d) != nullptr);
+  queue.PollDue();
   // Stock objects.
   auto add = [&](GdiObject::Kind kind, COLORREF color, int style) {
     auto o = std::make_unique<GdiObject>();
@@ -260,9 +260,7 @@ bool WindowSystem::HasPendingPaint() const {
   return impl_->pendingPaints > 0;
 }
 bool WindowSystem::HasPendingMessages() const {
-  const Impl& s = *impl_;
-  return !s.translated.empty() || !s.posted.empty() || s.quitPending || !s.raw.empty() ||
-         !s.routed.empty();
+  return impl_->queue.Waiting();
 }
 void WindowSystem::PollInput() {
   impl_->PollDisplay(0);
@@ -294,7 +292,7 @@ uint32_t WindowSystem::GetDoubleClickTime() const {
   return impl_->dblClickMs;
 }
 void WindowSystem::SetEagerPolling(bool eager) {
-  impl_->eagerPoll = eager;
+  impl_->queue.SetEagerPoll(eager);
 }
 
 }  // namespace win

@@ -22,6 +22,7 @@
 #include "win/CellPainter.h"
 #include "win/GdiObjects.h"
 #include "win/HandleTable.h"
+#include "win/MessageQueue.h"
 #include "win/NonClient.h"
 #include "win/WindowData.h"
 #include "win/WindowSystem.h"
@@ -127,42 +128,21 @@ class WindowSystem::Impl {
   bool pointerKnown = false;
 
   // ---- Queue ----
-  std::deque<MSG> translated;  // WM_CHAR made by TranslateMessage, taken first
-  std::deque<MSG> posted;
-  bool quitPending = false;
-  int quitCode = 0;
+  MessageQueue queue;
   bool signalQuitPosted = false;  // a termination signal became the quit
-  std::deque<display::InputEvent> raw;
-  std::deque<MSG> routed;
-  struct Timer {
-    HWND hwnd;
-    UINT_PTR id;
-    UINT interval;
-    uint32_t due;
-    TIMERPROC proc;
-  };
-  std::vector<Timer> timers;
-  UINT_PTR nextTimerId = 1;
-  MSG last;  // the message taken last
   uint8_t mods = 0;
   bool buttons[4] = {};  // by display::MouseButton
-  int sendDepth = 0;
 
   // Nothing but timers could make a message.
-  bool NothingWaiting() const {
-    return translated.empty() && posted.empty() && !quitPending && raw.empty() && routed.empty() &&
-           pendingPaints == 0;
-  }
-  bool QueueEmpty() const { return NothingWaiting() && timers.empty(); }
+  bool NothingWaiting() const { return !queue.Waiting() && pendingPaints == 0; }
+  bool QueueEmpty() const { return NothingWaiting() && !queue.HasTimers(); }
+  // Takes the next message in the queue's order of sources (MessageQueue.h).
   bool Peek(MSG* msg, HWND filter, UINT minMsg, UINT maxMsg, bool remove);
   // The first termination signal caught (TerminationSignals.h) becomes the
   // quit message with the value 128 + the signal, once, in whatever loop
   // takes messages next: the main loop, a modal one or a long operation's.
   void TakeTerminationSignal();
-  void PollDisplay(int timeoutMs);
-  bool PollDue();
-  bool eagerPoll = false;
-  uint64_t lastPollMs = 0;  // coarse monotonic clock
+  void PollDisplay(int timeoutMs);  // the display's events into the queue as raw events
 
   // ---- Input routing ----
   void Route(const display::InputEvent& e);

@@ -292,9 +292,7 @@ void Impl::ForgetWindowState(HWND h) {
   if (caretOwner == h) caretOwner = nullptr;
   if (tracker.hwnd == h) tracker = Tracker{};
   if (lastClick.hwnd == h) lastClick = LastClick{};
-  timers.erase(
-      std::remove_if(timers.begin(), timers.end(), [h](const Timer& t) { return t.hwnd == h; }),
-      timers.end());
+  queue.KillTimersOf(h);
 }
 
 void Impl::FreeWindow(HWND h) {
