@@ -112,7 +112,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           if (s->menuHandler && w->menu) s->menuHandler->OnMouseDown(hwnd, w->menu, pt);
           return 0;
         default:
-          s->StartTracking(hwnd, static_cast<LRESULT>(wParam), pt);
+          s->router.StartTracking(hwnd, static_cast<LRESULT>(wParam), pt);
           return 0;
       }
     }
@@ -206,7 +206,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           return 0;
         case SC_MOVE:
         case SC_SIZE:
-          s->StartKeyTracking(hwnd, (wParam & 0xFFF0) == SC_SIZE);
+          s->router.StartKeyTracking(hwnd, (wParam & 0xFFF0) == SC_SIZE);
           return 0;
         case SC_KEYMENU:
           // Alt+Space: the system menu of the window; Alt+-: of a child's.

@@ -133,10 +133,7 @@ void Impl::DrawDefaultNonClient(HWND h) {
       ScrollState shown = w->scroll[bar];
       // A dragged thumb follows the pointer, whether or not the window
       // moves its contents before the thumb is let go.
-      if (tracker.kind == Tracker::Kind::kScroll && tracker.thumb && tracker.hwnd == h &&
-          tracker.bar == bar) {
-        shown.pos = tracker.thumbPos;
-      }
+      router.DraggedThumb(h, bar, &shown.pos);
       ScrollGeometry g = ComputeScrollGeometry(shown, length);
       for (int i = 0; i < length; ++i) {
         int x = vert ? r.left : r.left + i, y = vert ? r.top + i : r.top;

@@ -163,7 +163,7 @@ BOOL DestroyWindow(HWND hwnd) {
   w->style &= ~WS_VISIBLE;
   if (wasVisible) s->screenDirty = true;
   if (s->capture && s->IsDescendant(hwnd, s->capture)) s->capture = nullptr;
-  if (s->tracker.hwnd && s->IsDescendant(hwnd, s->tracker.hwnd)) s->tracker = Impl::Tracker{};
+  s->router.ForgetTree(hwnd);
   if (s->active == hwnd) {
     HWND next = s->NextToActivate(hwnd);
     if (next)

@@ -48,6 +48,10 @@ CellRect CellsOfRect(const RECT& r) {
   return c;
 }
 
+POINT CellCentre(int x, int y) {
+  return POINT{x * kCellWidth + 4, y * kCellHeight + 8};
+}
+
 RECT PixelsOfCells(const CellRect& c) {
   return RECT{c.left * kCellWidth, c.top * kCellHeight, c.right * kCellWidth,
               c.bottom * kCellHeight};
@@ -286,10 +290,10 @@ void WindowSystem::ResumeScreen() {
   impl_->Refresh();
 }
 void WindowSystem::SetDoubleClickTime(uint32_t ms) {
-  impl_->dblClickMs = ms;
+  impl_->router.SetDoubleClickTime(ms);
 }
 uint32_t WindowSystem::GetDoubleClickTime() const {
-  return impl_->dblClickMs;
+  return impl_->router.DoubleClickTime();
 }
 void WindowSystem::SetEagerPolling(bool eager) {
   impl_->queue.SetEagerPoll(eager);

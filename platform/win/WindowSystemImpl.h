@@ -22,6 +22,7 @@
 #include "win/CellPainter.h"
 #include "win/GdiObjects.h"
 #include "win/HandleTable.h"
+#include "win/InputRouter.h"
 #include "win/MessageQueue.h"
 #include "win/NonClient.h"
 #include "win/WindowData.h"
@@ -130,8 +131,6 @@ class WindowSystem::Impl {
   // ---- Queue ----
   MessageQueue queue;
   bool signalQuitPosted = false;  // a termination signal became the quit
-  uint8_t mods = 0;
-  bool buttons[4] = {};  // by display::MouseButton
 
   // Nothing but timers could make a message.
   bool NothingWaiting() const { return !queue.Waiting() && pendingPaints == 0; }
@@ -145,46 +144,7 @@ class WindowSystem::Impl {
   void PollDisplay(int timeoutMs);  // the display's events into the queue as raw events
 
   // ---- Input routing ----
-  void Route(const display::InputEvent& e);
-  void RouteKey(const display::InputEvent& e);
-  void RouteMouse(const display::InputEvent& e);
-  void RouteWheel(const display::InputEvent& e);
-  struct LastClick {
-    HWND hwnd = nullptr;
-    int x = -1, y = -1;
-    uint32_t time = 0;
-    display::MouseButton button = display::MouseButton::kNone;
-    bool nonClient = false;
-  } lastClick;
-  uint32_t dblClickMs = 400;
-
-  // Mouse tracking that DefWindowProc starts (scroll bars, moving, sizing).
-  struct Tracker {
-    enum class Kind { kNone, kScroll, kMove, kSize } kind = Kind::kNone;
-    HWND hwnd = nullptr;
-    int bar = SB_VERT;
-    bool thumb = false;
-    int thumbPos = 0;
-    int grabX = 0, grabY = 0;  // moving: pointer cell relative to the window's cell origin
-    LRESULT hit = 0;           // sizing: which edge
-  } tracker;
-  void StartTracking(HWND h, LRESULT hit, POINT screenPt);
-  void TrackMove(int cellX, int cellY);
-  void TrackRelease(int cellX, int cellY);
-
-  // Moving and sizing from the keyboard (the system menu's Move and Size):
-  // the arrows move the window (or the edge the first arrow of an axis
-  // chose) by a cell, Enter keeps the place, Esc puts the window back; a
-  // mouse press keeps it too.
-  struct KeyTracker {
-    HWND hwnd = nullptr;
-    bool size = false;
-    CellRect original;
-    int horizontalEdge = 0;  // sizing: -1 left, 1 right, 0 not chosen yet
-    int verticalEdge = 0;    // sizing: -1 top, 1 bottom
-  } keyTracker;
-  void StartKeyTracking(HWND h, bool size);
-  bool KeyTrack(const display::InputEvent& e);  // true when it took the key
+  InputRouter router{*this};
 
   // ---- Hooks ----
   MenuBarHandler* menuHandler = nullptr;
@@ -203,6 +163,8 @@ inline Window* Lookup(HWND h) {
 
 // Pixel helpers.
 int FloorDiv(int a, int b);
+// The pixel at the middle of a screen cell (where messages say the pointer is).
+POINT CellCentre(int x, int y);
 inline HWND ToHwnd(uintptr_t v) {
   return reinterpret_cast<HWND>(v);
 }

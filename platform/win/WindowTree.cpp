@@ -290,8 +290,7 @@ void Impl::ForgetWindowState(HWND h) {
   if (focus == h) focus = nullptr;
   if (active == h) active = nullptr;
   if (caretOwner == h) caretOwner = nullptr;
-  if (tracker.hwnd == h) tracker = Tracker{};
-  if (lastClick.hwnd == h) lastClick = LastClick{};
+  router.Forget(h);
   queue.KillTimersOf(h);
 }
 
