@@ -1,20 +1,23 @@
-// The inside of the window system: its tables, the window tree, the queue
-// and the input state. Internal to platform/win; the free functions of
-// User.h, Gdi.h and Resources.h reach it through Sys().
+// The inside of the window system: its tables, the window tree, the
+// painter's state, focus and the caret, and the two parts with state of
+// their own: the MessageQueue (what waits to be taken, timers) and the
+// InputRouter (raw events into messages, trackers, key and button state).
+// Internal to platform/win; the free functions of User.h, Gdi.h and
+// Resources.h reach it through Sys().
 //
 // Ownership: the Impl owns windows, classes, GDI objects and DCs through
-// its tables. Everything refers to windows by handle; any code that sends a
-// message may see windows vanish, so handles are looked up again after
-// every SendMessage.
+// its tables, and its queue and router. Everything refers to windows by
+// handle; any code that sends a message may see windows vanish, so handles
+// are looked up again after every SendMessage.
 //
-// Queue states of an input event: raw (as the display gave it) -> routed
-// (turned into one or more messages for a window when the queue reaches
-// it; this is where capture, focus, hit testing, activation and
-// double-clicks are decided) -> taken by GetMessage / PeekMessage.
+// Queue states of an input event: raw (as the display gave it, in the
+// queue) -> routed (turned by the router into one or more messages for a
+// window when the queue reaches it; this is where capture, focus, hit
+// testing, activation and double-clicks are decided) -> taken by
+// GetMessage / PeekMessage.
 #pragma once
 
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <vector>
 
