@@ -1,6 +1,7 @@
 #include "maintenance/Purge.h"
 
 #include <cstring>
+#include <span>
 
 #include "dos/DirSearch.h"
 #include "logging/DiskScan.h"
@@ -77,6 +78,38 @@ bool StillWanted(const catalogue::FileInfoTable& files, const catalogue::Control
   return FoundOnDisk(files);
 }
 
+// Whether FILEINFO holds a record with the FileNo in its buffer: the "File
+// No" index answers it alone, so the record itself is not read (the same
+// answer as Find, one data-file read less per cross reference).
+bool Catalogued(catalogue::FileInfoTable& files) {
+  const int16_t k = catalogue::FileInfoTable::kFileNoIndex;
+  if (!files.Usable()) return false;  // as Find answers then
+  return files.Index(k).Find(files.BuildKeyOf(k)) != store::kNone;
+}
+
+// Whether any cross reference carries keyNo: the first XREF entry at or
+// after (keyNo, 0) in "Key - File" order, found as FindAtOrAfter finds it
+// (the search, else the entry at the cursor, else the next entry, which
+// lies in the following node when the search ended after a node's last
+// entry), begins with keyNo. Only the index is read.
+bool UsedKeyword(catalogue::XrefTable& xrefs, int32_t keyNo) {
+  const int16_t k = catalogue::XrefTable::kKeyFileIndex;
+  if (!xrefs.Usable()) return false;  // as FindAtOrAfter answers then
+  xrefs.KeyNo = keyNo;
+  xrefs.FileNo = 0;
+  const std::span<const uint8_t> key = xrefs.BuildKeyOf(k);
+  uint8_t keyNoBytes[4];
+  std::memcpy(keyNoBytes, key.data(), sizeof keyNoBytes);
+  store::IndexFile& index = xrefs.Index(k);
+  if (index.Find(key) == store::kNone && index.CursorRecord() == store::kNone &&
+      index.Next() == store::kNone) {
+    return false;
+  }
+  const std::span<const uint8_t> found = index.CursorKey();
+  return found.size() >= sizeof keyNoBytes &&
+         std::memcmp(found.data(), keyNoBytes, sizeof keyNoBytes) == 0;
+}
+
 // Pass 1. False when cancelled.
 bool PurgeFiles(PurgeView& view) {
   catalogue::FileInfoTable& files = *TheFileInfoTable;
@@ -109,7 +142,7 @@ bool PurgeXrefs(PurgeView& view) {
   while (xrefs.Next() == store::kOk) {
     counts.Checked();
     files.FileNo = xrefs.FileNo;
-    if (files.Find() != store::kOk) {
+    if (!Catalogued(files)) {
       xrefs.Delete();
       ++PurgeCounters.XrefsErased;
       counts.Erased();
@@ -133,14 +166,7 @@ bool PurgeKeywords(PurgeView& view) {
   keywords.Rewind();
   while (keywords.Next() == store::kOk) {
     counts.Checked();
-    // The first cross reference at or after (KeyNo, 0); FindAtOrAfter also
-    // looks into the next node when the search ends after a node's last
-    // entry. A failed search leaves the buffer as it was, so its result
-    // decides, not the buffer.
-    xrefs.FileNo = 0;
-    xrefs.KeyNo = keywords.KeyNo;
-    const bool used = xrefs.FindAtOrAfter() == store::kOk && xrefs.KeyNo == keywords.KeyNo;
-    if (!used) {
+    if (!UsedKeyword(xrefs, keywords.KeyNo)) {
       keywords.Delete();
       ++PurgeCounters.KeywordsErased;
       counts.Erased();
