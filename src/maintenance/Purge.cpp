@@ -139,7 +139,11 @@ bool PurgeXrefs(PurgeView& view) {
   xrefs.Rewind();
   (void)files.SelectIndex(catalogue::FileInfoTable::kFileNoIndexName);
   bool finished = true;
-  while (xrefs.Next() == store::kOk) {
+  // Each entry's key holds the whole cross reference, so the walk reads the
+  // index alone; the record is current as after Next, for Delete.
+  std::span<const uint8_t> key;
+  while (xrefs.NextKey(key) == store::kOk) {
+    xrefs.DecodeKeyFileKey(key.first<catalogue::XrefRecord::kKeyFileKeyLength>());
     counts.Checked();
     files.FileNo = xrefs.FileNo;
     if (!Catalogued(files)) {
