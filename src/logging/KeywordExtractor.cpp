@@ -23,12 +23,6 @@ KeywordCharSet::KeywordCharSet(const char* keywordChars) {
   member_[0] = false;
 }
 
-bool IsKeywordChar(unsigned char c) {
-  return c != 0 && std::memchr(TheControlTable->KeywordChars, c,
-                               strnlen(TheControlTable->KeywordChars,
-                                       sizeof TheControlTable->KeywordChars)) != nullptr;
-}
-
 store::Status AddKeywordForFile(const char* text) {
   return AddKeywordForFile(text, KeywordCharSet(TheControlTable->KeywordChars));
 }

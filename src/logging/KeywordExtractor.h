@@ -30,9 +30,6 @@ class KeywordCharSet {
 
 constexpr int kMaxKeywordLength = 10;
 
-// Whether c occurs in the settings' KeywordChars (and is not NUL).
-bool IsKeywordChar(unsigned char c);
-
 // Adds the keyword at the start of text for the file in the FILEINFO buffer.
 // kOk when it is linked (or too short to be a keyword); otherwise the
 // status of the Add that failed, already reported with ReportError: nothing

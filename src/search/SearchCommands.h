@@ -23,7 +23,8 @@ void WildcardSearchCommand(owl::TMDIFrame& frame, int16_t& resultKind);
 // text, is built.
 void ListQueryCommand(owl::TMDIFrame& frame, int16_t& resultKind, int16_t kind);
 
-// The kind of list query of command (112 to 115); -1 for another command.
+// The kind of list query of command (kCmAllFiles to kCmFilesWithoutKeywords);
+// -1 for another command.
 int16_t ListQueryKindOf(int command);
 
 }  // namespace search

@@ -8,9 +8,11 @@
 // through the application with the frame as parent). ToolBarWindow points
 // into those children and is null until setup has made the toolbar.
 //
-// Command rules: the handlers of 101 to 115 return at once while BusyFlag is
-// 1 (nothing is done or remembered); 104, 106, 107, 108, and 110 after its
-// question is answered Yes, close all result windows before they start.
+// Command rules: the handlers of the program's own commands (kCmGeneralSetup
+// to kCmFilesWithoutKeywords) return at once while BusyFlag is 1 (nothing is
+// done or remembered); kCmLogDisks, kCmPurgeOldData, kCmCheckIndexes,
+// kCmRebuildIndexes, and kCmDeleteAllData after its question is answered
+// Yes, close all result windows before they start.
 // Help, About, Exit and the Window menu are never held back.
 #pragma once
 

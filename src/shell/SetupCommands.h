@@ -1,5 +1,5 @@
-// The frame's Config commands: General Setup (101) and the two File
-// Specifications commands (102 Auto Scan, 103 No Scan).
+// The frame's Config commands: General Setup (kCmGeneralSetup) and the two
+// File Specifications commands (kCmAutoScanSpecs, kCmNoScanSpecs).
 //
 // Each one runs its dialog modally through the application on the settings
 // record in the CONTROL table's buffer, and afterwards writes the record
