@@ -138,6 +138,9 @@ class DataFile {
   const std::string& FailureText() const { return failure_text_; }
   // True when a write of this file failed since it was opened.
   bool FailedSinceOpen() const { return failed_since_open_; }
+  // True when a write of this data file was refused during this run, also
+  // one a write batch had kept pending and answered as done.
+  bool LostWrites() const { return direct_.LostWrites(); }
 
   bool IsOpen() const { return handle_ != dos::kNoHandle; }
   dos::FileHandle Handle() const { return handle_; }

@@ -372,6 +372,9 @@ Status Table::CloseFiles() {
   if (!IsOpen()) return kOk;
   Status result = Close();
   if (result != kOk) result = Reported(*this, result);
+  // Records a batch answered as written but the disk refused may be named
+  // by the indexes: they are rebuilt at the next start.
+  if (LostWrites() && !indexes_.empty()) indexes_[0]->KeepDirtyMark();
   for (auto& index : indexes_) {
     const Status s = index->Close();
     if (s != kOk && result == kOk) result = Reported(*index, s);

@@ -66,6 +66,7 @@ Status WriteBehind::Closing() {
 // A write the file refused: what memory says about the file is read from
 // the file again.
 int16_t WriteBehind::Failed(int16_t got) {
+  lost_ = true;
   last_error_ = dos::Files().LastSystemError();
   length_ = -1;
   head_known_ = false;

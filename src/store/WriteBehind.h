@@ -60,6 +60,10 @@ class WriteBehind {
   // when one fails (LastError() then says why).
   Status Flush();
   int LastError() const { return last_error_; }
+  // True once a write of this file was refused (at once or when a batch was
+  // made) since the object was made: the owner's indexes may name records
+  // the file never got, so their index file must keep its dirty mark.
+  bool LostWrites() const { return lost_; }
 
  private:
   struct Extent {
@@ -83,6 +87,7 @@ class WriteBehind {
   size_t pending_bytes_ = 0;
   bool registered_ = false;
   int last_error_ = 0;
+  bool lost_ = false;
 
   friend Status CommitWrites();
 };
