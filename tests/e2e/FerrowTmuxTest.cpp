@@ -719,7 +719,10 @@ class TerminalRun {
     std::filesystem::create_directories(root_ / "run");
     std::filesystem::permissions(root_ / "run", std::filesystem::perms::owner_all);
     std::ofstream(root_ / "profile.ini") << "[Drives]\nC=" << root_.string() << "\n";
-    server_ = "ferrow-e2e-term-" + std::to_string(getpid());
+    // A server of its own for each run: a server just told to end may still
+    // hold its socket while the next run starts.
+    static int runs = 0;
+    server_ = "ferrow-e2e-term-" + std::to_string(getpid()) + "-" + std::to_string(runs++);
     // The pane shows a line of the shell's before the program starts: what
     // the program finds on the terminal.
     const std::string run =
