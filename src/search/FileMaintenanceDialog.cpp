@@ -81,13 +81,16 @@ bool SaveFileEntry(const char (&fileName)[13], const char (&directory)[65],
     std::memcpy(file.Keywords[written++], keyword.data(),
                 std::min<size_t>(keyword.size(), FileMaintenanceDialog::kKeywordLength));
   }
-  (void)file.Update();
+  // Name and directory (the keys) stay as found, so only a write failure can
+  // refuse this; the store has reported it, the caller hears of it.
+  if (file.Update() != store::kOk) return false;
 
   catalogue::ControlTable& settings = *services::TheControlTable;
-  (void)settings.Find();
-  for (int i = 0; i < written; ++i) logging::AddKeywordForFile(file.Keywords[i]);
-  (void)settings.Update();
-  return true;
+  (void)settings.Find();  // the one settings record; a read that changes nothing
+  for (int i = 0; i < written; ++i) {
+    if (logging::AddKeywordForFile(file.Keywords[i]) != store::kOk) return false;
+  }
+  return settings.Update() == store::kOk;
 }
 
 bool FileMaintenanceDialog::FindShownFile() {

@@ -30,7 +30,8 @@ bool FindFileByName(const char (&fileName)[13], const char (&directory)[65]);
 // characters, packed to the front in order; the other entries emptied),
 // updates the record, and links each keyword to the file, writing the
 // settings back for the keyword numbers handed out. False, with nothing
-// written, when FILEINFO no longer holds the file.
+// written, when FILEINFO no longer holds the file; false also when a write
+// failed (the store has reported it).
 // REQUIRES: at most six keyword boxes.
 bool SaveFileEntry(const char (&fileName)[13], const char (&directory)[65],
                    std::string_view description, std::span<const std::string> keywordBoxes);

@@ -61,7 +61,8 @@ void AddToMatch(const catalogue::FileInfoTable& files) {
   match.MatchLevel = 0;
   SetText(match.FileName, TextOf(files.FileName));
   SetText(match.Directory, TextOf(files.Directory));
-  // Each file is added once and file numbers are unique: no duplicate.
+  // Each file is added once and file numbers are unique, so Add meets no
+  // duplicate; a write failure is reported by the store and ends the program.
   (void)match.Add();
 }
 
