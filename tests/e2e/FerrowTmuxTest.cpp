@@ -553,6 +553,23 @@ class FerrowSearchTmux : public FerrowTmux {
     for (int i = 0; i < 100 && (now = Selected(names)) != expected; ++i) Pause(100);
     return now;
   }
+  // The pane once a result window's caption shows, the dialog that found its
+  // files has gone and two captures in a row agree; a window is shown before
+  // the progress dialog over it is taken down and repainted away.
+  std::string WaitForResults(const std::string& caption, int timeoutMs = 10000) {
+    std::string pane = WaitFor(caption, timeoutMs);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::string last;
+    while (std::chrono::steady_clock::now() < until) {
+      const bool busy = pane.find("Finding Files") != std::string::npos ||
+                        pane.find("Please Wait") != std::string::npos;
+      if (!busy && pane == last && pane.find(caption) != std::string::npos) break;
+      last = pane;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      pane = Capture();
+    }
+    return pane;
+  }
   // The pane once text no longer shows, or what it shows after the time.
   std::string WaitGone(const std::string& text) {
     std::string pane;
@@ -587,7 +604,7 @@ TEST_F(FerrowSearchTmux, SearchesListsFileMaintenanceAndTheEditor) {
   Keys("-l word1");
   Pause(200);
   Keys("Enter");
-  std::string pane = WaitFor("Keyword Search: \"ALPHA\" & \"WORD1\"");
+  std::string pane = WaitForResults("Keyword Search: \"ALPHA\" & \"WORD1\"");
   ASSERT_NE(pane.find("Keyword Search: \"ALPHA\" & \"WORD1\""), std::string::npos) << pane;
   const std::vector<std::string> found = {"NOTE1.TXT",  "NOTE10.TXT", "NOTE11.TXT", "NOTE12.TXT",
                                           "NOTE13.TXT", "NOTE14.TXT", "NOTE15.TXT", "NOTE16.TXT",
@@ -626,7 +643,7 @@ TEST_F(FerrowSearchTmux, SearchesListsFileMaintenanceAndTheEditor) {
   Keys("-l zulu");
   Pause(200);
   Keys("Enter");
-  pane = WaitFor("Keyword Search: \"ZULU\"");
+  pane = WaitForResults("Keyword Search: \"ZULU\"");
   const auto [title, titleColumn] = Where("Keyword Search: \"ZULU\"");
   ASSERT_GE(title, 0) << pane;
   const std::vector<std::string> lines = SplitLines(pane);
@@ -639,7 +656,7 @@ TEST_F(FerrowSearchTmux, SearchesListsFileMaintenanceAndTheEditor) {
   Keys("-l 'note2*.txt'");
   Pause(200);
   Keys("Enter");
-  pane = WaitFor("Wildcard Search: \"NOTE2*.TXT\"");
+  pane = WaitForResults("Wildcard Search: \"NOTE2*.TXT\"");
   ASSERT_NE(pane.find("Wildcard Search: \"NOTE2*.TXT\""), std::string::npos) << pane;
   for (const char* name : {"NOTE2.TXT ", "NOTE20.TXT ", "NOTE25.TXT "}) {
     EXPECT_NE(pane.find(name), std::string::npos) << name << "\n" << pane;
@@ -650,7 +667,7 @@ TEST_F(FerrowSearchTmux, SearchesListsFileMaintenanceAndTheEditor) {
   Keys("M-s");
   Pause(200);
   Keys("a");
-  pane = WaitFor("All Files");
+  pane = WaitForResults("All Files");
   ASSERT_NE(pane.find("NOTE0.TXT "), std::string::npos) << pane;
   Keys("Down");
   Pause(200);
@@ -694,7 +711,7 @@ TEST_F(FerrowSearchTmux, SearchesListsFileMaintenanceAndTheEditor) {
     Keys("M-s");
     Pause(200);
     Keys(q.letter);
-    pane = WaitFor(q.title);
+    pane = WaitForResults(q.title);
     const auto [qRow, qColumn] = Where(q.title);
     ASSERT_GE(qRow, 0) << q.title << "\n" << pane;
     const std::vector<std::string> shown = SplitLines(pane);
