@@ -1,9 +1,7 @@
 #include "logging/LogDisks.h"
 
-#include <memory>
-
-#include "owl/Application.h"
 #include "services/AppState.h"
+#include "services/ModelessDialog.h"
 #include "win/Dialog.h"
 #include "win/MessageBox.h"
 #include "win/Windows.h"
@@ -54,11 +52,7 @@ void ScanDrives(LogDisksDialog& dialog) {
 }
 
 LogDisksDialog* OpenLogDisksDialog(owl::TWindowsObject* frame) {
-  owl::TApplication* app = owl::TApplication::Current();
-  if (app == nullptr) return nullptr;
-  LogDisksDialog* dialog = app->MakeWindow(std::make_unique<LogDisksDialog>(frame));
-  if (dialog != nullptr) win::ShowWindow(dialog->HWindow, win::SW_SHOW);
-  return dialog;
+  return services::OpenModelessDialog<LogDisksDialog>(frame);
 }
 
 void LogDisks(owl::TWindowsObject* frame) {

@@ -1,8 +1,6 @@
 #include "maintenance/CheckIndexesDialog.h"
 
-#include <memory>
-
-#include "owl/Application.h"
+#include "services/ModelessDialog.h"
 #include "win/Dialog.h"
 #include "win/Windows.h"
 
@@ -45,11 +43,7 @@ void CheckIndexesDialog::ShowFinished() {
 }
 
 CheckIndexesDialog* OpenCheckIndexesDialog(owl::TWindowsObject* frame) {
-  owl::TApplication* app = owl::TApplication::Current();
-  if (app == nullptr) return nullptr;
-  CheckIndexesDialog* dialog = app->MakeWindow(std::make_unique<CheckIndexesDialog>(frame));
-  if (dialog != nullptr) win::ShowWindow(dialog->HWindow, win::SW_SHOW);
-  return dialog;
+  return services::OpenModelessDialog<CheckIndexesDialog>(frame);
 }
 
 }  // namespace maintenance

@@ -1,8 +1,6 @@
 #include "maintenance/PurgingDialog.h"
 
-#include <memory>
-
-#include "owl/Application.h"
+#include "services/ModelessDialog.h"
 #include "win/Dialog.h"
 #include "win/Windows.h"
 
@@ -27,11 +25,7 @@ void PurgingDialog::Close() {
 }
 
 PurgingDialog* OpenPurgingDialog(owl::TWindowsObject* frame) {
-  owl::TApplication* app = owl::TApplication::Current();
-  if (app == nullptr) return nullptr;
-  PurgingDialog* dialog = app->MakeWindow(std::make_unique<PurgingDialog>(frame));
-  if (dialog != nullptr) win::ShowWindow(dialog->HWindow, win::SW_SHOW);
-  return dialog;
+  return services::OpenModelessDialog<PurgingDialog>(frame);
 }
 
 }  // namespace maintenance

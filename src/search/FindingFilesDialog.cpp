@@ -1,10 +1,8 @@
 #include "search/FindingFilesDialog.h"
 
-#include <memory>
-
-#include "owl/Application.h"
 #include "resources/Ids.h"
 #include "services/AppState.h"
+#include "services/ModelessDialog.h"
 #include "win/Dialog.h"
 #include "win/Windows.h"
 
@@ -30,11 +28,7 @@ void FindingFilesDialog::Close() {
 }
 
 FindingFilesDialog* OpenFindingFilesDialog(owl::TWindowsObject* frame) {
-  owl::TApplication* app = owl::TApplication::Current();
-  if (app == nullptr) return nullptr;
-  FindingFilesDialog* dialog = app->MakeWindow(std::make_unique<FindingFilesDialog>(frame));
-  if (dialog != nullptr) win::ShowWindow(dialog->HWindow, win::SW_SHOW);
-  return dialog;
+  return services::OpenModelessDialog<FindingFilesDialog>(frame);
 }
 
 }  // namespace search

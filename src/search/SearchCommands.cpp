@@ -13,6 +13,7 @@
 #include "search/WildcardSearch.h"
 #include "search/WildcardSearchDialog.h"
 #include "services/AppState.h"
+#include "services/ModelessDialog.h"
 #include "win/Windows.h"
 
 namespace search {
@@ -46,13 +47,8 @@ void WildcardSearchCommand(owl::TMDIFrame& frame, int16_t& resultKind) {
 }
 
 void ListQueryCommand(owl::TMDIFrame& frame, int16_t& resultKind, int16_t kind) {
-  owl::TApplication* app = frame.GetApplication();
-  PleaseWaitDialog* wait =
-      app != nullptr ? app->MakeWindow(std::make_unique<PleaseWaitDialog>(&frame)) : nullptr;
-  if (wait != nullptr) {
-    win::ShowWindow(wait->HWindow, win::SW_SHOW);
-    win::UpdateWindow(wait->HWindow);
-  }
+  PleaseWaitDialog* wait = services::OpenModelessDialog<PleaseWaitDialog>(&frame);
+  if (wait != nullptr) win::UpdateWindow(wait->HWindow);
   SetResultTitle(services::LoadText(ListQueryTitleId(kind)));
   resultKind = kind;
   (void)frame.CreateChild();
