@@ -6,13 +6,11 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
-#include <iterator>
 
 extern char** environ;
 
@@ -24,31 +22,6 @@ const char* const kCatalogueFiles[10] = {
     "CONTROL.DTA", "CONTROL.DTX", "FILEINFO.DTA", "FILEINFO.DTX", "KEYWORD.DTA",
     "KEYWORD.DTX", "XREF.DTA",    "XREF.DTX",     "MATCH.DTA",    "MATCH.DTX"};
 
-namespace {
-
-std::vector<char*> Argv(const std::string& binary, std::vector<std::string>& words,
-                        const std::vector<std::string>& args) {
-  words = {binary};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  return argv;
-}
-
-int StatusOf(int wstatus) {
-  if (WIFEXITED(wstatus)) return WEXITSTATUS(wstatus);
-  if (WIFSIGNALED(wstatus)) return 128 + WTERMSIG(wstatus);
-  return -1;
-}
-
-}  // namespace
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::vector<std::string> Lines(const std::string& text, char end) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -59,35 +32,6 @@ std::vector<std::string> Lines(const std::string& text, char end) {
     start = stop + 1;
   }
   return lines;
-}
-
-Outcome RunProcess(const std::string& binary, const std::vector<std::string>& args,
-                   const fs::path& cwd, const std::string& input) {
-  const testsupport::TempFolder folder("ferrow-cli-run");
-  const fs::path& dir = folder.Path();
-  const fs::path in = dir / "in", out = dir / "out", err = dir / "err";
-  std::ofstream(in, std::ios::binary) << input;
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-  std::vector<std::string> words;
-  std::vector<char*> argv = Argv(binary, words, args);
-
-  Outcome run;
-  pid_t pid;
-  if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    run.status = StatusOf(wstatus);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  run.out = ReadFile(out);
-  run.err = ReadFile(err);
-  return run;
 }
 
 Outcome RunOnTerminal(const std::string& binary, const std::vector<std::string>& args,
@@ -107,7 +51,7 @@ Outcome RunOnTerminal(const std::string& binary, const std::vector<std::string>&
   posix_spawn_file_actions_addclose(&actions, slave);
   posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   std::vector<std::string> words;
-  std::vector<char*> argv = Argv(binary, words, args);
+  std::vector<char*> argv = testsupport::ArgumentVector(binary, words, args);
   pid_t pid;
   const bool started =
       posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ) == 0;
@@ -136,40 +80,11 @@ Outcome RunOnTerminal(const std::string& binary, const std::vector<std::string>&
     }
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
-    run.status = StatusOf(wstatus);
+    run.status = testsupport::ExitStatus(wstatus);
   }
   close(master);
   run.out = ReadFile(out);
   return run;
-}
-
-LockHolder::LockHolder(const fs::path& path) {
-  int ready[2], release[2];
-  if (pipe(ready) != 0) return;
-  if (pipe(release) != 0) return;
-  child_ = fork();
-  if (child_ == 0) {
-    close(ready[0]);
-    close(release[1]);
-    const int fd = open(path.c_str(), O_RDWR);
-    const char ok = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 1 : 0;
-    (void)!write(ready[1], &ok, 1);
-    char byte;
-    while (read(release[0], &byte, 1) > 0) {
-    }
-    _exit(0);
-  }
-  close(ready[1]);
-  close(release[0]);
-  release_ = release[1];
-  char ok = 0;
-  holding_ = read(ready[0], &ok, 1) == 1 && ok == 1;
-  close(ready[0]);
-}
-
-LockHolder::~LockHolder() {
-  if (release_ >= 0) close(release_);
-  if (child_ > 0) waitpid(child_, nullptr, 0);
 }
 
 void CliFixture::SetUp() {

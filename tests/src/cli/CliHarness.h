@@ -9,26 +9,23 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/types.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "support/Process.h"
 #include "support/TempFolder.h"
 
 namespace cli_test {
 
-struct Outcome {
-  int status = -1;  // exit status; 128 + n when ended by signal n
-  std::string out;
-  std::string err;
-};
-
-// Runs binary with args in cwd, standard input from input.
-Outcome RunProcess(const std::string& binary, const std::vector<std::string>& args,
-                   const std::filesystem::path& cwd, const std::string& input = "");
+// What a run captured (status 128 + n when ended by signal n).
+using Outcome = testsupport::ProcessRun;
+using testsupport::LockHolder;
+using testsupport::ReadFile;
+// RunProcess(binary, args, cwd, input): binary with args in cwd.
+using testsupport::RunProcess;
 
 // Runs binary with standard error (and standard input and output, unless
 // captured) on a pseudo-terminal; once what it writes there contains
@@ -37,23 +34,6 @@ Outcome RunProcess(const std::string& binary, const std::vector<std::string>& ar
 Outcome RunOnTerminal(const std::string& binary, const std::vector<std::string>& args,
                       const std::filesystem::path& cwd, const std::string& marker, int signal);
 
-// A child process holding an exclusive flock on a file until destroyed, as
-// a running Ferrow holds its tables.
-class LockHolder {
- public:
-  explicit LockHolder(const std::filesystem::path& path);
-  ~LockHolder();
-  LockHolder(const LockHolder&) = delete;
-  LockHolder& operator=(const LockHolder&) = delete;
-  bool Holding() const { return holding_; }
-
- private:
-  pid_t child_ = -1;
-  int release_ = -1;
-  bool holding_ = false;
-};
-
-std::string ReadFile(const std::filesystem::path& path);
 // The lines of text, each without its end.
 std::vector<std::string> Lines(const std::string& text, char end = '\n');
 

@@ -3,61 +3,42 @@
 // once the walk is over.
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
+#include "DialogScreen.h"
 #include "ScanFixture.h"
 #include "display/HeadlessDisplay.h"
 #include "logging/LogDisks.h"
 #include "logging/ScanCounters.h"
-#include "owl/Application.h"
-#include "owl/Window.h"
-#include "resources/Resources.h"
 #include "services/AppState.h"
-#include "win/Automation.h"
 #include "win/Dialog.h"
 #include "win/Windows.h"
 
 namespace logging::testing {
 namespace {
 
-class LogDisksDialogTest : public ScanFixture {
+class LogDisksDialogTest : public ScanFixture, protected DialogScreen {
  protected:
+  LogDisksDialogTest() : DialogScreen("LogTest") {}
   void SetUp() override {
     ScanFixture::SetUp();
-    resources::RegisterResources();
-    frame_ = app_.MakeWindow(std::make_unique<owl::TWindow>(nullptr, "Frame"));
-    ASSERT_NE(frame_, nullptr);
-    win::ShowWindow(frame_->HWindow, win::SW_SHOW);
-    // Modeless dialogs get their keyboard through the application, in the
-    // walk's pump as in the test's own runs.
-    services::SetMessagePreProcessor(
-        [](win::MSG* msg) { return owl::TApplication::Current()->ProcessAppMsg(*msg); });
-    auto_.SetPreprocessor([this](win::MSG* msg) { return app_.ProcessAppMsg(*msg); });
-    auto_.RunUntilIdle();
+    ShowFrame();
   }
   void TearDown() override {
-    services::SetMessagePreProcessor(nullptr);
+    HideFrame();
     ScanFixture::TearDown();
   }
 
-  win::HWND Dialog() const { return auto_.FindByResourceName("SEARCH_FILES"); }
-  std::string Field(int id) { return auto_.GetText(auto_.FindById(Dialog(), id)); }
-  bool Visible(int id) { return win::IsWindowVisible(auto_.FindById(Dialog(), id)); }
+  win::HWND Dialog() const { return Find("SEARCH_FILES"); }
+  std::string Field(int id) { return DialogScreen::Field("SEARCH_FILES", id); }
+  bool Visible(int id) { return DialogScreen::Visible("SEARCH_FILES", id); }
 
   // Opens the dialog and queues a click on one of its controls: the first
   // pump of the walk takes it.
   LogDisksDialog* OpenWithClickOn(int id) {
     LogDisksDialog* dialog = OpenLogDisksDialog(frame_);
-    win::RECT box = auto_.CellBox(auto_.FindById(Dialog(), id));
-    screen_.InjectClick((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    QueueClick("SEARCH_FILES", id);
     return dialog;
   }
-
-  display::HeadlessDisplay screen_{120, 40};
-  win::WindowSystem windows_{screen_};
-  win::Automation auto_{windows_, screen_};
-  owl::TApplication app_{"LogTest", nullptr, nullptr, "", win::SW_SHOW};
-  owl::TWindowsObject* frame_ = nullptr;
 };
 
 TEST_F(LogDisksDialogTest, CountsThenWaitsForOk) {

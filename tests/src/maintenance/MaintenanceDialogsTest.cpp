@@ -2,19 +2,16 @@
 // message queue: the purge's progress and totals, the index check's finish,
 // the rebuild's check boxes and can-close step, the delete-all question.
 #include <filesystem>
-#include <memory>
 
+#include "DialogScreen.h"
 #include "MaintenanceFixture.h"
 #include "display/HeadlessDisplay.h"
 #include "maintenance/CheckIndexesDialog.h"
 #include "maintenance/MaintenanceCommands.h"
 #include "maintenance/PurgingDialog.h"
-#include "owl/Application.h"
-#include "owl/Window.h"
 #include "resources/Ids.h"
 #include "resources/Resources.h"
 #include "services/AppState.h"
-#include "win/Automation.h"
 #include "win/Controls.h"
 #include "win/Dialog.h"
 #include "win/Windows.h"
@@ -24,36 +21,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MaintenanceDialogsTest : public MaintenanceFixture {
+class MaintenanceDialogsTest : public MaintenanceFixture, protected logging::testing::DialogScreen {
  protected:
+  MaintenanceDialogsTest() : DialogScreen("MaintenanceTest") {}
   void SetUp() override {
     MaintenanceFixture::SetUp();
-    resources::RegisterResources();
-    frame_ = app_.MakeWindow(std::make_unique<owl::TWindow>(nullptr, "Frame"));
-    ASSERT_NE(frame_, nullptr);
-    win::ShowWindow(frame_->HWindow, win::SW_SHOW);
-    services::SetMessagePreProcessor(
-        [](win::MSG* msg) { return owl::TApplication::Current()->ProcessAppMsg(*msg); });
-    auto_.SetPreprocessor([this](win::MSG* msg) { return app_.ProcessAppMsg(*msg); });
-    auto_.RunUntilIdle();
+    ShowFrame();
   }
   void TearDown() override {
-    services::SetMessagePreProcessor(nullptr);
+    HideFrame();
     MaintenanceFixture::TearDown();
   }
 
-  win::HWND Find(const char* name) const { return auto_.FindByResourceName(name); }
-  std::string Field(const char* dialog, int id) {
-    return auto_.GetText(auto_.FindById(Find(dialog), id));
-  }
-  bool Visible(const char* dialog, int id) {
-    return win::IsWindowVisible(auto_.FindById(Find(dialog), id));
-  }
-  // Queues a click on a control: the first pump of the routine takes it.
-  void QueueClick(const char* dialog, int id) {
-    win::RECT box = auto_.CellBox(auto_.FindById(Find(dialog), id));
-    screen_.InjectClick((box.left + box.right) / 2, (box.top + box.bottom) / 2);
-  }
   void LogTwoFilesAndDeleteOne() {
     Write("A.TXT", "alpha shared\n");
     Write("B.TXT", "bravo shared\n");
@@ -61,12 +40,6 @@ class MaintenanceDialogsTest : public MaintenanceFixture {
     Scan();
     fs::remove(drive_ / "A.TXT");
   }
-
-  display::HeadlessDisplay screen_{120, 40};
-  win::WindowSystem windows_{screen_};
-  win::Automation auto_{windows_, screen_};
-  owl::TApplication app_{"MaintenanceTest", nullptr, nullptr, "", win::SW_SHOW};
-  owl::TWindowsObject* frame_ = nullptr;
 };
 
 TEST_F(MaintenanceDialogsTest, PurgeShowsItsProgressThenTheTotalsWithABeep) {
