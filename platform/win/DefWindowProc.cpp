@@ -48,7 +48,7 @@ HWND CaptionedChildOf(Impl* s, HWND h) {
 HBRUSH ClassBrush(Impl* s, HBRUSH b) {
   // (HBRUSH)(COLOR_x + 1) names a system colour.
   uintptr_t v = reinterpret_cast<uintptr_t>(b);
-  if (v >= 1 && v <= COLOR_COUNT) return s->sysBrushes[v - 1];
+  if (v >= 1 && v <= COLOR_COUNT) return s->gdi.SystemBrush(v - 1);
   return b;
 }
 
@@ -226,7 +226,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                   kind == CTLCOLOR_MSGBOX;
       SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
       SetBkColor(dc, GetSysColor(face ? COLOR_BTNFACE : COLOR_WINDOW));
-      return reinterpret_cast<LRESULT>(s->sysBrushes[face ? COLOR_BTNFACE : COLOR_WINDOW]);
+      return reinterpret_cast<LRESULT>(s->gdi.SystemBrush(face ? COLOR_BTNFACE : COLOR_WINDOW));
     }
   }
   return 0;

@@ -81,7 +81,8 @@ void InputRouter::RouteMouse(const InputEvent& e) {
   int b = static_cast<int>(e.button);
   if (e.kind == Kind::kMousePress && b > 0 && b < 4) buttons_[b] = true;
   if (e.kind == Kind::kMouseRelease && b > 0 && b < 4) buttons_[b] = false;
-  if (e.kind == Kind::kMouseMove) s_.screenDirty = s_.screenDirty || s_.cursor != s_.arrowCursor;
+  if (e.kind == Kind::kMouseMove)
+    s_.screenDirty = s_.screenDirty || s_.cursor != s_.gdi.ArrowCursor();
   if (e.kind == Kind::kMousePress) keyTracker_ = KeyTracker{};  // the place is kept
   if (tracker_.kind != Tracker::Kind::kNone) {
     if (e.kind == Kind::kMouseMove) TrackMove(e.x, e.y);

@@ -69,7 +69,7 @@ void Impl::DrawDefaultNonClient(HWND h) {
   if (w->Iconic()) {
     p.Fill(CellRect{0, 0, l.width, l.height}, kLightGray);
     const Picture* pic = nullptr;
-    if (GdiObject* icon = G(w->cls->icon)) pic = &icon->picture;
+    if (GdiObject* icon = gdi.Object(w->cls->icon)) pic = &icon->picture;
     if (pic && !pic->rows.empty()) {
       int cols = pic->Columns();
       int x0 = (l.width - cols) / 2;
@@ -211,8 +211,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   RECT update = w->hasUpdate ? w->update : RECT{};
   bool erase = w->hasUpdate && w->eraseUpdate;
   s->Validate(*w);
-  HDC dc = s->MakeDC(DeviceContext::Kind::kClient, hwnd);
-  DeviceContext* d = s->D(dc);
+  HDC dc = s->gdi.MakeDC(DeviceContext::Kind::kClient, hwnd);
+  DeviceContext* d = s->gdi.Dc(dc);
   d->paint = true;
   d->paintRect = update;
   ps->hdc = dc;

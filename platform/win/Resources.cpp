@@ -50,7 +50,7 @@ HICON MakeIcon(Impl* s, const Picture& p) {
   auto o = std::make_unique<GdiObject>();
   o->kind = GdiObject::Kind::kIcon;
   o->picture = p;
-  return reinterpret_cast<HICON>(s->gdi.Add(std::move(o)));
+  return s->gdi.Add<HICON>(std::move(o));
 }
 
 }  // namespace
@@ -117,15 +117,14 @@ HBITMAP LoadBitmap(HINSTANCE, LPCSTR name) {
       o->cells.At(x, y) = c;
     }
   }
-  return reinterpret_cast<HBITMAP>(s->gdi.Add(std::move(o)));
+  return s->gdi.Add<HBITMAP>(std::move(o));
 }
 
 HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
   Impl* s = Sys();
   if (!s || !name) return nullptr;
   if (IS_INTRESOURCE(name) && !instance) {
-    for (auto& [id, icon] : s->systemIcons)
-      if (id == reinterpret_cast<uintptr_t>(name)) return icon;
+    if (HICON icon = s->gdi.SystemIcon(reinterpret_cast<uintptr_t>(name))) return icon;
   }
   auto it = Reg().icons.find(KeyOf(name));
   if (it == Reg().icons.end()) return nullptr;
@@ -136,8 +135,8 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
   Impl* s = Sys();
   if (!s || !name) return nullptr;
   if (IS_INTRESOURCE(name)) {
-    for (auto& [id, icon] : s->systemIcons)
-      if (id == reinterpret_cast<uintptr_t>(name) && (!instance || id >= 32512)) return icon;
+    const uintptr_t id = reinterpret_cast<uintptr_t>(name);
+    if (HICON icon = s->gdi.SystemIcon(id); icon && (!instance || id >= 32512)) return icon;
   }
   auto it = Reg().cursors.find(KeyOf(name));
   if (it == Reg().cursors.end()) return nullptr;
@@ -146,11 +145,11 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
 
 BOOL DestroyIcon(HICON icon) {
   Impl* s = Sys();
-  GdiObject* o = s ? s->G(icon) : nullptr;
+  GdiObject* o = s ? s->gdi.Object(icon) : nullptr;
   if (!o || o->kind != GdiObject::Kind::kIcon) return FALSE;
   if (o->stock) return TRUE;
-  if (s->cursor == icon) s->cursor = s->arrowCursor;
-  s->gdi.Remove(reinterpret_cast<uintptr_t>(icon));
+  if (s->cursor == icon) s->cursor = s->gdi.ArrowCursor();
+  s->gdi.Remove(icon);
   s->screenDirty = true;
   return TRUE;
 }
@@ -161,7 +160,7 @@ BOOL DestroyCursor(HCURSOR cursor) {
 
 const Picture* GetIconPicture(HICON icon) {
   Impl* s = Sys();
-  GdiObject* o = s ? s->G(icon) : nullptr;
+  GdiObject* o = s ? s->gdi.Object(icon) : nullptr;
   return o && o->kind == GdiObject::Kind::kIcon ? &o->picture : nullptr;
 }
 
@@ -182,8 +181,8 @@ HCURSOR SetCursor(HCURSOR cursor) {
   Impl* s = Sys();
   if (!s) return nullptr;
   HCURSOR old = s->cursor;
-  GdiObject* o = s->G(cursor);
-  s->cursor = o && o->kind == GdiObject::Kind::kIcon ? cursor : s->arrowCursor;
+  GdiObject* o = s->gdi.Object(cursor);
+  s->cursor = o && o->kind == GdiObject::Kind::kIcon ? cursor : s->gdi.ArrowCursor();
   if (s->cursor != old) s->screenDirty = true;
   return old;
 }

@@ -20,14 +20,6 @@ LRESULT DesktopProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-Picture OneCellPicture(const char* utf8, uint8_t fg, uint8_t bg) {
-  Picture p;
-  p.rows = {utf8};
-  p.fg = fg;
-  p.bg = bg;
-  return p;
-}
-
 }  // namespace
 
 WindowSystem::Impl* Sys() {
@@ -61,57 +53,12 @@ WindowSystem::Impl::Impl(display::Display& d) : display(d) {
   screen.Resize(d.Width(), d.Height());
   queue.SetEagerPoll(dynamic_cast<display::HeadlessDisplay*>(&d) != nullptr);
   queue.PollDue();
-  // Stock objects.
-  auto add = [&](GdiObject::Kind kind, COLORREF color, int style) {
-    auto o = std::make_unique<GdiObject>();
-    o->kind = kind;
-    o->color = color;
-    o->style = style;
-    o->stock = true;
-    return reinterpret_cast<HGDIOBJ>(gdi.Add(std::move(o)));
-  };
-  using K = GdiObject::Kind;
-  stock[WHITE_BRUSH] = add(K::kBrush, RGB(255, 255, 255), 0);
-  stock[LTGRAY_BRUSH] = add(K::kBrush, RGB(192, 192, 192), 0);
-  stock[GRAY_BRUSH] = add(K::kBrush, RGB(128, 128, 128), 0);
-  stock[DKGRAY_BRUSH] = add(K::kBrush, RGB(64, 64, 64), 0);
-  stock[BLACK_BRUSH] = add(K::kBrush, RGB(0, 0, 0), 0);
-  stock[NULL_BRUSH] = add(K::kBrush, 0, 1);
-  stock[WHITE_PEN] = add(K::kPen, RGB(255, 255, 255), PS_SOLID);
-  stock[BLACK_PEN] = add(K::kPen, RGB(0, 0, 0), PS_SOLID);
-  stock[NULL_PEN] = add(K::kPen, 0, PS_NULL);
-  for (int i : {OEM_FIXED_FONT, ANSI_FIXED_FONT, ANSI_VAR_FONT, SYSTEM_FONT, DEVICE_DEFAULT_FONT,
-                SYSTEM_FIXED_FONT})
-    stock[i] = add(K::kFont, 0, 0);
-  for (int i = 0; i < COLOR_COUNT; ++i)
-    sysBrushes[i] = static_cast<HBRUSH>(add(K::kBrush, SystemColor(i), 0));
-  // System cursors and icons.
-  auto icon = [&](const Picture& p, bool wait) {
-    auto o = std::make_unique<GdiObject>();
-    o->kind = K::kIcon;
-    o->stock = true;
-    o->picture = p;
-    o->waitCursor = wait;
-    return reinterpret_cast<HICON>(gdi.Add(std::move(o)));
-  };
-  arrowCursor = icon(Picture{}, false);
-  waitCursor = icon(OneCellPicture("\u29D7", display::kBlack, display::kLightGray), true);
-  systemIcons = {
-      {32512, arrowCursor},
-      {32514, waitCursor},
-      {32513, icon(OneCellPicture("I", display::kBlack, display::kLightGray), false)},
-      {32515, icon(OneCellPicture("+", display::kBlack, display::kLightGray), false)},
-      {32516, icon(OneCellPicture("\u2191", display::kBlack, display::kLightGray), false)},
-      {32640, icon(OneCellPicture("\u2195", display::kBlack, display::kLightGray), false)},
-      {32641, icon(OneCellPicture("\u25A1", display::kBlack, display::kLightGray), false)},
-      {32648, icon(OneCellPicture("\u2205", display::kBlack, display::kLightGray), false)},
-  };
-  cursor = arrowCursor;
+  cursor = gdi.ArrowCursor();
   // The desktop: the root of the window tree, as large as the screen.
   auto cls = std::make_shared<WindowClass>();
   cls->name = "#32769";
   cls->proc = DesktopProc;
-  cls->background = sysBrushes[COLOR_BACKGROUND];
+  cls->background = gdi.SystemBrush(COLOR_BACKGROUND);
   cls->registered = false;
   auto w = std::make_unique<Window>();
   w->cls = cls;
@@ -164,7 +111,7 @@ void WindowSystem::Impl::Compose() {
     screen.Resize(display.Width(), display.Height());
   ComposeWindow(*W(desktop), CellRect{0, 0, screen.Width(), screen.Height()});
   if (cursorCount < 0) return;
-  GdiObject* c = G(cursor);
+  GdiObject* c = gdi.Object(cursor);
   if (c && c->waitCursor) {
     // The busy mark sits in the caption row of the bottom-most captioned
     // top-level window (the program's frame), left of its marks.

@@ -23,7 +23,7 @@
 
 #include "display/Display.h"
 #include "win/CellPainter.h"
-#include "win/GdiObjects.h"
+#include "win/GdiTable.h"
 #include "win/HandleTable.h"
 #include "win/InputRouter.h"
 #include "win/MessageQueue.h"
@@ -43,18 +43,11 @@ class WindowSystem::Impl {
 
   // ---- Tables ----
   HandleTable<Window> windows{0x57};
-  HandleTable<GdiObject> gdi{0x47};
-  HandleTable<DeviceContext> dcs{0x44};
   std::vector<std::shared_ptr<WindowClass>> classes;
   HWND desktop = nullptr;
-  HGDIOBJ stock[17] = {};
-  HBRUSH sysBrushes[COLOR_COUNT] = {};
-  HCURSOR arrowCursor = nullptr, waitCursor = nullptr;
-  std::vector<std::pair<uintptr_t, HICON>> systemIcons;  // MAKEINTRESOURCE id -> icon
+  GdiTable gdi;
 
   Window* W(HWND h) const { return windows.Get(reinterpret_cast<uintptr_t>(h)); }
-  GdiObject* G(const void* h) const { return gdi.Get(reinterpret_cast<uintptr_t>(h)); }
-  DeviceContext* D(HDC h) const { return dcs.Get(reinterpret_cast<uintptr_t>(h)); }
   WindowClass* FindClass(LPCSTR name) const;
   std::shared_ptr<WindowClass> FindClassShared(LPCSTR name) const;
 
@@ -110,17 +103,6 @@ class WindowSystem::Impl {
   void Compose();
   void ComposeWindow(const Window& w, CellRect clip);
   void Refresh();
-
-  // ---- DCs ----
-  HDC MakeDC(DeviceContext::Kind kind, HWND hwnd);
-  // Where a DC draws: the surface, the cell of its origin, its clip.
-  struct Target {
-    display::ScreenBuffer* surface = nullptr;
-    int originX = 0, originY = 0;  // surface cell of device (0, 0)
-    CellRect clip;                 // surface cells
-    bool onScreen = false;         // a window or desktop surface: marks the screen dirty
-  };
-  bool Resolve(HDC hdc, Target* t);
 
   // ---- Focus, activation, capture, caret, cursor ----
   HWND focus = nullptr, active = nullptr, capture = nullptr;
