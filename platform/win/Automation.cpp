@@ -75,9 +75,9 @@ void Automation::SetText(HWND hwnd, std::string_view text) {
 
 RECT Automation::CellBox(HWND hwnd) const {
   WindowSystem::Impl& s = system_.impl();
-  Window* w = s.W(hwnd);
+  Window* w = s.tree.Get(hwnd);
   if (!w) return RECT{};
-  CellRect c = s.ScreenCells(*w);
+  CellRect c = s.tree.ScreenCells(*w);
   return RECT{c.left, c.top, c.right, c.bottom};
 }
 

@@ -13,7 +13,7 @@ using Impl = WindowSystem::Impl;
 namespace {
 
 HWND WindowWithMenu(Impl* s, HWND h) {
-  for (Window* w = s->W(h); w && w->handle != s->desktop; w = s->W(w->parent))
+  for (Window* w = s->tree.Get(h); w && w->handle != s->tree.Desktop(); w = s->tree.Get(w->parent))
     if (!w->Child() && w->menu) return w->handle;
   return nullptr;
 }
@@ -21,10 +21,10 @@ HWND WindowWithMenu(Impl* s, HWND h) {
 // Opens the system menu of hwnd below its close mark (a minimised window:
 // at its icon). byMouse: a press on the mark opened it.
 void OpenSystemMenu(Impl* s, HWND hwnd, bool byMouse) {
-  Window* w = s->W(hwnd);
-  if (!w || !s->menuHandler || !(w->style & WS_SYSMENU)) return;
-  const CellRect sc = s->ScreenCells(*w);
-  const NcLayout l = s->Layout(*w);
+  Window* w = s->tree.Get(hwnd);
+  if (!w || !s->MenuHandler() || !(w->style & WS_SYSMENU)) return;
+  const CellRect sc = s->tree.ScreenCells(*w);
+  const NcLayout l = s->tree.Layout(*w);
   CellRect box{sc.left, sc.top, sc.left + 1, sc.top + 1};
   if (w->Iconic()) {
     box = sc;
@@ -33,12 +33,13 @@ void OpenSystemMenu(Impl* s, HWND hwnd, bool byMouse) {
                    sc.top + l.captionRow + 1};
   }
   const RECT px = PixelsOfCells(box);
-  s->menuHandler->OnSystemMenu(hwnd, POINT{px.left, px.bottom}, px.top, byMouse ? px : RECT{});
+  s->MenuHandler()->OnSystemMenu(hwnd, POINT{px.left, px.bottom}, px.top, byMouse ? px : RECT{});
 }
 
 // The MDI child (or other captioned child) that holds h, for Alt+-.
 HWND CaptionedChildOf(Impl* s, HWND h) {
-  for (Window* w = s->W(h); w && w->handle != s->desktop; w = s->W(w->parent)) {
+  for (Window* w = s->tree.Get(h); w && w->handle != s->tree.Desktop();
+       w = s->tree.Get(w->parent)) {
     if (w->Child() && (w->style & WS_SYSMENU) && (w->style & WS_CAPTION) == WS_CAPTION)
       return w->handle;
   }
@@ -82,24 +83,24 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_NCPAINT:
-      s->DrawDefaultNonClient(hwnd);
+      s->painter.DrawDefaultNonClient(hwnd);
       return 0;
     case WM_NCACTIVATE:
       w->captionActive = wParam != 0;
-      s->MarkNcDirty(*w);
+      s->painter.MarkNcDirty(*w);
       return TRUE;
     case WM_NCHITTEST: {
-      CellRect sc = s->ScreenCells(*w);
+      CellRect sc = s->tree.ScreenCells(*w);
       int x = FloorDiv(GET_X_LPARAM(lParam), kCellWidth) - sc.left;
       int y = FloorDiv(GET_Y_LPARAM(lParam), kCellHeight) - sc.top;
-      return NcHitTest(s->Layout(*w), *w, x, y);
+      return NcHitTest(s->tree.Layout(*w), *w, x, y);
     }
     case WM_NCLBUTTONDOWN: {
       POINT pt = MAKEPOINT(lParam);
       switch (static_cast<LRESULT>(wParam)) {
         case HTCLOSE:
           // The close mark opens the system menu; a double-click closes.
-          if (s->menuHandler && (w->style & WS_SYSMENU)) {
+          if (s->MenuHandler() && (w->style & WS_SYSMENU)) {
             OpenSystemMenu(s, hwnd, true);
             return 0;
           }
@@ -109,7 +110,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case HTMAXBUTTON:
           return SendMessage(hwnd, WM_SYSCOMMAND, w->Zoomed() ? SC_RESTORE : SC_MAXIMIZE, lParam);
         case HTMENU:
-          if (s->menuHandler && w->menu) s->menuHandler->OnMouseDown(hwnd, w->menu, pt);
+          if (s->MenuHandler() && w->menu) s->MenuHandler()->OnMouseDown(hwnd, w->menu, pt);
           return 0;
         default:
           s->router.StartTracking(hwnd, static_cast<LRESULT>(wParam), pt);
@@ -149,7 +150,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
       const char* t = reinterpret_cast<const char*>(lParam);
       w->text = t ? t : "";
-      if ((w->style & WS_CAPTION) == WS_CAPTION || w->Iconic()) s->MarkNcDirty(*w);
+      if ((w->style & WS_CAPTION) == WS_CAPTION || w->Iconic()) s->painter.MarkNcDirty(*w);
       return TRUE;
     }
     case WM_GETTEXT: {
@@ -167,13 +168,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       // A minimised window comes back by Enter, also when the key reaches a
       // window inside it.
       if (wParam == VK_RETURN) {
-        for (Window* i = w; i && i->handle != s->desktop; i = s->W(i->parent)) {
+        for (Window* i = w; i && i->handle != s->tree.Desktop(); i = s->tree.Get(i->parent)) {
           if (i->Iconic()) return SendMessage(i->handle, WM_SYSCOMMAND, SC_RESTORE, 0);
         }
       }
       return 0;
     case WM_SYSKEYDOWN: {
-      HWND top = s->TopLevelOf(hwnd);
+      HWND top = s->tree.TopLevelOf(hwnd);
       if ((lParam & KF_ALTDOWN_BIT) && wParam == VK_F4)
         return SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);
       if (wParam == VK_F10) return SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
@@ -188,7 +189,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           return SendMessage(child, WM_SYSCOMMAND, SC_KEYMENU, '-');
       }
       if (lParam & KF_ALTDOWN_BIT)
-        return SendMessage(s->TopLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU,
+        return SendMessage(s->tree.TopLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU,
                            static_cast<LPARAM>(wParam));
       return 0;
     case WM_SYSCOMMAND:
@@ -214,8 +215,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             OpenSystemMenu(s, hwnd, false);
             return 0;
           }
-          if (HWND m = WindowWithMenu(s, hwnd); m && s->menuHandler)
-            s->menuHandler->OnSysKey(m, s->W(m)->menu, static_cast<UINT>(lParam));
+          if (HWND m = WindowWithMenu(s, hwnd); m && s->MenuHandler())
+            s->MenuHandler()->OnSysKey(m, s->tree.Get(m)->menu, static_cast<UINT>(lParam));
           return 0;
       }
       return 0;

@@ -36,16 +36,18 @@ HDC GetDC(HWND hwnd) {
   Impl* s = Sys();
   if (!s) return nullptr;
   if (!hwnd) return s->gdi.MakeDC(DeviceContext::Kind::kDesktop, nullptr);
-  if (!s->W(hwnd)) return nullptr;
+  if (!s->tree.Get(hwnd)) return nullptr;
   return s->gdi.MakeDC(
-      hwnd == s->desktop ? DeviceContext::Kind::kDesktop : DeviceContext::Kind::kClient, hwnd);
+      hwnd == s->tree.Desktop() ? DeviceContext::Kind::kDesktop : DeviceContext::Kind::kClient,
+      hwnd);
 }
 
 HDC GetWindowDC(HWND hwnd) {
   Impl* s = Sys();
   if (!s) return nullptr;
-  if (!hwnd || hwnd == s->desktop) return s->gdi.MakeDC(DeviceContext::Kind::kDesktop, nullptr);
-  if (!s->W(hwnd)) return nullptr;
+  if (!hwnd || hwnd == s->tree.Desktop())
+    return s->gdi.MakeDC(DeviceContext::Kind::kDesktop, nullptr);
+  if (!s->tree.Get(hwnd)) return nullptr;
   return s->gdi.MakeDC(DeviceContext::Kind::kWindow, hwnd);
 }
 
@@ -114,7 +116,7 @@ HWND WindowFromDC(HDC hdc) {
   DeviceContext* d;
   Impl* s = SysDC(hdc, &d);
   if (!s) return nullptr;
-  return d->kind == DeviceContext::Kind::kDesktop ? s->desktop : d->hwnd;
+  return d->kind == DeviceContext::Kind::kDesktop ? s->tree.Desktop() : d->hwnd;
 }
 
 // ---- Objects -------------------------------------------------------------------------

@@ -21,7 +21,7 @@ Drawing::Drawing(HDC hdc) {
   d = s->gdi.Dc(hdc);
   if (!d || !Resolve()) return;
   ok = true;
-  if (t.onScreen) s->screenDirty = true;
+  if (t.onScreen) s->painter.MarkScreenDirty();
 }
 
 bool Drawing::Resolve() {
@@ -29,12 +29,12 @@ bool Drawing::Resolve() {
   switch (d->kind) {
     case DeviceContext::Kind::kClient:
     case DeviceContext::Kind::kWindow: {
-      Window* w = s->W(d->hwnd);
+      Window* w = s->tree.Get(d->hwnd);
       if (!w) return false;
       t.surface = &w->surface;
       t.onScreen = true;
       if (d->kind == DeviceContext::Kind::kClient) {
-        NcLayout l = s->Layout(*w);
+        NcLayout l = s->tree.Layout(*w);
         t.originX = l.client.left;
         t.originY = l.client.top;
         t.clip = l.client;
@@ -44,7 +44,7 @@ bool Drawing::Resolve() {
       break;
     }
     case DeviceContext::Kind::kDesktop: {
-      Window* w = s->W(s->desktop);
+      Window* w = s->tree.Get(s->tree.Desktop());
       t.surface = &w->surface;
       t.onScreen = true;
       t.clip = CellRect{0, 0, w->surface.Width(), w->surface.Height()};

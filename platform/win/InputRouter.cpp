@@ -38,7 +38,7 @@ void InputRouter::Route(const InputEvent& e) {
       RouteWheel(e);
       break;
     case InputEvent::Kind::kResize:
-      s_.ScreenResized(e.x, e.y);
+      s_.tree.ScreenResized(e.x, e.y);
       break;
     case InputEvent::Kind::kNone:
       break;
@@ -48,14 +48,14 @@ void InputRouter::Route(const InputEvent& e) {
 void InputRouter::RouteKey(const InputEvent& e) {
   mods_ = e.mods;
   if (keyTracker_.hwnd && KeyTrack(e)) return;
-  HWND target = s_.focus;
+  HWND target = s_.focus.Focused();
   bool alt = (e.mods & display::kModAlt) != 0;
   bool sys = alt || e.vk == VK_F10;
-  if (!target || !s_.W(target)) {
-    target = s_.active;
+  if (!target || !s_.tree.Get(target)) {
+    target = s_.focus.Active();
     sys = true;
   }
-  if (!target || !s_.W(target) || !s_.TakesInput(target)) return;
+  if (!target || !s_.tree.Get(target) || !s_.tree.TakesInput(target)) return;
   BYTE ch = e.ch;
   if (!ch && alt && std::isalnum(e.vk)) ch = static_cast<BYTE>(std::tolower(e.vk));
   LPARAM l = 1 | (static_cast<LPARAM>(ch) << 16) | (alt ? KF_ALTDOWN_BIT : 0);
@@ -65,7 +65,7 @@ void InputRouter::RouteKey(const InputEvent& e) {
   m.wParam = e.vk;
   m.lParam = l;
   m.time = e.timeMs;
-  m.pt = CellCentre(s_.pointerX, s_.pointerY);
+  m.pt = PointerPx();
   s_.queue.AddRouted(m);
   m.message = sys ? WM_SYSKEYUP : WM_KEYUP;
   m.lParam = l | (LPARAM{1} << 30) | KF_UP_BIT;
@@ -74,15 +74,13 @@ void InputRouter::RouteKey(const InputEvent& e) {
 
 void InputRouter::RouteMouse(const InputEvent& e) {
   using Kind = InputEvent::Kind;
-  s_.pointerX = e.x;
-  s_.pointerY = e.y;
-  s_.pointerKnown = true;
+  SetPointer(e.x, e.y);
   mods_ = e.mods;
   int b = static_cast<int>(e.button);
   if (e.kind == Kind::kMousePress && b > 0 && b < 4) buttons_[b] = true;
   if (e.kind == Kind::kMouseRelease && b > 0 && b < 4) buttons_[b] = false;
-  if (e.kind == Kind::kMouseMove)
-    s_.screenDirty = s_.screenDirty || s_.cursor != s_.gdi.ArrowCursor();
+  // A cursor with a shape follows the pointer on screen.
+  if (e.kind == Kind::kMouseMove && !s_.painter.CursorIsArrow()) s_.painter.MarkScreenDirty();
   if (e.kind == Kind::kMousePress) keyTracker_ = KeyTracker{};  // the place is kept
   if (tracker_.kind != Tracker::Kind::kNone) {
     if (e.kind == Kind::kMouseMove) TrackMove(e.x, e.y);
@@ -108,33 +106,33 @@ void InputRouter::RouteMouse(const InputEvent& e) {
   }
   HWND target = nullptr;
   LRESULT hit = HTCLIENT;
-  if (s_.capture && s_.W(s_.capture)) {
-    target = s_.capture;
+  if (capture_ && s_.tree.Get(capture_)) {
+    target = capture_;
   } else {
     target = WindowFromPoint(spt);
     if (!target) return;
     hit = SendMessage(target, WM_NCHITTEST, 0, PackPoint(spt.x, spt.y));
-    if (!s_.W(target)) return;
-    if (!s_.TakesInput(target)) {
-      if (e.kind == Kind::kMousePress) s_.display.Beep();
+    if (!s_.tree.Get(target)) return;
+    if (!s_.tree.TakesInput(target)) {
+      if (e.kind == Kind::kMousePress) s_.Display().Beep();
       return;
     }
     SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
                 MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(base)));
-    if (!s_.W(target)) return;
+    if (!s_.tree.Get(target)) return;
   }
-  if (e.kind == Kind::kMousePress && !s_.capture) {
-    HWND top = s_.TopLevelOf(target);
+  if (e.kind == Kind::kMousePress && !capture_) {
+    HWND top = s_.tree.TopLevelOf(target);
     LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
                              MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(base)));
-    if ((ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) && top && top != s_.active)
+    if ((ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) && top && top != s_.focus.Active())
       SetActiveWindow(top);
-    if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT || !s_.W(target)) return;
+    if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT || !s_.tree.Get(target)) return;
   }
   bool client = hit == HTCLIENT;
   UINT message = client ? base : base - (WM_MOUSEMOVE - WM_NCMOUSEMOVE);
   if (e.kind == Kind::kMousePress) {
-    Window* w = s_.W(target);
+    Window* w = s_.tree.Get(target);
     bool dbl = lastClick_.hwnd == target && lastClick_.button == e.button && lastClick_.x == e.x &&
                lastClick_.y == e.y && e.timeMs - lastClick_.time <= dblClickMs_ &&
                lastClick_.nonClient == !client && (!client || (w->cls->style & CS_DBLCLKS));
@@ -151,7 +149,7 @@ void InputRouter::RouteMouse(const InputEvent& e) {
   m.time = e.timeMs;
   m.pt = spt;
   if (client) {
-    POINT o = s_.ClientOriginPx(*s_.W(target));
+    POINT o = s_.tree.ClientOriginPx(*s_.tree.Get(target));
     WPARAM k = 0;
     if (buttons_[static_cast<int>(MouseButton::kLeft)]) k |= MK_LBUTTON;
     if (buttons_[static_cast<int>(MouseButton::kRight)]) k |= MK_RBUTTON;
@@ -169,9 +167,9 @@ void InputRouter::RouteMouse(const InputEvent& e) {
 
 void InputRouter::RouteWheel(const InputEvent& e) {
   HWND h = WindowFromPoint(CellCentre(e.x, e.y));
-  while (h && s_.W(h) && !s_.Layout(*s_.W(h)).vbar)
-    h = s_.W(h)->Child() ? s_.W(h)->parent : nullptr;
-  if (!h || !s_.W(h) || !s_.TakesInput(h)) return;
+  while (h && s_.tree.Get(h) && !s_.tree.Layout(*s_.tree.Get(h)).vbar)
+    h = s_.tree.Get(h)->Child() ? s_.tree.Get(h)->parent : nullptr;
+  if (!h || !s_.tree.Get(h) || !s_.tree.TakesInput(h)) return;
   for (int i = 0; i < 3; ++i) {
     MSG m;
     m.hwnd = h;
@@ -191,10 +189,10 @@ void InputRouter::RouteWheel(const InputEvent& e) {
 // ---- Tracking (scroll bars, moving, sizing) --------------------------------------------
 
 void InputRouter::StartTracking(HWND h, LRESULT hit, POINT spt) {
-  Window* w = s_.W(h);
+  Window* w = s_.tree.Get(h);
   if (!w) return;
-  NcLayout l = s_.Layout(*w);
-  CellRect sc = s_.ScreenCells(*w);
+  NcLayout l = s_.tree.Layout(*w);
+  CellRect sc = s_.tree.ScreenCells(*w);
   int cx = FloorDiv(spt.x, kCellWidth) - sc.left, cy = FloorDiv(spt.y, kCellHeight) - sc.top;
   if (hit == HTVSCROLL || hit == HTHSCROLL) {
     bool vert = hit == HTVSCROLL;
@@ -242,16 +240,16 @@ void InputRouter::StartTracking(HWND h, LRESULT hit, POINT spt) {
 }
 
 void InputRouter::TrackMove(int x, int y) {
-  Window* w = s_.W(tracker_.hwnd);
+  Window* w = s_.tree.Get(tracker_.hwnd);
   if (!w) {
     tracker_ = Tracker{};
     return;
   }
   HWND h = tracker_.hwnd;
-  CellRect sc = s_.ScreenCells(*w);
+  CellRect sc = s_.tree.ScreenCells(*w);
   if (tracker_.kind == Tracker::Kind::kScroll) {
     if (!tracker_.thumb) return;
-    NcLayout l = s_.Layout(*w);
+    NcLayout l = s_.tree.Layout(*w);
     bool vert = tracker_.bar == SB_VERT;
     const CellRect& r = vert ? l.vbarRect : l.hbarRect;
     int length = vert ? r.Height() : r.Width();
@@ -259,17 +257,17 @@ void InputRouter::TrackMove(int x, int y) {
     int pos = ScrollPosForTrackCell(w->scroll[tracker_.bar], std::max(0, length - 2), cell);
     if (pos != tracker_.thumbPos) {
       tracker_.thumbPos = pos;
-      s_.MarkNcDirty(*w);
+      s_.painter.MarkNcDirty(*w);
       SendMessage(h, vert ? WM_VSCROLL : WM_HSCROLL,
                   MAKEWPARAM(SB_THUMBTRACK, static_cast<WORD>(pos)), 0);
     }
     return;
   }
-  Window* p = s_.W(w->parent);
-  POINT org = p->handle == s_.desktop ? POINT{0, 0} : s_.ClientOriginCell(*p);
-  NcLayout pl = s_.Layout(*p);
-  int pw = p->handle == s_.desktop ? s_.screen.Width() : pl.client.Width();
-  int ph = p->handle == s_.desktop ? s_.screen.Height() : pl.client.Height();
+  Window* p = s_.tree.Get(w->parent);
+  POINT org = p->handle == s_.tree.Desktop() ? POINT{0, 0} : s_.tree.ClientOriginCell(*p);
+  NcLayout pl = s_.tree.Layout(*p);
+  int pw = p->handle == s_.tree.Desktop() ? s_.painter.Screen().Width() : pl.client.Width();
+  int ph = p->handle == s_.tree.Desktop() ? s_.painter.Screen().Height() : pl.client.Height();
   if (tracker_.kind == Tracker::Kind::kMove) {
     int nx = std::clamp(x - tracker_.grabX - org.x, -(sc.Width() - 3), std::max(0, pw - 3));
     int ny = std::clamp(y - tracker_.grabY - org.y, 0, std::max(0, ph - 1));
@@ -293,9 +291,9 @@ void InputRouter::TrackMove(int x, int y) {
 void InputRouter::TrackRelease(int, int) {
   Tracker t = tracker_;
   tracker_ = Tracker{};
-  if (t.kind != Tracker::Kind::kScroll || !s_.W(t.hwnd)) return;
+  if (t.kind != Tracker::Kind::kScroll || !s_.tree.Get(t.hwnd)) return;
   // The thumb goes back to the bar's position unless the window takes the new one.
-  if (t.thumb) s_.MarkNcDirty(*s_.W(t.hwnd));
+  if (t.thumb) s_.painter.MarkNcDirty(*s_.tree.Get(t.hwnd));
   UINT msg = t.bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
   if (t.thumb)
     SendMessage(t.hwnd, msg, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(t.thumbPos)), 0);
@@ -303,17 +301,17 @@ void InputRouter::TrackRelease(int, int) {
 }
 
 void InputRouter::StartKeyTracking(HWND h, bool size) {
-  Window* w = s_.W(h);
+  Window* w = s_.tree.Get(h);
   if (!w || w->Zoomed() || (size && (w->Iconic() || !(w->style & WS_THICKFRAME)))) return;
   tracker_ = Tracker{};
   keyTracker_ = KeyTracker{};
   keyTracker_.hwnd = h;
   keyTracker_.size = size;
-  keyTracker_.original = s_.LocalCells(*w);
+  keyTracker_.original = s_.tree.LocalCells(*w);
 }
 
 bool InputRouter::KeyTrack(const InputEvent& e) {
-  Window* w = s_.W(keyTracker_.hwnd);
+  Window* w = s_.tree.Get(keyTracker_.hwnd);
   if (!w) {
     keyTracker_ = KeyTracker{};
     return false;
@@ -347,12 +345,12 @@ bool InputRouter::KeyTrack(const InputEvent& e) {
     default:
       return true;  // no other key means anything now
   }
-  CellRect r = s_.LocalCells(*w);
+  CellRect r = s_.tree.LocalCells(*w);
   if (!keyTracker_.size) {
-    Window* p = s_.W(w->parent);
-    const bool top = p->handle == s_.desktop;
-    const int pw = top ? s_.screen.Width() : s_.Layout(*p).client.Width();
-    const int ph = top ? s_.screen.Height() : s_.Layout(*p).client.Height();
+    Window* p = s_.tree.Get(w->parent);
+    const bool top = p->handle == s_.tree.Desktop();
+    const int pw = top ? s_.painter.Screen().Width() : s_.tree.Layout(*p).client.Width();
+    const int ph = top ? s_.painter.Screen().Height() : s_.tree.Layout(*p).client.Height();
     const int nx = std::clamp(r.left + dx, -(r.Width() - 3), std::max(0, pw - 3));
     const int ny = std::clamp(r.top + dy, 0, std::max(0, ph - 1));
     place(r.Offset(nx - r.left, ny - r.top));
@@ -389,12 +387,33 @@ bool InputRouter::DraggedThumb(HWND h, int bar, int* pos) const {
 }
 
 void InputRouter::Forget(HWND h) {
+  if (capture_ == h) capture_ = nullptr;
   if (tracker_.hwnd == h) tracker_ = Tracker{};
   if (lastClick_.hwnd == h) lastClick_ = LastClick{};
 }
 
 void InputRouter::ForgetTree(HWND h) {
-  if (tracker_.hwnd && s_.IsDescendant(h, tracker_.hwnd)) tracker_ = Tracker{};
+  if (tracker_.hwnd && s_.tree.IsDescendant(h, tracker_.hwnd)) tracker_ = Tracker{};
+}
+
+HWND InputRouter::SetCapture(HWND h) {
+  HWND old = capture_;
+  capture_ = s_.tree.Get(h) ? h : nullptr;
+  return old;
+}
+
+void InputRouter::ReleaseCaptureWithin(HWND h) {
+  if (capture_ && s_.tree.IsDescendant(h, capture_)) capture_ = nullptr;
+}
+
+void InputRouter::SetPointer(int cellX, int cellY) {
+  pointerX_ = cellX;
+  pointerY_ = cellY;
+  pointerKnown_ = true;
+}
+
+POINT InputRouter::PointerPx() const {
+  return CellCentre(pointerX_, pointerY_);
 }
 
 bool InputRouter::KeyDown(int vk) const {

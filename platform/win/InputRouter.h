@@ -4,9 +4,9 @@
 // testing, WM_SETCURSOR, activation by a click), double-clicks, the wheel,
 // and runs the mouse tracking DefWindowProc starts (scroll bars, moving and
 // sizing by the frame) and the keyboard moving and sizing of the system
-// menu's Move and Size. It owns the modifier and button state, the last
-// click and the trackers; WindowSystem::Impl owns the router and gives it
-// the windows, the queue and the pointer.
+// menu's Move and Size. It owns the mouse capture, the pointer's cell, the
+// modifier and button state, the last click and the trackers;
+// WindowSystem::Impl owns the router and gives it the windows and the queue.
 #pragma once
 
 #include <cstdint>
@@ -32,10 +32,25 @@ class InputRouter {
   void StartKeyTracking(HWND h, bool size);
   // The thumb position a dragged scroll bar shows, when it is dragged.
   bool DraggedThumb(HWND h, int bar, int* pos) const;
-  // A window goes: trackers and the last click forget it (and, for a tree,
-  // a tracker on any of its descendants).
+  // A window goes: the capture, trackers and the last click forget it
+  // (for a tree: a tracker on any of its descendants).
   void Forget(HWND h);
   void ForgetTree(HWND h);
+
+  // ---- Capture: the window that gets every mouse message ----
+  HWND Capture() const { return capture_; }
+  // The old capture is returned; a handle of no window releases it.
+  HWND SetCapture(HWND h);
+  void ReleaseCapture() { capture_ = nullptr; }
+  // Releases the capture when it is h or a window inside h.
+  void ReleaseCaptureWithin(HWND h);
+
+  // ---- The pointer: the cell of the last mouse event or SetCursorPos ----
+  POINT Pointer() const { return POINT{pointerX_, pointerY_}; }
+  bool PointerKnown() const { return pointerKnown_; }
+  void SetPointer(int cellX, int cellY);
+  // The pixel at the middle of the pointer's cell.
+  POINT PointerPx() const;
 
   // Modifier and button state of the last input event (GetKeyState).
   bool KeyDown(int vk) const;
@@ -52,6 +67,9 @@ class InputRouter {
   bool KeyTrack(const display::InputEvent& e);  // true when it took the key
 
   WindowSystem::Impl& s_;
+  HWND capture_ = nullptr;
+  int pointerX_ = 0, pointerY_ = 0;
+  bool pointerKnown_ = false;
   uint8_t mods_ = 0;
   bool buttons_[4] = {};  // by display::MouseButton
   struct LastClick {

@@ -35,14 +35,14 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 
 BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Impl* s = Sys();
-  if (!s || (hwnd && !s->W(hwnd))) return FALSE;
+  if (!s || (hwnd && !s->tree.Get(hwnd))) return FALSE;
   MSG m;
   m.hwnd = hwnd;
   m.message = msg;
   m.wParam = wParam;
   m.lParam = lParam;
-  m.time = s->display.NowMs();
-  m.pt = CellCentre(s->pointerX, s->pointerY);
+  m.time = s->Display().NowMs();
+  m.pt = s->router.PointerPx();
   s->queue.Post(m);
   return TRUE;
 }
@@ -60,16 +60,16 @@ BOOL InSendMessage() {
 // ---- Taking messages ----------------------------------------------------------------
 
 void Impl::PollDisplay(int timeoutMs) {
-  auto e = display.Poll(timeoutMs);
+  auto e = display_.Poll(timeoutMs);
   while (e) {
     queue.AddRaw(*e);
-    e = display.Poll(0);
+    e = display_.Poll(0);
   }
 }
 
 void Impl::TakeTerminationSignal() {
-  if (signalQuitPosted || display::CaughtTerminationSignal() == 0) return;
-  signalQuitPosted = true;
+  if (signalQuitPosted_ || display::CaughtTerminationSignal() == 0) return;
+  signalQuitPosted_ = true;
   queue.PostQuit(display::TerminationStatus());
 }
 
@@ -77,18 +77,19 @@ bool Impl::Peek(MSG* msg, HWND filterHwnd, UINT minMsg, UINT maxMsg, bool remove
   TakeTerminationSignal();
   for (;;) {
     auto matches = [&](const MSG& m) {
-      if (filterHwnd && m.hwnd != filterHwnd && !IsDescendant(filterHwnd, m.hwnd)) return false;
+      if (filterHwnd && m.hwnd != filterHwnd && !tree.IsDescendant(filterHwnd, m.hwnd))
+        return false;
       if (minMsg == 0 && maxMsg == 0) return true;
       return m.message >= minMsg && m.message <= maxMsg;
     };
-    auto alive = [&](HWND h) { return W(h) != nullptr; };
+    auto alive = [&](HWND h) { return tree.Get(h) != nullptr; };
     // 1, 2: translated, posted.
     bool got = queue.TakePosted(alive, matches, remove, msg);
     // 3: quit.
     if (!got && !filterHwnd &&
         ((minMsg == 0 && maxMsg == 0) || (WM_QUIT >= minMsg && WM_QUIT <= maxMsg)) &&
         queue.TakeQuit(remove, msg)) {
-      msg->time = display.NowMs();
+      msg->time = display_.NowMs();
       got = true;
     }
     // 4: routed, routing raw events while none waits.
@@ -98,25 +99,25 @@ bool Impl::Peek(MSG* msg, HWND filterHwnd, UINT minMsg, UINT maxMsg, bool remove
       got = queue.TakeRouted(alive, matches, remove, msg);
     }
     // 5: paints.
-    if (!got && pendingPaints > 0) {
-      PaintAllNonClient();
+    if (!got && painter.HasPending()) {
+      painter.PaintAllNonClient();
       if ((minMsg == 0 && maxMsg == 0) || (WM_PAINT >= minMsg && WM_PAINT <= maxMsg)) {
-        if (HWND h = FindWindowToPaint(filterHwnd)) {
+        if (HWND h = painter.FindWindowToPaint(filterHwnd)) {
           *msg = MSG{};
           msg->hwnd = h;
           msg->message = WM_PAINT;
-          msg->time = display.NowMs();
+          msg->time = display_.NowMs();
           got = true;
         }
       }
     }
     // 6: timers.
-    if (!got && queue.HasTimers()) got = queue.TakeTimer(display.NowMs(), matches, remove, msg);
+    if (!got && queue.HasTimers()) got = queue.TakeTimer(display_.NowMs(), matches, remove, msg);
     if (!got) return false;
-    if (msg->pt == POINT{} && pointerKnown) msg->pt = CellCentre(pointerX, pointerY);
+    if (msg->pt == POINT{} && router.PointerKnown()) msg->pt = router.PointerPx();
     if (remove) {
       queue.SetLast(*msg);
-      if (filter && msg->message != WM_PAINT && filter(*msg)) continue;
+      if (filter_ && msg->message != WM_PAINT && filter_(*msg)) continue;
     }
     return true;
   }
@@ -138,7 +139,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT minMsg, UINT maxMsg, UINT flags) {
     if (s->queue.PollDue()) {
       due = true;
       if (!eager) s->PollDisplay(0);
-      if (s->screenDirty) s->Refresh();
+      if (s->painter.ScreenDirty()) s->painter.Refresh();
     }
     if (s->NothingWaiting() && (!s->queue.HasTimers() || (!eager && !due))) return FALSE;
   }
@@ -152,8 +153,8 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT minMsg, UINT maxMsg) {
     if (s->Peek(msg, hwnd, minMsg, maxMsg, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
     s->PollDisplay(0);
     if (s->queue.HasRaw()) continue;
-    s->Refresh();
-    s->PollDisplay(s->queue.UntilNextTimer(s->display.NowMs(), 100));
+    s->painter.Refresh();
+    s->PollDisplay(s->queue.UntilNextTimer(s->Display().NowMs(), 100));
   }
 }
 
@@ -161,7 +162,7 @@ BOOL WaitMessage() {
   Impl* s = Sys();
   if (!s) return FALSE;
   while (s->QueueEmpty()) {
-    s->Refresh();
+    s->painter.Refresh();
     s->PollDisplay(100);
     if (s->queue.HasTimers()) break;
   }
@@ -207,8 +208,8 @@ DWORD GetMessagePos() {
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
   Impl* s = Sys();
-  if (!s || (hwnd && !s->W(hwnd))) return 0;
-  return s->queue.SetTimer(hwnd, id, elapse, s->display.NowMs(), proc);
+  if (!s || (hwnd && !s->tree.Get(hwnd))) return 0;
+  return s->queue.SetTimer(hwnd, id, elapse, s->Display().NowMs(), proc);
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
@@ -221,46 +222,41 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
 
 BOOL CreateCaret(HWND hwnd, HBITMAP, int, int) {
   Impl* s = Sys();
-  if (!s || !s->W(hwnd)) return FALSE;
-  s->caretOwner = hwnd;
-  s->caretX = s->caretY = 0;
-  s->caretHide = 1;
+  if (!s || !s->tree.Get(hwnd)) return FALSE;
+  s->focus.CreateCaret(hwnd);
   return TRUE;
 }
 
 BOOL DestroyCaret() {
   Impl* s = Sys();
-  if (!s || !s->caretOwner) return FALSE;
-  s->caretOwner = nullptr;
-  return TRUE;
+  return s && s->focus.DestroyCaret() ? TRUE : FALSE;
 }
 
 BOOL SetCaretPos(int x, int y) {
   Impl* s = Sys();
-  if (!s || !s->caretOwner) return FALSE;
-  s->caretX = x;
-  s->caretY = y;
+  if (!s || !s->focus.CaretOwner()) return FALSE;
+  s->focus.SetCaretPos(x, y);
   return TRUE;
 }
 
 BOOL GetCaretPos(POINT* pt) {
   Impl* s = Sys();
-  if (!s || !pt || !s->caretOwner) return FALSE;
-  *pt = POINT{s->caretX, s->caretY};
+  if (!s || !pt || !s->focus.CaretOwner()) return FALSE;
+  *pt = s->focus.CaretPos();
   return TRUE;
 }
 
 BOOL ShowCaret(HWND hwnd) {
   Impl* s = Sys();
-  if (!s || !s->caretOwner || (hwnd && hwnd != s->caretOwner)) return FALSE;
-  if (s->caretHide > 0) --s->caretHide;
+  if (!s || !s->focus.CaretOwner() || (hwnd && hwnd != s->focus.CaretOwner())) return FALSE;
+  s->focus.ShowCaret();
   return TRUE;
 }
 
 BOOL HideCaret(HWND hwnd) {
   Impl* s = Sys();
-  if (!s || !s->caretOwner || (hwnd && hwnd != s->caretOwner)) return FALSE;
-  ++s->caretHide;
+  if (!s || !s->focus.CaretOwner() || (hwnd && hwnd != s->focus.CaretOwner())) return FALSE;
+  s->focus.HideCaret();
   return TRUE;
 }
 
@@ -279,23 +275,21 @@ SHORT GetAsyncKeyState(int vk) {
 BOOL GetCursorPos(POINT* pt) {
   Impl* s = Sys();
   if (!s || !pt) return FALSE;
-  *pt = CellCentre(s->pointerX, s->pointerY);
+  *pt = s->router.PointerPx();
   return TRUE;
 }
 
 BOOL SetCursorPos(int x, int y) {
   Impl* s = Sys();
   if (!s) return FALSE;
-  s->pointerX = FloorDiv(x, kCellWidth);
-  s->pointerY = FloorDiv(y, kCellHeight);
-  s->pointerKnown = true;
+  s->router.SetPointer(FloorDiv(x, kCellWidth), FloorDiv(y, kCellHeight));
   return TRUE;
 }
 
 BOOL MessageBeep(UINT) {
   Impl* s = Sys();
   if (!s) return FALSE;
-  s->display.Beep();
+  s->Display().Beep();
   return TRUE;
 }
 
@@ -306,12 +300,13 @@ UINT GetDoubleClickTime() {
 
 DWORD GetTickCount() {
   Impl* s = Sys();
-  return s ? s->display.NowMs() : 0;
+  return s ? s->Display().NowMs() : 0;
 }
 
 int GetSystemMetrics(int index) {
   Impl* s = Sys();
-  int w = s ? s->screen.Width() * kCellWidth : 0, h = s ? s->screen.Height() * kCellHeight : 0;
+  int w = s ? s->painter.Screen().Width() * kCellWidth : 0,
+      h = s ? s->painter.Screen().Height() * kCellHeight : 0;
   switch (index) {
     case SM_CXSCREEN:
       return w;

@@ -148,9 +148,9 @@ BOOL DestroyIcon(HICON icon) {
   GdiObject* o = s ? s->gdi.Object(icon) : nullptr;
   if (!o || o->kind != GdiObject::Kind::kIcon) return FALSE;
   if (o->stock) return TRUE;
-  if (s->cursor == icon) s->cursor = s->gdi.ArrowCursor();
+  s->painter.CursorDestroyed(icon);
   s->gdi.Remove(icon);
-  s->screenDirty = true;
+  s->painter.MarkScreenDirty();
   return TRUE;
 }
 
@@ -180,24 +180,18 @@ int LoadString(HINSTANCE, UINT id, LPSTR buffer, int size) {
 HCURSOR SetCursor(HCURSOR cursor) {
   Impl* s = Sys();
   if (!s) return nullptr;
-  HCURSOR old = s->cursor;
-  GdiObject* o = s->gdi.Object(cursor);
-  s->cursor = o && o->kind == GdiObject::Kind::kIcon ? cursor : s->gdi.ArrowCursor();
-  if (s->cursor != old) s->screenDirty = true;
-  return old;
+  return s->painter.SetCursor(cursor);
 }
 
 HCURSOR GetCursor() {
   Impl* s = Sys();
-  return s ? s->cursor : nullptr;
+  return s ? s->painter.Cursor() : nullptr;
 }
 
 int ShowCursor(BOOL show) {
   Impl* s = Sys();
   if (!s) return 0;
-  s->cursorCount += show ? 1 : -1;
-  s->screenDirty = true;
-  return s->cursorCount;
+  return s->painter.ShowCursor(show != FALSE);
 }
 
 }  // namespace win

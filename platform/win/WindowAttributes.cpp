@@ -80,7 +80,7 @@ LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR v) {
     case GWL_STYLE: {
       constexpr DWORD kState = WS_VISIBLE | WS_DISABLED | WS_MINIMIZE | WS_MAXIMIZE;
       w->style = (static_cast<DWORD>(v) & ~kState) | (w->style & kState);
-      s->Relayout(hwnd);
+      s->tree.Relayout(hwnd);
       break;
     }
     default:

@@ -15,7 +15,7 @@ ATOM RegisterClass(const WNDCLASS* wc) {
   Impl* s = Sys();
   if (!s || !wc || !wc->lpszClassName || !wc->lpfnWndProc || IS_INTRESOURCE(wc->lpszClassName))
     return 0;
-  if (s->FindClass(wc->lpszClassName)) return 0;
+  if (s->classes.Find(wc->lpszClassName)) return 0;
   auto c = std::make_shared<WindowClass>();
   c->name = wc->lpszClassName;
   c->style = wc->style;
@@ -25,24 +25,22 @@ ATOM RegisterClass(const WNDCLASS* wc) {
   c->cursor = wc->hCursor;
   c->background = wc->hbrBackground;
   if (wc->lpszMenuName && !IS_INTRESOURCE(wc->lpszMenuName)) c->menuName = wc->lpszMenuName;
-  s->classes.push_back(c);
-  return static_cast<ATOM>(0xC000 + s->classes.size());
+  return s->classes.Add(std::move(c));
 }
 
 BOOL UnregisterClass(LPCSTR name, HINSTANCE) {
   Impl* s = Sys();
   if (!s) return FALSE;
-  auto c = s->FindClassShared(name);
+  auto c = s->classes.Find(name);
   if (!c) return FALSE;
-  for (uintptr_t h : s->windows.Handles())
-    if (s->windows.Get(h)->cls == c) return FALSE;
-  s->classes.erase(std::remove(s->classes.begin(), s->classes.end(), c), s->classes.end());
+  if (s->tree.AnyOfClass(c.get())) return FALSE;
+  s->classes.Remove(c);
   return TRUE;
 }
 
 BOOL GetClassInfo(HINSTANCE, LPCSTR name, WNDCLASS* out) {
   Impl* s = Sys();
-  WindowClass* c = s ? s->FindClass(name) : nullptr;
+  WindowClass* c = s ? s->classes.Find(name).get() : nullptr;
   if (!c || !out) return FALSE;
   out->style = c->style;
   out->lpfnWndProc = c->proc;

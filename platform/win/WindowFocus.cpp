@@ -11,49 +11,49 @@ using Impl = WindowSystem::Impl;
 HWND SetFocus(HWND hwnd) {
   Impl* s = Sys();
   if (!s) return nullptr;
-  HWND old = s->focus;
-  if (hwnd && !s->W(hwnd)) return nullptr;
+  HWND old = s->focus.Focused();
+  if (hwnd && !s->tree.Get(hwnd)) return nullptr;
   if (hwnd == old) return old;
   if (hwnd) {
-    HWND top = s->TopLevelOf(hwnd);
-    if (top && top != s->active) SetActiveWindow(top);
-    if (!s->W(hwnd)) return nullptr;
-    old = s->focus;  // activation may have moved it
+    HWND top = s->tree.TopLevelOf(hwnd);
+    if (top && top != s->focus.Active()) SetActiveWindow(top);
+    if (!s->tree.Get(hwnd)) return nullptr;
+    old = s->focus.Focused();  // activation may have moved it
     if (hwnd == old) return old;
   }
-  s->focus = hwnd;
-  if (old && s->W(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
-  if (hwnd && s->focus == hwnd && s->W(hwnd))
+  s->focus.SetFocused(hwnd);
+  if (old && s->tree.Get(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+  if (hwnd && s->focus.Focused() == hwnd && s->tree.Get(hwnd))
     SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
   return old;
 }
 
 HWND GetFocus() {
   Impl* s = Sys();
-  return s ? s->focus : nullptr;
+  return s ? s->focus.Focused() : nullptr;
 }
 
 HWND SetActiveWindow(HWND hwnd) {
   Impl* s = Sys();
   if (!s) return nullptr;
-  HWND top = hwnd ? s->TopLevelOf(hwnd) : nullptr;
+  HWND top = hwnd ? s->tree.TopLevelOf(hwnd) : nullptr;
   if (hwnd && !top) return nullptr;
-  HWND old = s->active;
+  HWND old = s->focus.Active();
   if (top == old) {
-    if (top) s->RaiseToTop(top);
+    if (top) s->tree.RaiseToTop(top);
     return old;
   }
-  s->active = top;
-  if (old && s->W(old)) {
+  s->focus.SetActive(top);
+  if (old && s->tree.Get(old)) {
     SendMessage(old, WM_NCACTIVATE, FALSE, 0);
     SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old) ? 1 : 0),
                 reinterpret_cast<LPARAM>(top));
   }
-  if (!top || s->active != top || !s->W(top)) {
-    if (!top && s->focus) SetFocus(nullptr);
+  if (!top || s->focus.Active() != top || !s->tree.Get(top)) {
+    if (!top && s->focus.Focused()) SetFocus(nullptr);
     return old;
   }
-  s->RaiseToTop(top);
+  s->tree.RaiseToTop(top);
   SendMessage(top, WM_NCACTIVATE, TRUE, 0);
   SendMessage(top, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic(top) ? 1 : 0),
               reinterpret_cast<LPARAM>(old));
@@ -62,27 +62,25 @@ HWND SetActiveWindow(HWND hwnd) {
 
 HWND GetActiveWindow() {
   Impl* s = Sys();
-  return s ? s->active : nullptr;
+  return s ? s->focus.Active() : nullptr;
 }
 
 HWND SetCapture(HWND hwnd) {
   Impl* s = Sys();
   if (!s) return nullptr;
-  HWND old = s->capture;
-  s->capture = s->W(hwnd) ? hwnd : nullptr;
-  return old;
+  return s->router.SetCapture(hwnd);
 }
 
 BOOL ReleaseCapture() {
   Impl* s = Sys();
   if (!s) return FALSE;
-  s->capture = nullptr;
+  s->router.ReleaseCapture();
   return TRUE;
 }
 
 HWND GetCapture() {
   Impl* s = Sys();
-  return s ? s->capture : nullptr;
+  return s ? s->router.Capture() : nullptr;
 }
 
 // ---- Menu slot --------------------------------------------------------------------
@@ -92,7 +90,7 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
   Window* w = Lookup(hwnd);
   if (!w || w->Child()) return FALSE;
   w->menu = menu;
-  s->Relayout(hwnd);
+  s->tree.Relayout(hwnd);
   return TRUE;
 }
 
@@ -105,7 +103,7 @@ BOOL DrawMenuBar(HWND hwnd) {
   Impl* s = Sys();
   Window* w = Lookup(hwnd);
   if (!w) return FALSE;
-  s->MarkNcDirty(*w);
+  s->painter.MarkNcDirty(*w);
   return TRUE;
 }
 
@@ -113,12 +111,12 @@ BOOL GetMenuBarRect(HWND hwnd, RECT* r) {
   Impl* s = Sys();
   Window* w = Lookup(hwnd);
   if (!w || !r) return FALSE;
-  NcLayout l = s->Layout(*w);
+  NcLayout l = s->tree.Layout(*w);
   if (l.menuRow < 0) {
     *r = RECT{};
     return FALSE;
   }
-  CellRect sc = s->ScreenCells(*w);
+  CellRect sc = s->tree.ScreenCells(*w);
   int left = l.frame ? 1 : 0;
   *r = PixelsOfCells(
       CellRect{sc.left + left, sc.top + l.menuRow, sc.right - left, sc.top + l.menuRow + 1});

@@ -43,10 +43,10 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
                     void* param) {
   Impl* s = Sys();
   if (!s) return nullptr;
-  auto cls = s->FindClassShared(className);
+  auto cls = s->classes.Find(className);
   if (!cls) return nullptr;
   bool child = (style & WS_CHILD) != 0;
-  if (child && !s->W(parent)) return nullptr;
+  if (child && !s->tree.Get(parent)) return nullptr;
   auto w = std::make_unique<Window>();
   w->cls = cls;
   w->proc = cls->proc;
@@ -58,12 +58,12 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     w->parent = parent;
     w->id = static_cast<int>(reinterpret_cast<uintptr_t>(menu));
   } else {
-    w->parent = s->desktop;
-    HWND owner = parent ? s->TopLevelOf(parent) : nullptr;
+    w->parent = s->tree.Desktop();
+    HWND owner = parent ? s->tree.TopLevelOf(parent) : nullptr;
     w->owner = owner;
     w->menu = menu;
   }
-  NcLayout pl = s->Layout(*s->W(w->parent));
+  NcLayout pl = s->tree.Layout(*s->tree.Get(w->parent));
   RECT pc{0, 0, pl.client.Width() * kCellWidth, pl.client.Height() * kCellHeight};
   if (x == CW_USEDEFAULT) {
     x = 0;
@@ -76,19 +76,18 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   w->rect = RECT{x, y, x + width, y + height};
   CellRect cells = CellsOfRect(w->rect);
   w->surface.Resize(cells.Width(), cells.Height());
-  HWND h = ToHwnd(s->windows.Add(std::move(w)));
-  Window* nw = s->W(h);
-  nw->handle = h;
-  Window* p = s->W(nw->parent);
+  HWND h = s->tree.Add(std::move(w));
+  Window* nw = s->tree.Get(h);
+  Window* p = s->tree.Get(nw->parent);
   if (child)
     p->children.push_back(h);
   else
     p->children.insert(p->children.begin(), h);
-  NcLayout l = s->Layout(*nw);
+  NcLayout l = s->tree.Layout(*nw);
   nw->clientCols = l.client.Width();
   nw->clientRows = l.client.Height();
-  s->MarkNcDirty(*nw);
-  s->Invalidate(*nw, nullptr, true);
+  s->painter.MarkNcDirty(*nw);
+  s->painter.Invalidate(*nw, nullptr, true);
 
   CREATESTRUCT cs = CreateStructOf(exStyle, className, windowName, style, x, y, width, height,
                                    parent, menu, instance, param);
@@ -101,13 +100,13 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     DestroyWindow(h);
     return nullptr;
   }
-  if (!(nw = s->W(h))) return nullptr;
-  l = s->Layout(*nw);
+  if (!(nw = s->tree.Get(h))) return nullptr;
+  l = s->tree.Layout(*nw);
   nw->clientCols = l.client.Width();
   nw->clientRows = l.client.Height();
-  s->SendSize(h, SIZE_RESTORED, l);
-  if (!(nw = s->W(h))) return nullptr;
-  s->SendMove(h, s->LocalCells(*nw), l);
+  s->tree.SendSize(h, SIZE_RESTORED, l);
+  if (!(nw = s->tree.Get(h))) return nullptr;
+  s->tree.SendMove(h, s->tree.LocalCells(*nw), l);
   if (!IsWindow(h)) return nullptr;
   if (style & WS_MAXIMIZE)
     ShowWindow(h, (style & WS_VISIBLE) ? SW_SHOWMAXIMIZED : SW_MAXIMIZE);
@@ -128,24 +127,24 @@ namespace {
 
 void SendDestroy(Impl* s, HWND h) {
   SendMessage(h, WM_DESTROY, 0, 0);
-  Window* w = s->W(h);
+  Window* w = s->tree.Get(h);
   if (!w) return;
   std::vector<HWND> kids = w->children;
   for (HWND c : kids) {
-    Window* cw = s->W(c);
+    Window* cw = s->tree.Get(c);
     if (!cw || cw->destroying) continue;
     cw->destroying = true;
     SendDestroy(s, c);
   }
-  if (s->W(h) && s->menuHandler && s->W(h)->menu)
-    s->menuHandler->OnWindowDestroyed(h, s->W(h)->menu);
+  if (s->tree.Get(h) && s->MenuHandler() && s->tree.Get(h)->menu)
+    s->MenuHandler()->OnWindowDestroyed(h, s->tree.Get(h)->menu);
   SendMessage(h, WM_NCDESTROY, 0, 0);
   // Children a handler created meanwhile go with their parent.
-  if ((w = s->W(h))) {
+  if ((w = s->tree.Get(h))) {
     kids = w->children;
-    for (HWND c : kids) s->FreeWindow(c);
+    for (HWND c : kids) s->tree.FreeWindow(c);
   }
-  s->FreeWindow(h);
+  s->tree.FreeWindow(h);
 }
 
 }  // namespace
@@ -153,40 +152,40 @@ void SendDestroy(Impl* s, HWND h) {
 BOOL DestroyWindow(HWND hwnd) {
   Impl* s = Sys();
   Window* w = Lookup(hwnd);
-  if (!w || hwnd == s->desktop || w->destroying) return FALSE;
+  if (!w || hwnd == s->tree.Desktop() || w->destroying) return FALSE;
   w->destroying = true;
   // Windows it owns go first.
-  for (HWND c : std::vector<HWND>(s->W(s->desktop)->children))
-    if (s->W(c) && s->W(c)->owner == hwnd) DestroyWindow(c);
-  if (!(w = s->W(hwnd))) return TRUE;
+  for (HWND c : std::vector<HWND>(s->tree.Get(s->tree.Desktop())->children))
+    if (s->tree.Get(c) && s->tree.Get(c)->owner == hwnd) DestroyWindow(c);
+  if (!(w = s->tree.Get(hwnd))) return TRUE;
   bool wasVisible = w->Visible();
   w->style &= ~WS_VISIBLE;
-  if (wasVisible) s->screenDirty = true;
-  if (s->capture && s->IsDescendant(hwnd, s->capture)) s->capture = nullptr;
+  if (wasVisible) s->painter.MarkScreenDirty();
+  s->router.ReleaseCaptureWithin(hwnd);
   s->router.ForgetTree(hwnd);
-  if (s->active == hwnd) {
-    HWND next = s->NextToActivate(hwnd);
+  if (s->focus.Active() == hwnd) {
+    HWND next = s->tree.NextToActivate(hwnd);
     if (next)
       SetActiveWindow(next);
     else {
       SendMessage(hwnd, WM_NCACTIVATE, FALSE, 0);
       SendMessage(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
-      s->active = nullptr;
+      s->focus.SetActive(nullptr);
     }
   }
-  if (s->focus && s->IsDescendant(hwnd, s->focus)) {
-    HWND old = s->focus;
-    s->focus = nullptr;
+  if (s->focus.Focused() && s->tree.IsDescendant(hwnd, s->focus.Focused())) {
+    HWND old = s->focus.Focused();
+    s->focus.SetFocused(nullptr);
     SendMessage(old, WM_KILLFOCUS, 0, 0);
   }
-  if (!s->W(hwnd)) return TRUE;
+  if (!s->tree.Get(hwnd)) return TRUE;
   SendDestroy(s, hwnd);
   return TRUE;
 }
 
 BOOL IsWindow(HWND hwnd) {
   Impl* s = Sys();
-  return s && hwnd && hwnd != s->desktop && s->W(hwnd) ? TRUE : FALSE;
+  return s && hwnd && hwnd != s->tree.Desktop() && s->tree.Get(hwnd) ? TRUE : FALSE;
 }
 
 }  // namespace win

@@ -15,7 +15,7 @@ using Impl = WindowSystem::Impl;
 HWND GetParent(HWND hwnd) {
   Impl* s = Sys();
   Window* w = Lookup(hwnd);
-  if (!w || hwnd == s->desktop) return nullptr;
+  if (!w || hwnd == s->tree.Desktop()) return nullptr;
   if (w->Child()) return w->parent;
   return w->owner;
 }
@@ -23,14 +23,14 @@ HWND GetParent(HWND hwnd) {
 HWND SetParent(HWND child, HWND newParent) {
   Impl* s = Sys();
   Window* w = Lookup(child);
-  if (!w || child == s->desktop) return nullptr;
-  HWND target = newParent ? newParent : s->desktop;
-  if (!s->W(target) || s->IsDescendant(child, target)) return nullptr;
-  HWND old = w->parent == s->desktop ? nullptr : w->parent;
-  s->DetachFromParent(*w);
+  if (!w || child == s->tree.Desktop()) return nullptr;
+  HWND target = newParent ? newParent : s->tree.Desktop();
+  if (!s->tree.Get(target) || s->tree.IsDescendant(child, target)) return nullptr;
+  HWND old = w->parent == s->tree.Desktop() ? nullptr : w->parent;
+  s->tree.DetachFromParent(*w);
   w->parent = target;
-  s->W(target)->children.insert(s->W(target)->children.begin(), child);
-  s->screenDirty = true;
+  s->tree.Get(target)->children.insert(s->tree.Get(target)->children.begin(), child);
+  s->painter.MarkScreenDirty();
   return old;
 }
 
@@ -40,7 +40,7 @@ HWND GetWindow(HWND hwnd, UINT rel) {
   if (!w) return nullptr;
   if (rel == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
   if (rel == GW_OWNER) return w->owner;
-  Window* p = s->W(w->parent);
+  Window* p = s->tree.Get(w->parent);
   if (!p) return nullptr;
   const auto& v = p->children;
   auto it = std::find(v.begin(), v.end(), hwnd);
@@ -61,21 +61,21 @@ HWND GetWindow(HWND hwnd, UINT rel) {
 HWND GetTopWindow(HWND parent) {
   Impl* s = Sys();
   if (!s) return nullptr;
-  return GetWindow(parent ? parent : s->desktop, GW_CHILD);
+  return GetWindow(parent ? parent : s->tree.Desktop(), GW_CHILD);
 }
 
 HWND GetDesktopWindow() {
   Impl* s = Sys();
-  return s ? s->desktop : nullptr;
+  return s ? s->tree.Desktop() : nullptr;
 }
 
 BOOL IsChild(HWND parent, HWND hwnd) {
   Impl* s = Sys();
-  if (!s || parent == hwnd || !s->W(parent)) return FALSE;
-  Window* w = s->W(hwnd);
+  if (!s || parent == hwnd || !s->tree.Get(parent)) return FALSE;
+  Window* w = s->tree.Get(hwnd);
   while (w && w->Child()) {
     if (w->parent == parent) return TRUE;
-    w = s->W(w->parent);
+    w = s->tree.Get(w->parent);
   }
   return FALSE;
 }
@@ -90,17 +90,17 @@ HWND GetDlgItem(HWND parent, int id) {
   Window* p = Lookup(parent);
   if (!p) return nullptr;
   for (HWND c : p->children)
-    if (Window* w = s->W(c); w && w->id == id && w->Child()) return c;
+    if (Window* w = s->tree.Get(c); w && w->id == id && w->Child()) return c;
   return nullptr;
 }
 
 namespace {
 bool EnumTree(Impl* s, HWND parent, WNDENUMPROC proc, LPARAM l) {
-  Window* p = s->W(parent);
+  Window* p = s->tree.Get(parent);
   if (!p) return true;
   std::vector<HWND> kids = p->children;
   for (HWND c : kids) {
-    if (!s->W(c)) continue;
+    if (!s->tree.Get(c)) continue;
     if (!proc(c, l)) return false;
     if (!EnumTree(s, c, proc, l)) return false;
   }
@@ -111,33 +111,32 @@ bool EnumTree(Impl* s, HWND parent, WNDENUMPROC proc, LPARAM l) {
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM l) {
   Impl* s = Sys();
   if (!s || !proc) return FALSE;
-  return EnumTree(s, parent ? parent : s->desktop, proc, l) ? TRUE : FALSE;
+  return EnumTree(s, parent ? parent : s->tree.Desktop(), proc, l) ? TRUE : FALSE;
 }
 
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM l) {
   Impl* s = Sys();
   if (!s || !proc) return FALSE;
-  std::vector<HWND> tops = s->W(s->desktop)->children;
+  std::vector<HWND> tops = s->tree.Get(s->tree.Desktop())->children;
   for (HWND c : tops)
-    if (s->W(c) && !proc(c, l)) return FALSE;
+    if (s->tree.Get(c) && !proc(c, l)) return FALSE;
   return TRUE;
 }
 
 HWND FindWindow(LPCSTR className, LPCSTR windowName) {
   Impl* s = Sys();
   if (!s) return nullptr;
-  auto cls = className ? s->FindClassShared(className) : nullptr;
+  auto cls = className ? s->classes.Find(className) : nullptr;
   if (!className || cls) {
-    for (HWND c : s->W(s->desktop)->children) {
-      Window* w = s->W(c);
+    for (HWND c : s->tree.Get(s->tree.Desktop())->children) {
+      Window* w = s->tree.Get(c);
       if (!w || w->destroying) continue;
       if (cls && w->cls != cls) continue;
       if (windowName && w->text != windowName) continue;
       return c;
     }
   }
-  if (s->finder) return s->finder(className, windowName);
-  return nullptr;
+  return s->FindForeignWindow(className, windowName);
 }
 
 // ---- Geometry ----------------------------------------------------------------------
@@ -146,7 +145,7 @@ BOOL GetClientRect(HWND hwnd, RECT* r) {
   Impl* s = Sys();
   Window* w = Lookup(hwnd);
   if (!w || !r) return FALSE;
-  NcLayout l = s->Layout(*w);
+  NcLayout l = s->tree.Layout(*w);
   *r = RECT{0, 0, l.client.Width() * kCellWidth, l.client.Height() * kCellHeight};
   return TRUE;
 }
@@ -155,11 +154,11 @@ BOOL GetWindowRect(HWND hwnd, RECT* r) {
   Impl* s = Sys();
   Window* w = Lookup(hwnd);
   if (!w || !r) return FALSE;
-  if (hwnd == s->desktop || w->parent == s->desktop) {
+  if (hwnd == s->tree.Desktop() || w->parent == s->tree.Desktop()) {
     *r = w->rect;
     return TRUE;
   }
-  POINT o = s->ClientOriginPx(*s->W(w->parent));
+  POINT o = s->tree.ClientOriginPx(*s->tree.Get(w->parent));
   *r = w->rect;
   OffsetRect(r, o.x, o.y);
   return TRUE;
@@ -169,7 +168,7 @@ BOOL ClientToScreen(HWND hwnd, POINT* pt) {
   Impl* s = Sys();
   Window* w = Lookup(hwnd);
   if (!w || !pt) return FALSE;
-  POINT o = s->ClientOriginPx(*w);
+  POINT o = s->tree.ClientOriginPx(*w);
   pt->x += o.x;
   pt->y += o.y;
   return TRUE;
@@ -179,7 +178,7 @@ BOOL ScreenToClient(HWND hwnd, POINT* pt) {
   Impl* s = Sys();
   Window* w = Lookup(hwnd);
   if (!w || !pt) return FALSE;
-  POINT o = s->ClientOriginPx(*w);
+  POINT o = s->tree.ClientOriginPx(*w);
   pt->x -= o.x;
   pt->y -= o.y;
   return TRUE;
@@ -202,11 +201,11 @@ int MapWindowPoints(HWND from, HWND to, POINT* pts, UINT count) {
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
   Impl* s = Sys();
   Window* w = Lookup(hwnd);
-  if (!w || hwnd == s->desktop) return FALSE;
-  s->SetRect(hwnd, RECT{x, y, x + width, y + height}, true);
-  if (repaint && (w = s->W(hwnd))) {
-    s->Invalidate(*w, nullptr, true);
-    s->MarkNcDirty(*w);
+  if (!w || hwnd == s->tree.Desktop()) return FALSE;
+  s->tree.SetRect(hwnd, RECT{x, y, x + width, y + height}, true);
+  if (repaint && (w = s->tree.Get(hwnd))) {
+    s->painter.Invalidate(*w, nullptr, true);
+    s->painter.MarkNcDirty(*w);
   }
   return TRUE;
 }
@@ -214,14 +213,14 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
 BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
   Impl* s = Sys();
   Window* w = Lookup(hwnd);
-  if (!w || hwnd == s->desktop) return FALSE;
+  if (!w || hwnd == s->tree.Desktop()) return FALSE;
   if (!(flags & SWP_NOZORDER)) {
     if (after == HWND_TOP)
-      s->RaiseToTop(hwnd);
+      s->tree.RaiseToTop(hwnd);
     else if (after == HWND_BOTTOM)
-      s->LowerToBottom(hwnd);
+      s->tree.LowerToBottom(hwnd);
     else
-      s->PlaceAfter(hwnd, after);
+      s->tree.PlaceAfter(hwnd, after);
   }
   RECT r = w->rect;
   if (!(flags & SWP_NOMOVE)) OffsetRect(&r, x - r.left, y - r.top);
@@ -229,15 +228,15 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
     r.right = r.left + cx;
     r.bottom = r.top + cy;
   }
-  if (flags & SWP_FRAMECHANGED) s->Relayout(hwnd);
-  if (!s->W(hwnd)) return FALSE;
-  if (!(flags & (SWP_NOMOVE)) || !(flags & SWP_NOSIZE)) s->SetRect(hwnd, r, true);
-  if (!(w = s->W(hwnd))) return FALSE;
-  if (flags & SWP_FRAMECHANGED) s->InvalidateTree(hwnd, true);
+  if (flags & SWP_FRAMECHANGED) s->tree.Relayout(hwnd);
+  if (!s->tree.Get(hwnd)) return FALSE;
+  if (!(flags & (SWP_NOMOVE)) || !(flags & SWP_NOSIZE)) s->tree.SetRect(hwnd, r, true);
+  if (!(w = s->tree.Get(hwnd))) return FALSE;
+  if (flags & SWP_FRAMECHANGED) s->painter.InvalidateTree(hwnd, true);
   if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
   if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
-  if (!(flags & SWP_NOACTIVATE) && !(flags & SWP_NOZORDER) && (w = s->W(hwnd)) && !w->Child() &&
-      w->Visible() && after == HWND_TOP)
+  if (!(flags & SWP_NOACTIVATE) && !(flags & SWP_NOZORDER) && (w = s->tree.Get(hwnd)) &&
+      !w->Child() && w->Visible() && after == HWND_TOP)
     SetActiveWindow(hwnd);
   return TRUE;
 }
@@ -245,8 +244,8 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
 BOOL BringWindowToTop(HWND hwnd) {
   Impl* s = Sys();
   Window* w = Lookup(hwnd);
-  if (!w || hwnd == s->desktop) return FALSE;
-  s->RaiseToTop(hwnd);
+  if (!w || hwnd == s->tree.Desktop()) return FALSE;
+  s->tree.RaiseToTop(hwnd);
   if (!w->Child() && w->Visible()) SetActiveWindow(hwnd);
   return TRUE;
 }
@@ -254,10 +253,10 @@ BOOL BringWindowToTop(HWND hwnd) {
 HWND WindowFromPoint(POINT pt) {
   Impl* s = Sys();
   if (!s) return nullptr;
-  HWND h = s->WindowAt(s->desktop, pt.x, pt.y);
+  HWND h = s->tree.WindowAt(s->tree.Desktop(), pt.x, pt.y);
   // A disabled child answers for nothing: its parent takes the point.
   while (h) {
-    Window* w = s->W(h);
+    Window* w = s->tree.Get(h);
     if (!w->Child() || !(w->style & WS_DISABLED)) break;
     h = w->parent;
   }
@@ -268,12 +267,12 @@ HWND ChildWindowFromPoint(HWND parent, POINT pt) {
   Impl* s = Sys();
   Window* p = Lookup(parent);
   if (!p) return nullptr;
-  NcLayout l = s->Layout(*p);
+  NcLayout l = s->tree.Layout(*p);
   int cx = FloorDiv(pt.x, kCellWidth), cy = FloorDiv(pt.y, kCellHeight);
   if (!CellRect{0, 0, l.client.Width(), l.client.Height()}.Contains(cx, cy)) return nullptr;
   for (HWND c : p->children) {
-    Window* w = s->W(c);
-    if (w && s->LocalCells(*w).Contains(cx, cy)) return c;
+    Window* w = s->tree.Get(c);
+    if (w && s->tree.LocalCells(*w).Contains(cx, cy)) return c;
   }
   return parent;
 }
@@ -284,17 +283,17 @@ UINT ArrangeIconicWindows(HWND parent) {
   if (!p) return 0;
   std::vector<HWND> icons;
   for (auto it = p->children.rbegin(); it != p->children.rend(); ++it)
-    if (Window* w = s->W(*it); w && w->Iconic()) icons.push_back(*it);
-  for (HWND h : icons) s->W(h)->rect = RECT{-100000, -100000, -100000, -100000};
+    if (Window* w = s->tree.Get(*it); w && w->Iconic()) icons.push_back(*it);
+  for (HWND h : icons) s->tree.Get(h)->rect = RECT{-100000, -100000, -100000, -100000};
   for (HWND h : icons) {
-    Window* w = s->W(h);
+    Window* w = s->tree.Get(h);
     RECT keep = w->rect;
-    s->IconPlace(*w);
+    s->tree.IconPlace(*w);
     RECT r = w->rect;
     w->rect = keep;
-    s->SetRect(h, r, true);
+    s->tree.SetRect(h, r, true);
   }
-  s->screenDirty = true;
+  s->painter.MarkScreenDirty();
   return kIconCellsHigh * kCellHeight;
 }
 

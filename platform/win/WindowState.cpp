@@ -12,15 +12,15 @@ using Impl = WindowSystem::Impl;
 BOOL ShowWindow(HWND hwnd, int cmd) {
   Impl* s = Sys();
   Window* w = Lookup(hwnd);
-  if (!w || hwnd == s->desktop) return FALSE;
+  if (!w || hwnd == s->tree.Desktop()) return FALSE;
   BOOL was = w->Visible() ? TRUE : FALSE;
   bool topLevel = !w->Child();
   auto show = [&](bool activate) {
     if (!w->Visible()) {
       SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
-      if (!(w = s->W(hwnd))) return;
+      if (!(w = s->tree.Get(hwnd))) return;
       w->style |= WS_VISIBLE;
-      s->screenDirty = true;
+      s->painter.MarkScreenDirty();
     }
     if (activate && topLevel) SetActiveWindow(hwnd);
   };
@@ -30,28 +30,28 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
     if (backToZoom) {
       w->style |= WS_MAXIMIZE;
-      s->SetRect(hwnd, s->ParentClientPx(*w), true);
+      s->tree.SetRect(hwnd, s->tree.ParentClientPx(*w), true);
     } else {
-      s->SetRect(hwnd, w->restoreRect, true);
+      s->tree.SetRect(hwnd, w->restoreRect, true);
     }
-    if ((w = s->W(hwnd))) s->InvalidateTree(hwnd, true);
+    if ((w = s->tree.Get(hwnd))) s->painter.InvalidateTree(hwnd, true);
   };
   switch (cmd) {
     case SW_HIDE:
       if (!w->Visible()) return FALSE;
       SendMessage(hwnd, WM_SHOWWINDOW, FALSE, 0);
-      if (!(w = s->W(hwnd))) return was;
+      if (!(w = s->tree.Get(hwnd))) return was;
       w->style &= ~WS_VISIBLE;
-      s->screenDirty = true;
-      if (s->capture && s->IsDescendant(hwnd, s->capture)) s->capture = nullptr;
-      if (s->active == hwnd) {
-        HWND next = s->NextToActivate(hwnd);
+      s->painter.MarkScreenDirty();
+      s->router.ReleaseCaptureWithin(hwnd);
+      if (s->focus.Active() == hwnd) {
+        HWND next = s->tree.NextToActivate(hwnd);
         if (next)
           SetActiveWindow(next);
         else
           SetActiveWindow(nullptr);
       }
-      if (s->focus && s->IsDescendant(hwnd, s->focus)) SetFocus(nullptr);
+      if (s->focus.Focused() && s->tree.IsDescendant(hwnd, s->focus.Focused())) SetFocus(nullptr);
       return was;
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
@@ -60,14 +60,16 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         w->zoomedBeforeIconic = w->Zoomed();
         if (!w->Zoomed()) w->restoreRect = w->rect;
         w->style = (w->style & ~WS_MAXIMIZE) | WS_MINIMIZE;
-        s->IconPlace(*w);
+        s->tree.IconPlace(*w);
         RECT r = w->rect;
         w->rect = RECT{};  // force the size change through SetRect
         w->surface.Resize(0, 0);
-        s->SetRect(hwnd, r, true);
-        if (!(w = s->W(hwnd))) return was;
-        if (s->focus && s->focus != hwnd && s->IsDescendant(hwnd, s->focus)) SetFocus(hwnd);
-        if (!(w = s->W(hwnd))) return was;
+        s->tree.SetRect(hwnd, r, true);
+        if (!(w = s->tree.Get(hwnd))) return was;
+        if (s->focus.Focused() && s->focus.Focused() != hwnd &&
+            s->tree.IsDescendant(hwnd, s->focus.Focused()))
+          SetFocus(hwnd);
+        if (!(w = s->tree.Get(hwnd))) return was;
       }
       show(cmd == SW_SHOWMINIMIZED);
       return was;
@@ -75,10 +77,10 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       if (!w->Zoomed()) {
         if (!w->Iconic()) w->restoreRect = w->rect;
         w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
-        s->MarkNcDirty(*w);
-        s->SetRect(hwnd, s->ParentClientPx(*w), true);
-        if (!(w = s->W(hwnd))) return was;
-        s->InvalidateTree(hwnd, true);
+        s->painter.MarkNcDirty(*w);
+        s->tree.SetRect(hwnd, s->tree.ParentClientPx(*w), true);
+        if (!(w = s->tree.Get(hwnd))) return was;
+        s->painter.InvalidateTree(hwnd, true);
       }
       show(true);
       return was;
@@ -104,7 +106,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
 
 BOOL IsWindowVisible(HWND hwnd) {
   Impl* s = Sys();
-  return s && IsWindow(hwnd) && s->ShownOnScreen(hwnd) ? TRUE : FALSE;
+  return s && IsWindow(hwnd) && s->tree.ShownOnScreen(hwnd) ? TRUE : FALSE;
 }
 
 BOOL IsIconic(HWND hwnd) {
@@ -127,10 +129,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     w->style &= ~WS_DISABLED;
   } else {
     w->style |= WS_DISABLED;
-    if (s->focus && s->IsDescendant(hwnd, s->focus)) SetFocus(nullptr);
-    if (s->capture && s->IsDescendant(hwnd, s->capture)) s->capture = nullptr;
+    if (s->focus.Focused() && s->tree.IsDescendant(hwnd, s->focus.Focused())) SetFocus(nullptr);
+    s->router.ReleaseCaptureWithin(hwnd);
   }
-  if ((w = s->W(hwnd))) s->MarkNcDirty(*w);
+  if ((w = s->tree.Get(hwnd))) s->painter.MarkNcDirty(*w);
   SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
   return wasDisabled;
 }
