@@ -17,45 +17,34 @@
 namespace dos {
 namespace {
 
-// Name and extension of a name or pattern as DOS keeps them: 8 + 3
-// characters padded with blanks, a '*' turned into '?' up to the end of its
-// part. Characters past 8 (or 3) are ignored, as DOS ignores them.
-void ToFcb(std::string_view text, char out[11]) {
-  memset(out, ' ', 11);
-  size_t dot = text.find('.');
-  std::string_view parts[2] = {text.substr(0, dot), dot == std::string_view::npos
-                                                        ? std::string_view()
-                                                        : text.substr(dot + 1)};
-  const size_t widths[2] = {8, 3};
-  char* field = out;
-  for (int p = 0; p < 2; ++p) {
-    for (size_t i = 0; i < widths[p] && i < parts[p].size(); ++i) {
-      char c = parts[p][i];
-      if (c == '*') {
-        memset(field + i, '?', widths[p] - i);
-        break;
-      }
-      field[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-    }
-    field += widths[p];
-  }
-}
-
-bool FcbMatch(const char name[11], const char pattern[11]) {
+bool FcbMatch(const FcbName& name, const FcbName& pattern) {
   for (int i = 0; i < 11; ++i) {
     if (pattern[i] != '?' && pattern[i] != name[i]) return false;
   }
   return true;
 }
 
+// The 8.3 name a pattern without wildcards stands for: the only name its
+// FCB form can match.
+std::string FcbToName(const FcbName& fcb) {
+  std::string name(fcb.data(), 8);
+  name.erase(name.find_last_not_of(' ') + 1);
+  std::string ext(fcb.data() + 8, 3);
+  ext.erase(ext.find_last_not_of(' ') + 1);
+  if (!ext.empty()) name += "." + ext;
+  return name;
+}
+
+// The program never changes its user or group, so they are asked once.
 bool IsReadOnly(const struct stat& st) {
-  uid_t uid = geteuid();
+  static const uid_t uid = geteuid();
+  static const gid_t gid = getegid();
   mode_t write;
   if (uid == 0) {
     write = S_IWUSR | S_IWGRP | S_IWOTH;
   } else if (st.st_uid == uid) {
     write = S_IWUSR;
-  } else if (st.st_gid == getegid()) {
+  } else if (st.st_gid == gid) {
     write = S_IWGRP;
   } else {
     write = S_IWOTH;
@@ -80,10 +69,7 @@ void Fill(DirEntry* e, const struct stat& st, std::string_view name) {
 
 bool MatchSearchPattern(std::string_view name, std::string_view pattern) {
   if (pattern == "*") return true;
-  char n[11], p[11];
-  ToFcb(name, n);
-  ToFcb(pattern, p);
-  return FcbMatch(n, p);
+  return FcbMatch(ToFcb(name), ToFcb(pattern));
 }
 
 DirSearch::DirSearch() = default;
@@ -96,6 +82,7 @@ void DirSearch::Stop() {
   listing_.reset();
   self_ = parent_ = false;
   next_ = 0;
+  end_ = 0;
 }
 
 int DirSearch::First(std::string_view searchPattern, uint8_t attribMask) {
@@ -108,7 +95,7 @@ int DirSearch::First(std::string_view searchPattern, uint8_t attribMask) {
   if (!path) return -1;
   std::optional<DosFolder> folder = OpenDosFolder(*path, path->parts.size());
   if (!folder) return -1;
-  listing_ = FolderListing::Read(folder->fd.get());
+  listing_ = FolderListing::Read(folder->fd.get(), folder->stat);
   if (!listing_) return -1;
   folder_ = std::move(folder->fd);
   folderPath_ = std::move(folder->hostPath);
@@ -116,12 +103,18 @@ int DirSearch::First(std::string_view searchPattern, uint8_t attribMask) {
 
   mask_ = attribMask;
   if (patternText == "*") {
-    memset(pattern_, '?', sizeof pattern_);
+    pattern_.fill('?');
   } else {
-    ToFcb(patternText, pattern_);
+    pattern_ = ToFcb(patternText);
   }
-  matchesAll_ =
-      std::all_of(std::begin(pattern_), std::end(pattern_), [](char c) { return c == '?'; });
+  matchesAll_ = std::all_of(pattern_.begin(), pattern_.end(), [](char c) { return c == '?'; });
+  end_ = listing_->entries().size();
+  if (std::none_of(pattern_.begin(), pattern_.end(), [](char c) { return c == '?'; })) {
+    // Without wildcards the pattern matches one 8.3 name at most.
+    std::optional<size_t> only = listing_->IndexOfShort(FcbToName(pattern_));
+    next_ = only.value_or(end_);
+    end_ = only ? *only + 1 : end_;
+  }
   bool root = path->parts.empty();
   if (!root && (mask_ & kAttrDirectory)) {
     if (matchesAll_) {
@@ -129,7 +122,7 @@ int DirSearch::First(std::string_view searchPattern, uint8_t attribMask) {
     } else if (patternText == "." || patternText == "..") {
       self_ = patternText == ".";
       parent_ = !self_;
-      next_ = listing_->entries().size();  // no other entry has either name
+      next_ = end_;  // no other entry has either name
     }
   }
   return Next();
@@ -153,12 +146,10 @@ bool DirSearch::Deliver() {
     }
   }
   const std::vector<FolderEntry>& entries = listing_->entries();
-  while (next_ < entries.size()) {
-    const FolderEntry& e = entries[next_++];
-    if (e.shortName.empty()) continue;
-    char fcb[11];
-    ToFcb(e.shortName, fcb);
-    if (!FcbMatch(fcb, pattern_)) continue;
+  while (next_ < end_) {
+    const size_t at = next_++;
+    const FolderEntry& e = entries[at];
+    if (e.shortName.empty() || !FcbMatch(listing_->fcb(at), pattern_)) continue;
     if (fstatat(folder_.get(), e.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
     if (S_ISLNK(st.st_mode)) {
       // Followed only to a file inside the drive; a link to a folder, or to

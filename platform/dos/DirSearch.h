@@ -32,6 +32,7 @@
 #include <string>
 #include <string_view>
 
+#include "dos/FolderListing.h"
 #include "dos/UniqueFd.h"
 
 namespace dos {
@@ -51,8 +52,6 @@ struct DirEntry {
   int32_t size = 0;
   char name[13] = {};  // 8.3 name, NUL-terminated
 };
-
-class FolderListing;
 
 class DirSearch {
  public:
@@ -78,12 +77,13 @@ class DirSearch {
   std::string folderPath_;  // its host path, and its drive letter
   char drive_ = 0;
   std::shared_ptr<const FolderListing> listing_;
-  char pattern_[11] = {};  // FCB form: 8 name and 3 extension characters
+  FcbName pattern_ = {};
   bool matchesAll_ = false;
   uint8_t mask_ = 0;
   bool self_ = false;    // "." still to deliver
   bool parent_ = false;  // ".." still to deliver
   size_t next_ = 0;      // next listing entry to look at
+  size_t end_ = 0;       // and the end of those that can match
 };
 
 // True when an 8.3 name matches a DOS search pattern ("*.*", "A?C.TXT", ...).

@@ -7,6 +7,7 @@
 
 #include "dos/DriveMap.h"
 #include "dos/FolderListing.h"
+#include "dos/FolderPaths.h"
 #include "dos/ShortNames.h"
 
 namespace dos {
@@ -87,23 +88,7 @@ std::optional<std::string> FindHostName(int dirFd, std::string_view upperShort) 
 }
 
 std::optional<DosFolder> OpenDosFolder(const DosPath& path, size_t count) {
-  const std::string& root = DriveMap::Current().Root(path.drive);
-  if (root.empty() || count > path.parts.size()) return std::nullopt;
-  DosFolder folder;
-  folder.fd.Reset(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folder.fd.valid()) return std::nullopt;
-  folder.hostPath = root;
-  for (size_t i = 0; i < count; ++i) {
-    std::optional<std::string> host = FindHostName(folder.fd.get(), path.parts[i]);
-    if (!host) return std::nullopt;
-    // O_NOFOLLOW: a link to a folder is not entered, wherever it points.
-    int next =
-        openat(folder.fd.get(), host->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (next < 0) return std::nullopt;
-    folder.fd.Reset(next);
-    folder.hostPath = Join(folder.hostPath, *host);
-  }
-  return folder;
+  return FolderPaths::Open(path, count);
 }
 
 std::optional<std::string> DosToHostPath(std::string_view dosPath) {

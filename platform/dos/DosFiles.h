@@ -14,6 +14,8 @@
 // Everything returned is owned by the caller; a DosFile closes on destruction.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -28,11 +30,13 @@ namespace dos {
 struct DosFolder {
   UniqueFd fd;
   std::string hostPath;
+  struct stat stat = {};  // fstat of fd, made when it was opened
 };
 
 // Opens the drive root of path and the first count components below it as
 // folders. Nothing for a drive that is not present or a component that is
-// missing, not a folder, or a link.
+// missing, not a folder, or a link. Folders resolved before are found again
+// through FolderPaths.h.
 std::optional<DosFolder> OpenDosFolder(const DosPath& path, size_t count);
 
 // Host name of the visible entry whose 8.3 name is upperShort in the folder

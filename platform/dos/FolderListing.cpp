@@ -5,98 +5,204 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <ctime>
+#include <cstring>
+#include <list>
 
+#include "dos/FolderPaths.h"
+#include "dos/FolderStamp.h"
 #include "dos/ShortNames.h"
 
 namespace dos {
 namespace {
 
-struct CacheSlot {
+// The host names of the folder open at dirFd, in the host's order, without
+// "." and "..". False when the folder cannot be read.
+bool ReadNames(int dirFd, std::vector<std::string>& names) {
+  names.clear();
+  if (lseek(dirFd, 0, SEEK_SET) != 0) return false;
+  alignas(struct dirent64) char buffer[32768];
+  for (;;) {
+    const ssize_t n = getdents64(dirFd, buffer, sizeof buffer);
+    if (n < 0) return false;
+    if (n == 0) return true;
+    for (ssize_t at = 0; at < n;) {
+      const auto* d = reinterpret_cast<const struct dirent64*>(buffer + at);
+      at += d->d_reclen;
+      const char* name = d->d_name;
+      if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+      names.emplace_back(name);
+    }
+  }
+}
+
+bool SameNames(const FolderListing& listing, const std::vector<std::string>& names) {
+  const std::vector<FolderEntry>& entries = listing.entries();
+  if (entries.size() != names.size()) return false;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (entries[i].host != names[i]) return false;
+  }
+  return true;
+}
+
+struct FolderKey {
   dev_t dev;
   ino_t ino;
-  struct timespec mtime, ctime;
+  bool operator==(const FolderKey&) const = default;
+};
+
+struct FolderKeyHash {
+  size_t operator()(const FolderKey& k) const {
+    return std::hash<unsigned long long>()(static_cast<unsigned long long>(k.ino) *
+                                               0x9E3779B97F4A7C15ULL ^
+                                           static_cast<unsigned long long>(k.dev));
+  }
+};
+
+struct CachedListing {
+  FolderKey key;
+  FolderStamp stamp;
+  bool settled = false;  // the stamp alone proves the listing current
   std::shared_ptr<const FolderListing> listing;
 };
 
-constexpr size_t kCacheSlots = 32;  // more than the deepest walk, so a walk never thrashes it
-constexpr long long kSettleNanoseconds = 2000000000LL;
+// Listings by folder, the one used last at the front.
+class ListingCache {
+ public:
+  std::shared_ptr<const FolderListing> Read(int dirFd, const struct stat& st);
+  void Clear() {
+    byFolder_.clear();
+    order_.clear();
+    entries_ = 0;
+  }
 
-std::vector<CacheSlot>& Cache() {
-  static std::vector<CacheSlot> cache;
+ private:
+  void Keep(const FolderKey& key, const FolderStamp& stamp, bool settled,
+            std::shared_ptr<const FolderListing> listing);
+
+  std::list<CachedListing> order_;
+  std::unordered_map<FolderKey, std::list<CachedListing>::iterator, FolderKeyHash> byFolder_;
+  size_t entries_ = 0;
+  std::vector<std::string> names_;  // reused between reads
+};
+
+ListingCache& Cache() {
+  static ListingCache cache;
   return cache;
 }
 
-bool SameTime(const struct timespec& a, const struct timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+std::shared_ptr<const FolderListing> ListingCache::Read(int dirFd, const struct stat& st) {
+  const FolderKey key{st.st_dev, st.st_ino};
+  const FolderStamp stamp = FolderStamp::Of(st);
+  auto found = byFolder_.find(key);
+  if (found != byFolder_.end()) {
+    order_.splice(order_.begin(), order_, found->second);
+    CachedListing& slot = *found->second;
+    if (slot.stamp == stamp && slot.settled) return slot.listing;
+  }
+  // The stamp was read before the names, so a change that the names miss
+  // gives the folder a later stamp.
+  if (!ReadNames(dirFd, names_)) return nullptr;
+  const bool settled = Settled(stamp, RealTimeNow());
+  if (found != byFolder_.end() && SameNames(*found->second->listing, names_)) {
+    CachedListing& slot = *found->second;
+    slot.stamp = stamp;
+    slot.settled = settled;
+    return slot.listing;
+  }
+  auto listing = std::make_shared<const FolderListing>(std::move(names_));
+  names_ = {};
+  Keep(key, stamp, settled, listing);
+  return listing;
 }
 
-bool SettledLongAgo(const struct stat& st) {
-  struct timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  auto ns = [](const struct timespec& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; };
-  long long latest = std::max(ns(st.st_mtim), ns(st.st_ctim));
-  return ns(now) - latest >= kSettleNanoseconds;
+void ListingCache::Keep(const FolderKey& key, const FolderStamp& stamp, bool settled,
+                        std::shared_ptr<const FolderListing> listing) {
+  const size_t size = listing->entries().size();
+  auto found = byFolder_.find(key);
+  if (found != byFolder_.end()) {
+    entries_ -= found->second->listing->entries().size();
+    order_.erase(found->second);
+    byFolder_.erase(found);
+  }
+  if (size > FolderListing::kMaxCachedEntries) return;
+  while (entries_ + size > FolderListing::kMaxCachedEntries && !order_.empty()) {
+    entries_ -= order_.back().listing->entries().size();
+    byFolder_.erase(order_.back().key);
+    order_.pop_back();
+  }
+  order_.push_front(CachedListing{key, stamp, settled, std::move(listing)});
+  byFolder_.emplace(key, order_.begin());
+  entries_ += size;
 }
 
 }  // namespace
 
+FcbName ToFcb(std::string_view text) {
+  FcbName out;
+  out.fill(' ');
+  const size_t dot = text.find('.');
+  const std::string_view parts[2] = {text.substr(0, dot), dot == std::string_view::npos
+                                                              ? std::string_view()
+                                                              : text.substr(dot + 1)};
+  const size_t widths[2] = {8, 3};
+  char* field = out.data();
+  for (int p = 0; p < 2; ++p) {
+    for (size_t i = 0; i < widths[p] && i < parts[p].size(); ++i) {
+      const char c = parts[p][i];
+      if (c == '*') {
+        memset(field + i, '?', widths[p] - i);
+        break;
+      }
+      field[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    }
+    field += widths[p];
+  }
+  return out;
+}
+
+FolderListing::FolderListing(std::vector<std::string> hostNames) {
+  std::vector<std::string> shorts = AssignShortNames(hostNames);
+  entries_.reserve(hostNames.size());
+  fcbs_.reserve(hostNames.size());
+  for (size_t i = 0; i < hostNames.size(); ++i) {
+    FcbName fcb;
+    fcb.fill(' ');
+    if (!shorts[i].empty()) fcb = ToFcb(shorts[i]);
+    fcbs_.push_back(fcb);
+    entries_.push_back(FolderEntry{std::move(hostNames[i]), std::move(shorts[i])});
+  }
+  byShort_.reserve(entries_.size());
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const std::string& s = entries_[i].shortName;
+    if (!s.empty()) byShort_.emplace(s, i);
+  }
+}
+
 std::shared_ptr<const FolderListing> FolderListing::Read(int dirFd) {
   struct stat st;
-  if (fstat(dirFd, &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
-  std::vector<CacheSlot>& cache = Cache();
-  for (size_t i = 0; i < cache.size(); ++i) {
-    CacheSlot& slot = cache[i];
-    if (slot.dev == st.st_dev && slot.ino == st.st_ino && SameTime(slot.mtime, st.st_mtim) &&
-        SameTime(slot.ctime, st.st_ctim)) {
-      auto hit = slot.listing;
-      cache.erase(cache.begin() + static_cast<long>(i));
-      cache.insert(cache.begin(), CacheSlot{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, hit});
-      return hit;
-    }
-  }
+  if (fstat(dirFd, &st) != 0) return nullptr;
+  return Read(dirFd, st);
+}
 
-  // fdopendir takes over the descriptor it is given, so it gets its own.
-  int own = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (own < 0) return nullptr;
-  DIR* dir = fdopendir(own);
-  if (!dir) {
-    close(own);
-    return nullptr;
-  }
-  auto listing = std::make_shared<FolderListing>();
-  std::vector<std::string> names;
-  while (struct dirent* d = readdir(dir)) {
-    std::string_view name(d->d_name);
-    if (name == "." || name == "..") continue;
-    names.emplace_back(name);
-  }
-  closedir(dir);
-  std::vector<std::string> shorts = AssignShortNames(names);
-  listing->entries_.reserve(names.size());
-  for (size_t i = 0; i < names.size(); ++i) {
-    listing->entries_.push_back(FolderEntry{std::move(names[i]), std::move(shorts[i])});
-  }
-  for (size_t i = 0; i < listing->entries_.size(); ++i) {
-    const std::string& s = listing->entries_[i].shortName;
-    if (!s.empty()) listing->byShort_.emplace(s, i);
-  }
-
-  if (SettledLongAgo(st)) {
-    cache.insert(cache.begin(), CacheSlot{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, listing});
-    if (cache.size() > kCacheSlots) cache.pop_back();
-  }
-  return listing;
+std::shared_ptr<const FolderListing> FolderListing::Read(int dirFd, const struct stat& st) {
+  if (!S_ISDIR(st.st_mode)) return nullptr;
+  return Cache().Read(dirFd, st);
 }
 
 void FolderListing::ClearCache() {
-  Cache().clear();
+  Cache().Clear();
+  FolderPaths::Clear();
+}
+
+std::optional<size_t> FolderListing::IndexOfShort(std::string_view upperShort) const {
+  auto it = byShort_.find(upperShort);
+  if (it == byShort_.end()) return std::nullopt;
+  return it->second;
 }
 
 const FolderEntry* FolderListing::FindShort(std::string_view upperShort) const {
-  auto it = byShort_.find(upperShort);
-  return it == byShort_.end() ? nullptr : &entries_[it->second];
+  std::optional<size_t> i = IndexOfShort(upperShort);
+  return i ? &entries_[*i] : nullptr;
 }
 
 }  // namespace dos

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -120,6 +122,10 @@ TEST_F(DirSearchTest, WhatFindFirstDelivers) {
       {"C:\\*.B?N", 0, {"BIG.BIN"}},
       {"C:\\*.", kAttrDirectory, {"DOCS"}},
       {"C:\\README.TXT", 0, {"README.TXT"}},
+      {"C:\\README.TXTX", 0, {"README.TXT"}},  // what is past 3 (or 8) does not count
+      {"C:\\READMEXY.TXT", 0, {}},
+      {"C:\\RE ADME.TXT", 0, {}},
+      {"C:\\BIG.BIN", kAttrDirectory, {"BIG.BIN"}},
       {"C:/readme.txt", 0, {"README.TXT"}},
       {"C:\\DOCS", 0, {}},
       {"C:\\DOCS", kAttrDirectory, {"DOCS"}},
@@ -244,6 +250,105 @@ TEST_F(DirSearchTest, SearchesAtSeveralLevelsRunSideBySide) {
   EXPECT_EQ(outerCount, 8);
   EXPECT_EQ(innerCount, 2);
   EXPECT_EQ(outer.Next(), -1);  // stays at the end
+}
+
+// Every search sees the disk as it is, whatever was listed and resolved by
+// the searches before it: once right after the folders were made (their
+// times may not yet tell one state from the next) and once after they
+// settled (their times alone vouch for what was listed).
+TEST_F(DirSearchTest, SearchesFollowChangesMadeBetweenThem) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& folder)> change;    // host folder of the case
+    std::vector<std::pair<std::string, std::string>> expect;  // DOS path below it, content
+  };
+  const std::string kMissing = "<cannot open>";
+  auto write = [](const std::string& path, const char* text) { std::ofstream(path) << text; };
+  const std::vector<Case> cases = {
+      {"file deleted",
+       [](const std::string& f) { unlink((f + "/gone.txt").c_str()); },
+       {{"GONE.TXT", kMissing}, {"KEEP.TXT", "keep"}}},
+      {"file added",
+       [&](const std::string& f) { write(f + "/new.txt", "new"); },
+       {{"NEW.TXT", "new"}, {"KEEP.TXT", "keep"}}},
+      {"file renamed",
+       [](const std::string& f) { rename((f + "/keep.txt").c_str(), (f + "/kept.txt").c_str()); },
+       {{"KEEP.TXT", kMissing}, {"KEPT.TXT", "keep"}}},
+      {"the exact spelling takes the 8.3 name",
+       [&](const std::string& f) { write(f + "/KEEP.TXT", "upper"); },
+       {{"KEEP.TXT", "upper"}}},
+      {"folder renamed",
+       [](const std::string& f) { rename((f + "/sub").c_str(), (f + "/moved").c_str()); },
+       {{"SUB\\DEEP.TXT", kMissing}, {"MOVED\\DEEP.TXT", "deep"}}},
+      {"folder replaced by a link to it",
+       [](const std::string& f) {
+         rename((f + "/sub").c_str(), (f + "/real").c_str());
+         symlink("real", (f + "/sub").c_str());
+       },
+       {{"SUB\\DEEP.TXT", kMissing}, {"REAL\\DEEP.TXT", "deep"}}},
+      {"folder on the way replaced by another",
+       [&](const std::string& f) {
+         rename((f + "/sub").c_str(), (f + "/old").c_str());
+         mkdir((f + "/sub").c_str(), 0755);
+         write(f + "/sub/deep.txt", "other");
+       },
+       {{"SUB\\DEEP.TXT", "other"}, {"OLD\\DEEP.TXT", "deep"}}},
+      {"the exact spelling takes a folder's 8.3 name",
+       [&](const std::string& f) {
+         mkdir((f + "/SUB").c_str(), 0755);
+         write(f + "/SUB/deep.txt", "upper");
+       },
+       {{"SUB\\DEEP.TXT", "upper"}}},
+      {"file deleted deep down",
+       [](const std::string& f) { unlink((f + "/sub/deep.txt").c_str()); },
+       {{"SUB\\DEEP.TXT", kMissing}, {"KEEP.TXT", "keep"}}},
+  };
+  auto found = [](const std::string& dosPath) {
+    DirSearch search;
+    return search.First(dosPath, 0) == 0;
+  };
+  for (bool settled : {false, true}) {
+    SCOPED_TRACE(settled ? "settled" : "just made");
+    std::vector<std::string> folders;
+    for (size_t i = 0; i < cases.size(); ++i) {
+      const std::string folder = std::string(settled ? "s" : "n") + std::to_string(i);
+      folders.push_back(folder);
+      tmp_.Write("c/" + folder + "/keep.txt", "keep");
+      tmp_.Write("c/" + folder + "/gone.txt", "gone");
+      tmp_.Write("c/" + folder + "/sub/deep.txt", "deep");
+    }
+    auto look = [&](const std::string& folder) {
+      for (const char* p : {"KEEP.TXT", "GONE.TXT", "SUB\\DEEP.TXT", "NEW.TXT"})
+        (void)found("C:\\" + folder + "\\" + p);
+    };
+    if (settled) {
+      for (const std::string& folder : folders) look(folder);
+      usleep(2100000);  // past the window of the coarsest file system times
+      // The listings are checked once more, and trusted from now on.
+      for (const std::string& folder : folders) look(folder);
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+      // Just made: listed right before the change, most likely within the
+      // same tick of the clock that stamps the folder's times.
+      if (!settled) look(folders[i]);
+      cases[i].change(tmp_.Host("c/" + folders[i]));
+      for (const auto& [path, content] : cases[i].expect) {
+        const std::string dosPath = "C:\\" + folders[i] + "\\" + path;
+        EXPECT_EQ(found(dosPath), content != kMissing) << cases[i].name << ": " << dosPath;
+        EXPECT_EQ(ReadAll(dosPath), content) << cases[i].name << ": " << dosPath;
+      }
+    }
+  }
+}
+
+TEST_F(DirSearchTest, DriveFolderReplacedBetweenSearches) {
+  tmp_.Write("d/first.txt", "1");
+  DirSearch search;
+  ASSERT_EQ(search.First("D:\\FIRST.TXT", 0), 0);
+  ASSERT_EQ(rename(tmp_.Host("d").c_str(), tmp_.Host("d.old").c_str()), 0);
+  tmp_.Write("d/second.txt", "2");
+  EXPECT_NE(search.First("D:\\FIRST.TXT", 0), 0);
+  EXPECT_EQ(ReadAll("D:\\SECOND.TXT"), "2");
 }
 
 TEST_F(DirSearchTest, EntryRemovedDuringSearchIsSkipped) {

@@ -1,0 +1,193 @@
+#include "dos/FolderPaths.h"
+
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <string>
+#include <unordered_map>
+
+#include "dos/DriveMap.h"
+#include "dos/FolderStamp.h"
+
+namespace dos {
+namespace {
+
+struct DriveFolder {
+  std::string hostPath;  // as the drive map gave it
+  UniqueFd fd;
+  FolderStamp stamp;  // its identity (times as of the last check)
+};
+
+// One folder below a drive root, reached from the folder before it.
+struct Resolved {
+  std::string relative;  // host path below the drive's folder
+  std::string hostPath;
+  FolderStamp parentStamp;  // of the folder before it, when its name was looked up
+  dev_t dev;
+  ino_t ino;
+};
+
+struct KeyHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
+class Memory {
+ public:
+  std::optional<DosFolder> Open(const DosPath& path, size_t count);
+  void Clear() {
+    folders_.clear();
+    for (DriveFolder& d : drives_) d = DriveFolder{};
+  }
+
+ private:
+  std::optional<DosFolder> Remembered(const DosPath& path, size_t count);
+  std::optional<DosFolder> Walk(const DosPath& path, size_t count);
+  DriveFolder* Drive(char letter, const std::string& root);
+  UniqueFd OpenBelow(int rootFd, const std::string& relative);
+
+  std::array<DriveFolder, 26> drives_;
+  std::unordered_map<std::string, Resolved, KeyHash, std::equal_to<>> folders_;
+  std::string key_;  // reused
+  bool openat2Works_ = true;
+};
+
+Memory& TheMemory() {
+  static Memory memory;
+  return memory;
+}
+
+std::string Join(const std::string& folder, std::string_view name) {
+  std::string path = folder;
+  if (path.empty() || path.back() != '/') path.push_back('/');
+  path += name;
+  return path;
+}
+
+// "C" then "\PART" per component: the key of the folder reached.
+void AppendKey(std::string& key, std::string_view part) {
+  key.push_back('\\');
+  key.append(part);
+}
+
+UniqueFd Memory::OpenBelow(int rootFd, const std::string& relative) {
+  if (relative.empty()) return UniqueFd(openat(rootFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!openat2Works_) return UniqueFd();
+  struct open_how how = {};
+  how.flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
+  const long fd = syscall(SYS_openat2, rootFd, relative.c_str(), &how, sizeof how);
+  if (fd < 0 && (errno == ENOSYS || errno == EPERM || errno == E2BIG)) openat2Works_ = false;
+  return UniqueFd(fd < 0 ? -1 : static_cast<int>(fd));
+}
+
+// The drive's folder, opened again when the map names another folder or
+// the path now leads to another one.
+DriveFolder* Memory::Drive(char letter, const std::string& root) {
+  if (letter < 'A' || letter > 'Z') return nullptr;
+  DriveFolder& drive = drives_[static_cast<size_t>(letter - 'A')];
+  struct stat st;
+  if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+  if (!drive.fd.valid() || drive.hostPath != root || !drive.stamp.SameFolder(st)) {
+    drive = DriveFolder{};
+    UniqueFd fd(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat opened;
+    if (!fd.valid() || fstat(fd.get(), &opened) != 0) return nullptr;
+    if (!FolderStamp::Of(opened).SameFolder(st)) return nullptr;  // replaced just now
+    drive.hostPath = root;
+    drive.fd = std::move(fd);
+  }
+  drive.stamp = FolderStamp::Of(st);
+  return &drive;
+}
+
+std::optional<DosFolder> Memory::Remembered(const DosPath& path, size_t count) {
+  const std::string& root = DriveMap::Current().Root(path.drive);
+  if (root.empty()) return std::nullopt;
+  DriveFolder* drive = Drive(path.drive, root);
+  if (!drive) return std::nullopt;
+  FolderStamp before = drive->stamp;
+  key_.assign(1, path.drive);
+  const Resolved* folder = nullptr;
+  for (size_t i = 0; i < count; ++i) {
+    AppendKey(key_, path.parts[i]);
+    auto found = folders_.find(std::string_view(key_));
+    if (found == folders_.end() || !(found->second.parentStamp == before)) return std::nullopt;
+    folder = &found->second;
+    if (i + 1 == count) break;
+    struct stat st;
+    if (fstatat(drive->fd.get(), folder->relative.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISDIR(st.st_mode) || st.st_dev != folder->dev || st.st_ino != folder->ino) {
+      return std::nullopt;
+    }
+    before = FolderStamp::Of(st);
+  }
+  DosFolder result;
+  result.fd = OpenBelow(drive->fd.get(), folder ? folder->relative : std::string());
+  if (!result.fd.valid() || fstat(result.fd.get(), &result.stat) != 0) return std::nullopt;
+  const bool same = folder ? result.stat.st_dev == folder->dev && result.stat.st_ino == folder->ino
+                           : drive->stamp.SameFolder(result.stat);
+  if (!same) return std::nullopt;
+  result.hostPath = folder ? folder->hostPath : root;
+  return result;
+}
+
+std::optional<DosFolder> Memory::Walk(const DosPath& path, size_t count) {
+  const std::string& root = DriveMap::Current().Root(path.drive);
+  if (root.empty()) return std::nullopt;
+  DriveFolder* drive = Drive(path.drive, root);
+  if (!drive) return std::nullopt;
+  DosFolder folder;
+  folder.fd = OpenBelow(drive->fd.get(), std::string());
+  if (!folder.fd.valid() || fstat(folder.fd.get(), &folder.stat) != 0) return std::nullopt;
+  folder.hostPath = root;
+  if (folders_.size() >= FolderPaths::kMaxFolders) folders_.clear();
+  std::string key(1, path.drive);
+  std::string relative;
+  for (size_t i = 0; i < count; ++i) {
+    // The stamp is taken before the lookup: a change the lookup misses
+    // moves it on.
+    const FolderStamp before = FolderStamp::Of(folder.stat);
+    std::optional<std::string> host = FindHostName(folder.fd.get(), path.parts[i]);
+    if (!host) return std::nullopt;
+    const bool settled = Settled(before, RealTimeNow());
+    // O_NOFOLLOW: a link to a folder is not entered, wherever it points.
+    UniqueFd next(
+        openat(folder.fd.get(), host->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!next.valid() || fstat(next.get(), &folder.stat) != 0) return std::nullopt;
+    folder.fd = std::move(next);
+    folder.hostPath = Join(folder.hostPath, *host);
+    relative = relative.empty() ? *host : relative + "/" + *host;
+    AppendKey(key, path.parts[i]);
+    if (settled) {
+      folders_[key] =
+          Resolved{relative, folder.hostPath, before, folder.stat.st_dev, folder.stat.st_ino};
+    } else {
+      folders_.erase(key);
+    }
+  }
+  return folder;
+}
+
+std::optional<DosFolder> Memory::Open(const DosPath& path, size_t count) {
+  if (count > path.parts.size()) return std::nullopt;
+  if (std::optional<DosFolder> folder = Remembered(path, count)) return folder;
+  return Walk(path, count);
+}
+
+}  // namespace
+
+std::optional<DosFolder> FolderPaths::Open(const DosPath& path, size_t count) {
+  return TheMemory().Open(path, count);
+}
+
+void FolderPaths::Clear() {
+  TheMemory().Clear();
+}
+
+}  // namespace dos
