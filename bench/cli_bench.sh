@@ -16,13 +16,8 @@
 # shared bench folder, or FERROW_CORPUS_SCRIPT) when it is missing.
 set -euo pipefail
 set -f  # patterns such as *.H are for ferrow and plocate, not for this shell
-root=$(cd "$(dirname "$0")/.." && pwd)
-corpus=${1:-$HOME/.cache/ferrow-corpus}
-small=$corpus/small
-if [ ! -d "$small" ]; then
-  script=${FERROW_CORPUS_SCRIPT:-$root/../shared/bench/make_corpus.sh}
-  bash "$script" "$corpus"
-fi
+# shellcheck source=bench/corpus.sh
+. "$(dirname "$0")/corpus.sh"
 
 missing=""
 for tool in hyperfine plocate sqlite3; do command -v "$tool" >/dev/null || missing="$missing $tool"; done
@@ -39,8 +34,7 @@ if [ -n "$missing" ]; then
 fi
 plocate_build=$(command -v plocate-build || echo /usr/sbin/plocate-build)
 
-(cd "$root" && cmake --preset release >/dev/null &&
-  cmake --build --preset release --target ferrow >/dev/null)
+build_release ferrow
 ferrow=$root/build/release/bin/ferrow
 
 if [ -n "${FERROW_CLI_BENCH_WORK:-}" ]; then

@@ -21,22 +21,16 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "CorpusCatalogue.h"
 #include "catalogue/EnsureSettings.h"
 #include "catalogue/TextField.h"
 #include "display/HeadlessDisplay.h"
-#include "dos/DirSearch.h"
-#include "dos/Profile.h"
-#include "logging/DiskScan.h"
 #include "maintenance/CatalogueRenewal.h"
 #include "maintenance/Purge.h"
 #include "maintenance/RunIndexCheck.h"
-#include "resources/Resources.h"
 #include "services/AppState.h"
 #include "store/RebuildProgress.h"
 #include "win/Windows.h"
@@ -44,13 +38,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bench::Time;
 using services::TheControlTable;
-
-class QuietScan : public logging::ScanView {
- public:
-  void ShowField(int, const char*) override {}
-  void ShowCompleted() override {}
-};
 
 // Notes when each pass starts (its status text is shown first).
 class QuietPurge : public maintenance::PurgeView {
@@ -82,50 +71,6 @@ class QuietRebuild : public store::RebuildProgress {
   void Show(int32_t) override { services::PumpMessages(); }
   void Close() override {}
 };
-
-double Time(const std::function<void()>& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void CountExtensions(const std::string& folder, std::map<std::string, long>& counts) {
-  dos::DirSearch search;
-  std::vector<std::string> subfolders;
-  const std::string base = folder + (folder.back() == '\\' ? "" : "\\");
-  for (int r = search.First(base + "*.*", dos::kAttrDirectory); r == 0; r = search.Next()) {
-    const dos::DirEntry& e = search.entry();
-    const std::string name = e.name;
-    if (e.attrib & dos::kAttrDirectory) {
-      if (name[0] != '.') subfolders.push_back(base + name);
-      continue;
-    }
-    const size_t dot = name.find('.');
-    counts[dot == std::string::npos ? "." : name.substr(dot + 1)]++;
-  }
-  for (const std::string& sub : subfolders) CountExtensions(sub, counts);
-}
-
-void LogTree() {
-  std::map<std::string, long> counts;
-  CountExtensions("C:\\", counts);
-  std::vector<std::pair<long, std::string>> byCount;
-  for (const auto& [ext, n] : counts) byCount.emplace_back(n, ext);
-  std::sort(byCount.rbegin(), byCount.rend());
-  catalogue::ControlTable& c = *TheControlTable;
-  std::strcpy(c.Drives, "C");
-  std::memset(c.AutoScanSpecs, 0, sizeof c.AutoScanSpecs);
-  size_t listed = 0;
-  for (const auto& [n, ext] : byCount) {
-    if (listed == 36) break;
-    std::strncpy(c.AutoScanSpecs[listed++], ext.c_str(), 3);
-  }
-  (void)c.Update();
-  QuietScan view;
-  logging::ScanWalk walk;
-  const double s = Time([&] { logging::ScanDrives(walk, view); });
-  std::printf("logged tree: extensions=%zu listed=%zu seconds=%.1f\n", counts.size(), listed, s);
-}
 
 // Live records of a table, in slot order.
 long Records(store::Table& t) {
@@ -289,11 +234,7 @@ int main(int argc, char** argv) {
   const fs::path tree = fs::absolute(argv[1]);
   const fs::path work = fs::absolute(argv[2]);
   fs::create_directories(work / "catalogue");
-  const fs::path profile = work / "profile.ini";
-  std::ofstream(profile) << "[Drives]\nC=" << tree.string() << "\n";
-  ::setenv("FERROW_PROFILE", profile.c_str(), 1);
-  dos::ReloadProfile();
-  resources::RegisterResources();
+  bench::MapDriveC(tree, work);
   display::HeadlessDisplay screen(120, 40);
   win::WindowSystem windows(screen);
   QuietRebuild rebuildProgress;
@@ -310,7 +251,7 @@ int main(int argc, char** argv) {
   services::OpenTables();
   catalogue::EnsureSettings(*TheControlTable);
   if (!fs::exists(logged)) {
-    LogTree();
+    bench::LogDriveC("tree");
     services::DestroyTables();
     fs::copy(work / "catalogue", logged);
     services::OpenTables();

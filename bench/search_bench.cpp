@@ -17,24 +17,19 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "CorpusCatalogue.h"
 #include "catalogue/EnsureSettings.h"
 #include "catalogue/TextField.h"
 #include "display/HeadlessDisplay.h"
-#include "dos/DirSearch.h"
-#include "dos/Profile.h"
-#include "logging/DiskScan.h"
-#include "resources/Resources.h"
 #include "search/KeywordSearch.h"
 #include "search/ResultWindow.h"
 #include "search/SearchState.h"
@@ -45,14 +40,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bench::Time;
 using services::TheControlTable;
 constexpr int kRuns = 7;
-
-class QuietView : public logging::ScanView {
- public:
-  void ShowField(int, const char*) override {}
-  void ShowCompleted() override {}
-};
 
 // What the progress dialog does between steps, without its window.
 class PumpingProgress : public search::SearchProgress {
@@ -68,23 +58,6 @@ class PumpingProgress : public search::SearchProgress {
   void Close() override {}
 };
 
-void CountExtensions(const std::string& folder, std::map<std::string, long>& counts) {
-  dos::DirSearch search;
-  std::vector<std::string> subfolders;
-  const std::string base = folder + (folder.back() == '\\' ? "" : "\\");
-  for (int r = search.First(base + "*.*", dos::kAttrDirectory); r == 0; r = search.Next()) {
-    const dos::DirEntry& e = search.entry();
-    std::string name = e.name;
-    if (e.attrib & dos::kAttrDirectory) {
-      if (name[0] != '.') subfolders.push_back(base + name);
-      continue;
-    }
-    const size_t dot = name.find('.');
-    counts[dot == std::string::npos ? "." : name.substr(dot + 1)]++;
-  }
-  for (const std::string& sub : subfolders) CountExtensions(sub, counts);
-}
-
 void LogCorpus(const fs::path& catalogue) {
   fs::create_directories(catalogue);
   fs::current_path(catalogue);
@@ -94,38 +67,13 @@ void LogCorpus(const fs::path& catalogue) {
     std::printf("catalogue reused from %s\n", catalogue.c_str());
     return;
   }
-  std::map<std::string, long> counts;
-  CountExtensions("C:\\", counts);
-  std::vector<std::pair<long, std::string>> byCount;
-  for (const auto& [ext, n] : counts) byCount.emplace_back(n, ext);
-  std::sort(byCount.rbegin(), byCount.rend());
-  catalogue::ControlTable& c = *TheControlTable;
-  std::strcpy(c.Drives, "C");
-  std::memset(c.AutoScanSpecs, 0, sizeof c.AutoScanSpecs);
-  size_t listed = 0;
-  for (const auto& [n, ext] : byCount) {
-    if (listed == 36) break;
-    std::strncpy(c.AutoScanSpecs[listed++], ext.c_str(), 3);
-  }
-  (void)c.Update();
-  QuietView view;
-  logging::ScanWalk walk;
-  const auto start = std::chrono::steady_clock::now();
-  logging::ScanDrives(walk, view);
-  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("logged corpus: extensions=%zu listed=%zu seconds=%.1f\n", counts.size(), listed, s);
+  bench::LogDriveC("corpus");
   std::ofstream(catalogue / "LOGGED") << "logged\n";
 }
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
-}
-
-double Time(const std::function<void()>& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 std::set<int32_t> MatchFiles() {
@@ -307,11 +255,7 @@ int main(int argc, char** argv) {
   const fs::path corpus = fs::absolute(argv[1]);
   const fs::path work = fs::absolute(argv[2]);
   fs::create_directories(work);
-  const fs::path profile = work / "profile.ini";
-  std::ofstream(profile) << "[Drives]\nC=" << corpus.string() << "\n";
-  ::setenv("FERROW_PROFILE", profile.c_str(), 1);
-  dos::ReloadProfile();
-  resources::RegisterResources();
+  bench::MapDriveC(corpus, work);
 
   display::HeadlessDisplay screen(120, 40);
   win::WindowSystem windows(screen);

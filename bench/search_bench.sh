@@ -9,20 +9,10 @@
 # The corpus is made by make_corpus.sh (in the shared bench folder, or
 # FERROW_CORPUS_SCRIPT) when it is missing.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-corpus=${1:-$HOME/.cache/ferrow-corpus}
-small=$corpus/small
-if [ ! -d "$small" ]; then
-  script=${FERROW_CORPUS_SCRIPT:-$root/../shared/bench/make_corpus.sh}
-  bash "$script" "$corpus"
-fi
+# shellcheck source=bench/corpus.sh
+. "$(dirname "$0")/corpus.sh"
 
-(cd "$root" && cmake --preset release >/dev/null &&
-  cmake --build --preset release --target search_bench >/dev/null)
-if [ ! -x "$root/build/release/bin/search_bench" ]; then
-  echo "search_bench was not built (is libsqlite3-dev installed?)" >&2
-  exit 1
-fi
+build_sqlite_bench search_bench
 if [ -n "${FERROW_SEARCH_BENCH_WORK:-}" ]; then
   work=$FERROW_SEARCH_BENCH_WORK
 else
