@@ -23,6 +23,21 @@ KeywordCharSet::KeywordCharSet(const char* keywordChars) {
   member_[0] = false;
 }
 
+namespace {
+
+// Find, and Add when Find does not answer 0: as two calls, or (fast) as the
+// table's FindOrAdd, which writes the same files with one descent.
+store::Status FindElseAdd(store::Table& table, bool fast, bool& added) {
+  if (fast) return table.FindOrAdd(added);
+  added = false;
+  if (table.Find() == store::kOk) return store::kOk;
+  const store::Status stored = table.Add();
+  added = stored == store::kOk;
+  return stored;
+}
+
+}  // namespace
+
 store::Status AddKeywordForFile(const char* text) {
   return AddKeywordForFile(text, KeywordCharSet(TheControlTable->KeywordChars));
 }
@@ -44,22 +59,25 @@ store::Status AddKeywordForFile(const char* text, const KeywordCharSet& chars) {
   int32_t keyNo = 0;
   if (useMemo && memo.FindKeyword(keywords.Name, keywords.ChangeMark(), keyNo)) {
     keywords.KeyNo = keyNo;
-  } else if (keywords.Find() == store::kOk) {
-    memo.RememberKeyword(keywords.Name, keywords.ChangeMark(), keywords.KeyNo);
   } else {
     // A keyword that was not stored is neither counted nor linked: the store
     // has reported why (a refusal here, after Find missed it, is a name
-    // index that contradicts itself).
+    // index that contradicts itself). The number goes into the buffer
+    // before the lookup: a record found replaces it, a miss leaves it.
     keywords.KeyNo = settings.NextKeyNo;
-    if (const store::Status added = keywords.Add(); added != store::kOk) {
-      if (added == store::kRefusedDuplicate) {
+    bool added = false;
+    const store::Status s = FindElseAdd(keywords, useMemo, added);
+    if (s != store::kOk) {
+      if (s == store::kRefusedDuplicate) {
         store::ReportError(keywords.IndexFileTitle() + " is damaged: its \"Name\" index refuses " +
                            keywords.Name + ", which it does not hold.");
       }
-      return added;
+      return s;
     }
-    ++Counters.KeywordsAdded;
-    settings.NextKeyNo = AdvanceNumber(settings.NextKeyNo, 1);
+    if (added) {
+      ++Counters.KeywordsAdded;
+      settings.NextKeyNo = AdvanceNumber(settings.NextKeyNo, 1);
+    }
     memo.RememberKeyword(keywords.Name, keywords.ChangeMark(), keywords.KeyNo);
   }
 
@@ -67,19 +85,16 @@ store::Status AddKeywordForFile(const char* text, const KeywordCharSet& chars) {
   xrefs.FileNo = TheFileInfoTable->FileNo;
   xrefs.KeyNo = keywords.KeyNo;
   if (useMemo && memo.Linked(xrefs.FileNo, xrefs.KeyNo, xrefs.ChangeMark())) return store::kOk;
-  if (xrefs.Find() == store::kOk) {
-    memo.RememberLink(xrefs.FileNo, xrefs.KeyNo, xrefs.ChangeMark());
-    return store::kOk;
-  }
-  if (const store::Status added = xrefs.Add(); added != store::kOk) {
-    if (added == store::kRefusedDuplicate) {
+  bool added = false;
+  if (const store::Status s = FindElseAdd(xrefs, useMemo, added); s != store::kOk) {
+    if (s == store::kRefusedDuplicate) {
       store::ReportError(xrefs.IndexFileTitle() +
                          " is damaged: its \"Key - File\" index refuses a " +
                          "pair it does not hold.");
     }
-    return added;
+    return s;
   }
-  ++Counters.XrefsAdded;
+  if (added) ++Counters.XrefsAdded;
   memo.RememberLink(xrefs.FileNo, xrefs.KeyNo, xrefs.ChangeMark());
   return store::kOk;
 }

@@ -45,6 +45,7 @@ void ScanMemo::Forget() {
   links_.shrink_to_fit();
   links_used_ = 0;
   link_file_set_ = false;
+  last_entry_ = kNoEntry;
 }
 
 size_t ScanMemo::Bytes() const {
@@ -58,6 +59,7 @@ void ScanMemo::SyncKeywords(uint64_t mark) {
   keyword_mark_ = mark;
   keywords_.clear();
   keywords_used_ = 0;
+  last_entry_ = kNoEntry;
 }
 
 size_t ScanMemo::KeywordSlot(uint64_t head, uint16_t tail) const {
@@ -67,6 +69,7 @@ size_t ScanMemo::KeywordSlot(uint64_t head, uint16_t tail) const {
 
 bool ScanMemo::FindKeyword(const char* name, uint64_t mark, int32_t& keyNo) {
   SyncKeywords(mark);
+  last_entry_ = kNoEntry;
   if (keywords_.empty()) return false;
   uint64_t head;
   uint16_t tail;
@@ -75,9 +78,10 @@ bool ScanMemo::FindKeyword(const char* name, uint64_t mark, int32_t& keyNo) {
   const size_t mask = keywords_.size() - 1;
   for (size_t i = KeywordSlot(head, tail);; i = (i + 1) & mask) {
     const KeywordEntry& e = keywords_[i];
-    if (!e.used) return false;
+    if (e.head == 0) return false;
     if (e.head == head && e.tail == tail) {
       keyNo = e.keyNo;
+      last_entry_ = i;
       return true;
     }
   }
@@ -85,22 +89,27 @@ bool ScanMemo::FindKeyword(const char* name, uint64_t mark, int32_t& keyNo) {
 
 void ScanMemo::RememberKeyword(const char* name, uint64_t mark, int32_t keyNo) {
   SyncKeywords(mark);
-  if (keywords_used_ >= kMaxKeywords) return;
-  if (2 * (keywords_used_ + 1) > keywords_.size()) GrowKeywords();
+  last_entry_ = kNoEntry;
   uint64_t head;
   uint16_t tail;
   std::memcpy(&head, name, 8);
   std::memcpy(&tail, name + 8, 2);
+  if (head == 0) return;  // an empty name (or one a NUL starts) is not a word
+  if (keywords_used_ >= kMaxKeywords) return;
+  if (10 * (keywords_used_ + 1) > 7 * keywords_.size()) GrowKeywords();
   const size_t mask = keywords_.size() - 1;
   for (size_t i = KeywordSlot(head, tail);; i = (i + 1) & mask) {
     KeywordEntry& e = keywords_[i];
-    if (!e.used) {
-      e = KeywordEntry{head, tail, true, keyNo};
+    if (e.head == 0) {
+      e = KeywordEntry{head, tail, 0, keyNo};
       ++keywords_used_;
+      last_entry_ = i;
       return;
     }
     if (e.head == head && e.tail == tail) {
+      if (e.keyNo != keyNo) e.link = 0;
       e.keyNo = keyNo;
+      last_entry_ = i;
       return;
     }
   }
@@ -111,11 +120,18 @@ void ScanMemo::GrowKeywords() {
   old.swap(keywords_);
   const size_t mask = keywords_.size() - 1;
   for (const KeywordEntry& e : old) {
-    if (!e.used) continue;
+    if (e.head == 0) continue;
     size_t i = KeywordSlot(e.head, e.tail);
-    while (keywords_[i].used) i = (i + 1) & mask;
+    while (keywords_[i].head != 0) i = (i + 1) & mask;
     keywords_[i] = e;
   }
+  last_entry_ = kNoEntry;
+}
+
+ScanMemo::KeywordEntry* ScanMemo::LastEntry(int32_t keyNo) {
+  if (last_entry_ >= keywords_.size()) return nullptr;
+  KeywordEntry& e = keywords_[last_entry_];
+  return e.head != 0 && e.keyNo == keyNo ? &e : nullptr;
 }
 
 // ---- links of the file in hand ---------------------------------------------
@@ -126,7 +142,11 @@ void ScanMemo::SyncLinks(int32_t fileNo, uint64_t mark) {
   link_file_set_ = true;
   link_mark_ = mark;
   links_used_ = 0;
-  // A new generation empties the table without touching it.
+  // A new generation empties both tables without touching them.
+  if (++link_generation_ == 0) {
+    for (KeywordEntry& e : keywords_) e.link = 0;
+    link_generation_ = 1;
+  }
   if (++generation_ == 0) {
     for (LinkEntry& e : links_) e.generation = 0;
     generation_ = 1;
@@ -135,7 +155,10 @@ void ScanMemo::SyncLinks(int32_t fileNo, uint64_t mark) {
 
 bool ScanMemo::Linked(int32_t fileNo, int32_t keyNo, uint64_t mark) {
   SyncLinks(fileNo, mark);
-  if (links_.empty()) return false;
+  if (const KeywordEntry* e = LastEntry(keyNo)) {
+    if (e->link == link_generation_) return true;
+  }
+  if (links_used_ == 0) return false;
   const size_t mask = links_.size() - 1;
   for (size_t i = static_cast<size_t>(Mix(static_cast<uint32_t>(keyNo))) & mask;;
        i = (i + 1) & mask) {
@@ -147,6 +170,10 @@ bool ScanMemo::Linked(int32_t fileNo, int32_t keyNo, uint64_t mark) {
 
 void ScanMemo::RememberLink(int32_t fileNo, int32_t keyNo, uint64_t mark) {
   SyncLinks(fileNo, mark);
+  if (KeywordEntry* e = LastEntry(keyNo)) {
+    e->link = link_generation_;
+    return;
+  }
   if (links_used_ >= kMaxLinks) return;
   if (2 * (links_used_ + 1) > links_.size()) GrowLinks();
   const size_t mask = links_.size() - 1;

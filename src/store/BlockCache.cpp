@@ -445,6 +445,15 @@ int16_t BlockCache::Read(dos::FileHandle h, std::span<uint8_t> dest, int32_t off
   return static_cast<int16_t>(n);
 }
 
+uint8_t* BlockCache::Modify(dos::FileHandle h, int32_t offset, uint16_t length) {
+  const int32_t i = FindContaining(h, offset, length);
+  if (i < 0) return nullptr;
+  CacheSlot& s = slots_[i];
+  Touch(i);
+  s.state = SlotState::kDirty;
+  return s.buffer.get() + (offset - s.offset);
+}
+
 int16_t BlockCache::Write(dos::FileHandle h, std::span<const uint8_t> src, int32_t offset) {
   const uint32_t n = static_cast<uint32_t>(src.size());
   assert(n <= UINT16_MAX);

@@ -100,6 +100,11 @@ class BlockCache {
   const uint8_t* Peek(dos::FileHandle h, int32_t offset, uint16_t length);
   // Cached write: changes memory only and returns src.size().
   int16_t Write(dos::FileHandle h, std::span<const uint8_t> src, int32_t offset);
+  // A write hit without the copy: when a slot holds the range, it goes
+  // Dirty as Write makes it and its bytes are handed out to be changed in
+  // place, valid until the next call on the pool; nullptr (nothing done)
+  // when no slot holds the range.
+  uint8_t* Modify(dos::FileHandle h, int32_t offset, uint16_t length);
   // If slot i is Dirty, writes it to its file; then it is Clean. kOk, or
   // kIoError when the file refused the bytes (kept as the handle's failure).
   Status FlushSlot(int32_t i);

@@ -293,22 +293,112 @@ RecordNo IndexFile::Find(std::span<const uint8_t> key) {
   }
 }
 
-int32_t IndexFile::PeekChild(int32_t n, std::span<const uint8_t> key) {
+const uint8_t* IndexFile::PeekNode(int32_t n) {
   BlockCache* pool = BlockCache::Pool();
-  if (pool == nullptr || n < 0 || n >= Owner().nodes_) return kNone;
+  if (pool == nullptr || n < 0 || n >= Owner().nodes_) return nullptr;
   const uint8_t* slot = pool->Peek(Handle(), SlotOffset(n), static_cast<uint16_t>(SlotSize()));
+  if (slot == nullptr) return nullptr;
+  const int16_t count = bytes::GetI16(std::span<const uint8_t>(slot, 14), 2 + 8);
+  const int16_t kind = bytes::GetI16(std::span<const uint8_t>(slot, 14), 2 + 10);
+  if (bytes::GetU16(std::span<const uint8_t>(slot, 2), 0) == kFreeSlot || count < 0 ||
+      count > node_.Capacity() || (kind != IndexNode::kLeaf && kind != IndexNode::kBranch)) {
+    return nullptr;
+  }
+  return slot;
+}
+
+int32_t IndexFile::PeekChild(int32_t n, std::span<const uint8_t> key) {
+  const uint8_t* slot = PeekNode(n);
   if (slot == nullptr) return kNone;
   const std::span<const uint8_t> image(slot, static_cast<size_t>(SlotSize()));
   const int16_t count = bytes::GetI16(image, 2 + 8);
-  if (bytes::GetU16(image, 0) == kFreeSlot || bytes::GetI16(image, 2 + 10) != IndexNode::kBranch ||
-      count <= 0 || count > node_.Capacity()) {
-    return kNone;
-  }
+  if (bytes::GetI16(image, 2 + 10) != IndexNode::kBranch || count <= 0) return kNone;
   const int16_t entrySize = static_cast<int16_t>(key_length_ + 4);
   const uint8_t* entries = slot + 2 + IndexNode::kEntriesOffset;
   int16_t p = IndexNode::SearchEntries(entries, count, entrySize, key.data(), key_length_);
   if (p < 0) p = static_cast<int16_t>(count - 1);  // the last child takes every greater key
   return bytes::GetI32(image, static_cast<size_t>(2 + IndexNode::kEntriesOffset + p * entrySize));
+}
+
+RecordNo IndexFile::Probe(std::span<const uint8_t> key) {
+  assert(key.size() >= static_cast<size_t>(key_length_));
+  probed_at_ = ~uint64_t{0};
+  found_at_ = ~uint64_t{0};
+  path_depth_ = -1;
+  hops_ = 0;
+  find_status_ = kOk;
+  if (!IsOpen()) return kNone;
+  SetCurrentRecord(kNone);
+  const int16_t entrySize = static_cast<int16_t>(key_length_ + 4);
+  int32_t n = root_;
+  for (;;) {
+    // Anything out of the ordinary (a loop, a node the cache cannot give or
+    // that is not plainly sound) is left to Find, which says what is wrong.
+    if (path_depth_ + 1 >= kMaxDepth) return Find(key);
+    const uint8_t* slot = PeekNode(n);
+    if (slot == nullptr) return Find(key);
+    path_[++path_depth_] = n;
+    const std::span<const uint8_t> image(slot, static_cast<size_t>(SlotSize()));
+    const int16_t count = bytes::GetI16(image, 2 + 8);
+    const uint8_t* entries = slot + 2 + IndexNode::kEntriesOffset;
+    int16_t p = IndexNode::SearchEntries(entries, count, entrySize, key.data(), key_length_);
+    if (bytes::GetI16(image, 2 + 10) == IndexNode::kBranch) {
+      if (count <= 0) return Find(key);
+      if (p < 0) p = static_cast<int16_t>(count - 1);
+      n = bytes::GetI32(image, static_cast<size_t>(2 + IndexNode::kEntriesOffset + p * entrySize));
+      continue;
+    }
+    if (p >= 0) {
+      const int16_t length = whole_key_ ? key_length_ : static_cast<int16_t>(key_length_ - 4);
+      const uint8_t* entry = entries + p * entrySize;
+      if (CompareKeyBytes(key.data(), entry + 4, static_cast<size_t>(length)) == 0) {
+        path_depth_ = -1;
+        return bytes::GetI32(image, static_cast<size_t>(entry - slot));
+      }
+    }
+    probed_at_ = moves_;
+    probe_position_ = p < 0 ? count : p;
+    found_key_.assign(key.begin(), key.begin() + key_length_);
+    return kNone;
+  }
+}
+
+Status IndexFile::InsertInPlace(RecordNo recordNo, std::span<const uint8_t> key) {
+  probed_at_ = ~uint64_t{0};
+  const int32_t n = path_[path_depth_];
+  const uint8_t* peeked = PeekNode(n);
+  const int16_t count =
+      peeked ? bytes::GetI16(std::span<const uint8_t>(peeked, 14), 2 + 8) : int16_t{0};
+  // A leaf the new key fills is split the usual way.
+  if (peeked == nullptr || count + 1 >= node_.Capacity() || probe_position_ > count) {
+    return Insert(recordNo, key);
+  }
+  if (const Status s = BeforeWrite(); s != kOk) return Failed(s);
+  BlockCache* pool = BlockCache::Pool();
+  uint8_t* slot = pool->Modify(Handle(), SlotOffset(n), static_cast<uint16_t>(SlotSize()));
+  if (slot == nullptr) return Insert(recordNo, key);
+  // The bytes RewriteNode writes for the leaf with the new entry: a live
+  // status, the neighbours and kind as they were, the entries, zeros after.
+  const std::span<uint8_t> image(slot + 2, static_cast<size_t>(IndexNode::kImageSize));
+  const size_t entrySize = static_cast<size_t>(key_length_) + 4;
+  uint8_t* entries = image.data() + IndexNode::kEntriesOffset;
+  uint8_t* at = entries + static_cast<size_t>(probe_position_) * entrySize;
+  std::memmove(at + entrySize, at, static_cast<size_t>(count - probe_position_) * entrySize);
+  bytes::PutI32(std::span<uint8_t>(at, 4), 0, recordNo);
+  std::memcpy(at + 4, key.data(), static_cast<size_t>(key_length_));
+  const size_t used = static_cast<size_t>(count + 1) * entrySize;
+  std::memset(entries + used, 0,
+              static_cast<size_t>(IndexNode::kImageSize) - IndexNode::kEntriesOffset - used);
+  bytes::PutI16(image, 8, static_cast<int16_t>(count + 1));
+  bytes::PutI16(image, 10, IndexNode::kLeaf);
+  bytes::PutU16(std::span<uint8_t>(slot, 2), 0, kLiveSlot);
+  path_depth_ = -1;
+  // A write-back the file refused earlier is answered as a cached write
+  // answers it.
+  if (pool->Failure(Handle()) != kOk) {
+    return Failed(IoFailure("write", pool->FailureErrno(Handle())));
+  }
+  return kOk;
 }
 
 int IndexFile::MatchesCurrent(std::span<const uint8_t> key) const {
@@ -329,6 +419,11 @@ std::span<const uint8_t> IndexFile::CursorKey() const {
 Status IndexFile::Insert(RecordNo recordNo, std::span<const uint8_t> key) {
   assert(key.size() >= static_cast<size_t>(key_length_));
   if (!IsOpen()) return kNotOpen;
+  if (probed_at_ == moves_ && path_depth_ >= 0 &&
+      std::equal(found_key_.begin(), found_key_.end(), key.begin())) {
+    return InsertInPlace(recordNo, key);
+  }
+  probed_at_ = ~uint64_t{0};
   // A Find for the same key that nothing has followed (the table looks a
   // key up before adding it) left the leaf and the path in memory already.
   const bool descended = found_at_ == moves_ && find_status_ == kOk && HasNode() &&

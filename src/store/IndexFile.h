@@ -69,9 +69,18 @@ class IndexFile : public DataFile {
   // the leaf reached, its cursor on the first key not smaller than key (or
   // after its last entry).
   RecordNo Find(std::span<const uint8_t> key);
+  // Find for a caller that will either read the record found or insert the
+  // key next (the table's FindOrAdd): the search reads every node, the leaf
+  // too, where the cache holds it, nothing copied. The answer is Find's;
+  // afterwards no node is in memory (the cursor is on no entry), and an
+  // Insert of the same key with nothing read or written in between goes in
+  // where the search ended, into the cached leaf itself when it has room.
+  // A node that is not plainly sound sends the search the way of Find.
+  RecordNo Probe(std::span<const uint8_t> key);
   // kOk, or kDuplicateKey (nothing changed); kNotOpen when the file is
   // closed, kDamaged when a node on the way is not sound, kIoError when a
-  // change could not be written. Leaves the cursor on the new key.
+  // change could not be written. Leaves the cursor on the new key (after
+  // Probe: on no entry, unless the leaf had to be split).
   [[nodiscard]] Status Insert(RecordNo recordNo, std::span<const uint8_t> key);
   // Removes the entry at the cursor; the cursor then rests just before the
   // entry that followed it, so Next continues the walk. -1 without one;
@@ -149,6 +158,12 @@ class IndexFile : public DataFile {
   // The child a search for key goes on to from node n when n is a sound
   // branch with entries, read where the cache holds it; kNone otherwise.
   int32_t PeekChild(int32_t n, std::span<const uint8_t> key);
+  // The cached bytes of node n's slot when n lies in the file, is in use
+  // and holds a sane count and kind; nullptr otherwise (or without a pool).
+  const uint8_t* PeekNode(int32_t n);
+  // Insert after Probe: the key goes into the cached leaf at the place the
+  // probe found, the leaf's bytes as RewriteNode would write them.
+  Status InsertInPlace(RecordNo recordNo, std::span<const uint8_t> key);
   Status RewriteNode();
   Status AppendNode();
   bool OpenChecked(std::span<const int16_t> allKeyLengths);
@@ -177,10 +192,12 @@ class IndexFile : public DataFile {
   int32_t nodes_ = 0;    // index 0 only: nodes in the file, on the disk or cached
   int32_t hops_ = 0;     // leaves the walk moved to in one direction since Rewind / Find
   int32_t hop_direction_ = 0;
-  Status find_status_ = kOk;          // the last Find's failure, if any
-  uint64_t moves_ = 0;                // nodes read and writes made by this index
-  uint64_t found_at_ = ~uint64_t{0};  // moves_ when the last Find ended in a leaf
-  std::vector<uint8_t> found_key_;    // the key of that Find
+  Status find_status_ = kOk;           // the last Find's failure, if any
+  uint64_t moves_ = 0;                 // nodes read and writes made by this index
+  uint64_t found_at_ = ~uint64_t{0};   // moves_ when the last Find ended in a leaf
+  std::vector<uint8_t> found_key_;     // the key of that Find
+  uint64_t probed_at_ = ~uint64_t{0};  // moves_ when the last Probe missed in a leaf
+  int16_t probe_position_ = 0;         // where its key goes in that leaf
   int32_t root_ = kNone;
   int32_t first_leaf_ = kNone;
   std::array<int32_t, kMaxDepth> path_{};

@@ -63,7 +63,7 @@ void IndexNode::SplitInto(std::span<uint8_t> left, std::span<uint8_t> right) con
 
 int IndexNode::CompareKey(std::span<const uint8_t> key, int16_t i, int16_t length) const {
   assert(key.size() >= static_cast<size_t>(length));
-  return std::memcmp(key.data(), Entry(i) + 4, static_cast<size_t>(length));
+  return CompareKeyBytes(key.data(), Entry(i) + 4, static_cast<size_t>(length));
 }
 
 int16_t IndexNode::Search(std::span<const uint8_t> key) const {
@@ -77,7 +77,8 @@ int16_t IndexNode::SearchEntries(const uint8_t* entries, int16_t count, int16_t 
   int16_t hi = static_cast<int16_t>(count - 1);
   for (;;) {
     const int16_t mid = static_cast<int16_t>((lo + hi) / 2);
-    const int c = std::memcmp(key, entries + mid * entrySize + 4, static_cast<size_t>(keyLength));
+    const int c =
+        CompareKeyBytes(key, entries + mid * entrySize + 4, static_cast<size_t>(keyLength));
     if (c == 0) return mid;
     if (c < 0) {
       if (lo == mid) return mid;

@@ -28,6 +28,21 @@
 
 namespace store {
 
+// Unsigned byte order of two keys of n bytes, as memcmp gives it (only the
+// sign counts), eight bytes at a time: keys are short and compared often.
+inline int CompareKeyBytes(const uint8_t* a, const uint8_t* b, size_t n) {
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+  }
+  for (; n > 0; ++a, ++b, --n) {
+    if (*a != *b) return *a < *b ? -1 : 1;
+  }
+  return 0;
+}
+
 class IndexNode {
  public:
   static constexpr int16_t kImageSize = 1022;

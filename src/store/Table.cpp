@@ -279,6 +279,25 @@ Status Table::Find() {
   return LoadRecord(r);
 }
 
+Status Table::FindOrAdd(bool& added) {
+  added = false;
+  Status found = kFailed;
+  if (HasIndex()) {
+    SetCurrentRecord(kNone);
+    BuildKey(current_index_, 0);
+    const auto key = std::span<const uint8_t>(key_buffer_)
+                         .first(static_cast<size_t>(key_lengths_[current_index_]));
+    IndexFile& index = *indexes_[current_index_];
+    const RecordNo r = index.Probe(key);
+    found = CheckIndex(index);
+    if (found == kOk) found = r == kNone ? kNotFound : LoadRecord(r);
+  }
+  if (found == kOk) return kOk;
+  const Status stored = Add();
+  added = stored == kOk;
+  return stored;
+}
+
 Status Table::ReadCursor() {
   if (!HasIndex()) return kFailed;
   SetCurrentRecord(kNone);

@@ -81,6 +81,13 @@ class Table : public DataFile {
   // record loaded, or -1 (buffer untouched, no current record, the index's
   // cursor on the first greater key of the leaf reached).
   Status Find();
+  // Find, and when it does not answer 0, Add: the same steps and the same
+  // files as those two calls, with one descent of the current index for
+  // both (IndexFile::Probe). added tells which happened: false with 0, the
+  // record found is loaded and current; true, the buffer was stored. Any
+  // other answer is Add's. Afterwards the current index's cursor is on no
+  // entry: Find again before walking it.
+  [[nodiscard]] Status FindOrAdd(bool& added);
   // Loads the record with the smallest key not below the buffer's key.
   Status FindAtOrAfter();
   // Loads the record at the current index's cursor; -1 when on no entry.

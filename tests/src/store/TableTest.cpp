@@ -2,9 +2,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
+#include <random>
 
 #include "StoreTestSupport.h"
+#include "store/BlockCache.h"
 #include "store/IndexCheck.h"
 #include "store/Table.h"
 
@@ -21,7 +24,7 @@ class TableTest : public StoreTest {
     t.Set(name, dir, fileNo, payload);
     ASSERT_EQ(t.Add(), kOk) << name << " " << dir << " " << fileNo;
   }
-  static void ExpectSound(FileLikeTable& t, const char* when) {
+  static void ExpectSound(store::Table& t, const char* when) {
     for (const auto& v : store::CheckIndexes(t))
       EXPECT_TRUE(v.ok) << when << ": " << v.name << ": " << v.detail;
   }
@@ -477,6 +480,62 @@ TEST_F(TableTest, CleanlyClosedIndexFileIsNotRebuilt) {
   FileLikeTable t;
   EXPECT_FALSE(t.RebuiltAtConstruction());
   EXPECT_TRUE(progress_.events.empty());
+}
+
+// FindOrAdd against Find followed by Add where Find missed: the same
+// answers, the same records loaded, and the same files byte for byte, over
+// enough pairs (a third of them repeats) to split leaves and branches, with
+// deletions in between, in the classic pool and in a large one.
+TEST_F(TableTest, FindOrAddWritesTheFilesThatFindThenAddWrite) {
+  struct Case {
+    const char* name;
+    int32_t cacheMegabytes;
+    bool deletes;
+  };
+  constexpr Case kCases[] = {
+      {"classic", 0, false}, {"large", 64, false}, {"large-deletes", 64, true}};
+  const auto run = [](const Case& c, bool fast) {
+    const std::filesystem::path folder = std::string(c.name) + (fast ? "-fast" : "-plain");
+    std::filesystem::create_directory(folder);
+    std::filesystem::current_path(folder);
+    std::vector<std::string> answers;
+    {
+      PairTable t;
+      std::mt19937 rng(7);
+      for (int i = 0; i < 6000; ++i) {
+        t.Set(static_cast<int32_t>(rng() % 900) - 450, static_cast<int32_t>(rng() % 6), i);
+        bool added = false;
+        store::Status s;
+        if (fast) {
+          s = t.FindOrAdd(added);
+        } else {
+          s = t.Find();
+          if (s != kOk) {
+            s = t.Add();
+            added = s == kOk;
+          }
+        }
+        answers.push_back(std::to_string(s) + (added ? "+" : " ") + std::to_string(t.Payload) +
+                          "@" + std::to_string(t.CurrentRecord()));
+        if (c.deletes && i % 5 == 4 && s == kOk) EXPECT_EQ(t.Delete(), kOk);
+      }
+      ExpectSound(t, c.name);
+    }
+    std::vector<std::vector<uint8_t>> files = {FileBytes(PairTable::kData),
+                                               FileBytes(PairTable::kIndex)};
+    std::filesystem::current_path("..");
+    return std::make_pair(answers, files);
+  };
+  for (const Case& c : kCases) {
+    store::BlockCache::SetCapacityMegabytes(c.cacheMegabytes);
+    const auto plain = run(c, false);
+    const auto fast = run(c, true);
+    EXPECT_EQ(fast.first, plain.first) << c.name;
+    EXPECT_TRUE(fast.second[0] == plain.second[0]) << c.name << ": the data files differ";
+    EXPECT_TRUE(fast.second[1] == plain.second[1]) << c.name << ": the index files differ";
+    EXPECT_GT(plain.second[1].size(), 1024u * 40) << c.name << ": too few nodes to split";
+  }
+  store::BlockCache::SetCapacityMegabytes(store::BlockCache::kDefaultMegabytes);
 }
 
 }  // namespace
