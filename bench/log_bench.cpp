@@ -30,6 +30,7 @@
 #include "logging/ScanCounters.h"
 #include "logging/ScanMemo.h"
 #include "services/AppState.h"
+#include "win/Controls.h"
 #include "win/Windows.h"
 
 namespace {
@@ -37,10 +38,29 @@ namespace {
 namespace fs = std::filesystem;
 using services::TheControlTable;
 
-class QuietView : public logging::ScanView {
+// The scan's fields as static controls in a window, as the progress dialog
+// shows them, so painting what changed is part of the run.
+class FieldsView : public logging::ScanView {
  public:
-  void ShowField(int, const char*) override {}
+  FieldsView() {
+    win::RegisterControlClasses();
+    frame_ = win::CreateWindow(win::kStaticClass, "", win::WS_POPUP | win::WS_VISIBLE, 0, 0, 60 * 8,
+                               8 * 16, nullptr, nullptr, nullptr, nullptr);
+    for (int i = 0; i < 6; ++i) {
+      fields_[i] = win::CreateWindow(win::kStaticClass, "", win::WS_CHILD | win::WS_VISIBLE, 0,
+                                     i * 16, 60 * 8, 16, frame_, nullptr, nullptr, nullptr);
+    }
+  }
+  ~FieldsView() override { win::DestroyWindow(frame_); }
+  void ShowField(int id, const char* text) override {
+    if (id >= logging::kFieldPath && id <= logging::kFieldStatus)
+      win::SetWindowText(fields_[id - logging::kFieldPath], text);
+  }
   void ShowCompleted() override {}
+
+ private:
+  win::HWND frame_ = nullptr;
+  win::HWND fields_[6] = {};
 };
 
 // Extensions of the 8.3 names the scan will see, most frequent first.
@@ -108,7 +128,7 @@ void SetLists(const std::vector<std::string>& autoScan, const std::vector<std::s
 
 void Run(const char* label, long files, long long bytes) {
   logging::TheScanMemo().Forget();
-  QuietView view;
+  FieldsView view;
   logging::ScanWalk walk;
   auto start = std::chrono::steady_clock::now();
   logging::ScanDrives(walk, view);
@@ -139,6 +159,9 @@ int main(int argc, char** argv) {
 
   display::HeadlessDisplay screen(120, 40);
   win::WindowSystem windows(screen);
+  // Pump as with the terminal: the display is looked at every few
+  // milliseconds, not on every call.
+  windows.SetEagerPolling(false);
 
   std::map<std::string, ExtensionCount> counts;
   long files = 0;

@@ -18,6 +18,16 @@
 //   6. timers: the first due timer that matches, in the order they were set.
 // Posted, translated and routed messages for windows that are gone are
 // dropped as the queue passes them.
+//
+// Looks (a terminal; the eager headless display looks on every call):
+//   quiet    nothing was added since the queue was last found holding
+//            nothing but paints and timers; PeekMessage returns at once
+//            until a look is due (LookDue, every few milliseconds);
+//   looking  a look is under way: the display was polled and every source,
+//            paints and timers included, is handed out until none is left,
+//            then the screen is refreshed and the queue is quiet again.
+// Anything added (posted, translated, quit, raw or routed) ends quiet, so
+// it is handed out on the next call, look or not.
 #pragma once
 
 #include <cstdint>
@@ -36,14 +46,27 @@ class MessageQueue {
   using Alive = std::function<bool(HWND)>;
 
   // ---- Adding ----
-  void Post(const MSG& m) { posted_.push_back(m); }
-  void PostTranslated(const MSG& m) { translated_.push_back(m); }
+  void Post(const MSG& m) {
+    posted_.push_back(m);
+    quiet_ = false;
+  }
+  void PostTranslated(const MSG& m) {
+    translated_.push_back(m);
+    quiet_ = false;
+  }
   void PostQuit(int code) {
     quitPending_ = true;
     quitCode_ = code;
+    quiet_ = false;
   }
-  void AddRaw(const display::InputEvent& e) { raw_.push_back(e); }
-  void AddRouted(const MSG& m) { routed_.push_back(m); }
+  void AddRaw(const display::InputEvent& e) {
+    raw_.push_back(e);
+    quiet_ = false;
+  }
+  void AddRouted(const MSG& m) {
+    routed_.push_back(m);
+    quiet_ = false;
+  }
 
   // ---- Taking: each is true when it put a message in *msg ----
   // A translated or else a posted message that matches.
@@ -84,6 +107,19 @@ class MessageQueue {
   // ---- Polling ----
   // True every few milliseconds of the coarse monotonic clock.
   bool PollDue();
+  // PollDue for a call on the quiet queue: the clock is read on every
+  // kCallsPerClockRead-th such call only, as long operations make them
+  // between steps of a fraction of a microsecond.
+  bool LookDue() {
+    if (++quietCalls_ < kCallsPerClockRead) return false;
+    quietCalls_ = 0;
+    return PollDue();
+  }
+  bool Quiet() const { return quiet_; }
+  // REQUIRES: !Waiting().
+  void SetQuiet() { quiet_ = true; }
+  bool Looking() const { return looking_; }
+  void SetLooking(bool looking) { looking_ = looking; }
   // An eager queue polls the display on every PeekMessage (a headless
   // display, whose clock moves only when told).
   bool EagerPoll() const { return eagerPoll_; }
@@ -97,8 +133,16 @@ class MessageQueue {
     uint32_t due;
     TIMERPROC proc;
   };
+  static constexpr int kCallsPerClockRead = 8;
   static bool Take(std::deque<MSG>& q, const Alive& alive, const Match& matches, bool remove,
                    MSG* msg);
+
+  // What the quiet path reads comes first, on one cache line.
+  bool quiet_ = false;
+  bool looking_ = false;
+  bool eagerPoll_ = false;
+  int quietCalls_ = 0;
+  uint64_t lastPollMs_ = 0;
 
   std::deque<MSG> translated_;  // taken first
   std::deque<MSG> posted_;
@@ -110,8 +154,6 @@ class MessageQueue {
   UINT_PTR nextTimerId_ = 1;
   MSG last_;
   int sendDepth_ = 0;
-  bool eagerPoll_ = false;
-  uint64_t lastPollMs_ = 0;
 };
 
 }  // namespace win

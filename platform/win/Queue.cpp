@@ -126,24 +126,41 @@ bool Impl::Peek(MSG* msg, HWND filterHwnd, UINT minMsg, UINT maxMsg, bool remove
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT minMsg, UINT maxMsg, UINT flags) {
   Impl* s = Sys();
   if (!s || !msg) return FALSE;
-  s->TakeTerminationSignal();
-  if (s->NothingWaiting()) {
-    // The fast path: long operations call this between every small step.
-    // A live timer must not keep them off it, or the screen would never be
-    // refreshed nor the terminal read while they run; timers are looked at
-    // when the terminal is (they count in milliseconds anyway), and on every
-    // call with a headless display, whose clock only moves when told.
-    bool due = false;
-    const bool eager = s->queue.EagerPoll();
-    if (eager) s->PollDisplay(0);
-    if (s->queue.PollDue()) {
-      due = true;
-      if (!eager) s->PollDisplay(0);
-      if (s->painter.ScreenDirty()) s->painter.Refresh();
+  MessageQueue& q = s->queue;
+  const bool remove = (flags & PM_REMOVE) != 0;
+  if (q.EagerPoll()) {
+    // A headless display is asked on every call, and paints and timers are
+    // handed out at once, so a test sees each step as it happens.
+    s->TakeTerminationSignal();
+    if (s->NothingWaiting()) {
+      s->PollDisplay(0);
+      if (q.PollDue() && s->painter.ScreenDirty()) s->painter.Refresh();
+      if (s->NothingWaiting() && !q.HasTimers()) return FALSE;
     }
-    if (s->NothingWaiting() && (!s->queue.HasTimers() || (!eager && !due))) return FALSE;
+    return s->Peek(msg, hwnd, minMsg, maxMsg, remove) ? TRUE : FALSE;
   }
-  return s->Peek(msg, hwnd, minMsg, maxMsg, (flags & PM_REMOVE) != 0) ? TRUE : FALSE;
+
+  // A terminal: long operations call this between every small step, so a
+  // call that finds nothing added since the queue was last empty returns at
+  // once until a look is due. A look polls the display and hands out what
+  // waits, the paints and due timers included (a live timer or a field
+  // changed on every step must not keep the calls off the fast path, nor
+  // paint more often than the screen is shown), then refreshes the screen.
+  if (!q.Looking()) {
+    const bool due = q.Quiet() ? q.LookDue() : q.PollDue();
+    if (!due && q.Quiet()) return FALSE;
+    if (due) {
+      q.SetLooking(true);
+      s->PollDisplay(0);
+    }
+  }
+  if (s->Peek(msg, hwnd, minMsg, maxMsg, remove)) return TRUE;
+  if (!q.Waiting()) q.SetQuiet();
+  if (q.Looking()) {
+    q.SetLooking(false);
+    if (s->painter.ScreenDirty()) s->painter.Refresh();
+  }
+  return FALSE;
 }
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT minMsg, UINT maxMsg) {

@@ -193,5 +193,40 @@ TEST_F(QueueTest, PumpingReadsInputAndShowsTheScreenWhileATimerLives) {
   KillTimer(w, 7);
 }
 
+// A long operation that changes a window on every step (a progress field)
+// gets it painted and shown while it runs, at the rate the screen is shown,
+// not once per step; a message posted between two steps is handed out by
+// the very next pump.
+TEST_F(QueueTest, PumpingPaintsAChangingWindowAtTheScreensRateAndPostsAtOnce) {
+  HWND w = Top("Busy", 0, 0, 160, 96, WS_POPUP);
+  bot_.RunUntilIdle();
+  system_.SetEagerPolling(false);
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  seen_.clear();
+  const int presentsBefore = display_.PresentCount();
+
+  long steps = 0;
+  int postsMissed = 0;
+  const auto start = std::chrono::steady_clock::now();
+  while ((Count(w, WM_PAINT) < 3 || steps < 100000) &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+    ++steps;
+    InvalidateRect(w, nullptr, TRUE);
+    if (steps % 1000 == 0) PostMessage(w, WM_USER, 0, steps);
+    bool postSeen = false;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      postSeen = postSeen || msg.message == WM_USER;
+      DispatchMessage(&msg);
+    }
+    if (steps % 1000 == 0 && !postSeen) ++postsMissed;
+  }
+  const size_t paints = Count(w, WM_PAINT);
+  EXPECT_GE(paints, 3u);
+  EXPECT_LT(paints * 10, static_cast<size_t>(steps)) << steps << " steps";
+  EXPECT_GT(display_.PresentCount(), presentsBefore);
+  EXPECT_EQ(postsMissed, 0);
+}
+
 }  // namespace
 }  // namespace wintest
