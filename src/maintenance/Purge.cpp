@@ -1,18 +1,41 @@
 #include "maintenance/Purge.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <span>
 
+#include "catalogue/KeyEncoding.h"
 #include "dos/DirSearch.h"
 #include "logging/DiskScan.h"
 #include "logging/FileSpec.h"
+#include "maintenance/NumberSet.h"
 #include "resources/Ids.h"
 #include "services/AppState.h"
+#include "store/ReadCache.h"
 
 namespace maintenance {
 
 PurgeCounterSet PurgeCounters;
 int16_t PurgeCancelled = 0;
+
+namespace {
+
+int fast_purge = -1;  // -1: not decided yet
+
+}  // namespace
+
+bool FastPurgeEnabled() {
+  if (fast_purge < 0) {
+    const char* env = std::getenv("FERROW_FAST_PURGE");
+    fast_purge = (env && std::strcmp(env, "0") == 0) ? 0 : 1;
+  }
+  return fast_purge == 1;
+}
+
+void SetFastPurgeEnabled(bool enabled) {
+  fast_purge = enabled ? 1 : 0;
+}
 
 namespace {
 
@@ -130,26 +153,60 @@ bool PurgeFiles(PurgeView& view) {
   return true;
 }
 
-// Pass 2. False when cancelled.
-bool PurgeXrefs(PurgeView& view) {
+// The FileNos FILEINFO's "File No" index holds, from one walk along its
+// leaves: on a sound tree exactly the numbers its Find finds. False when
+// the walk met damage; the pass then asks Find for every cross reference.
+bool CollectCatalogued(catalogue::FileInfoTable& files, NumberSet& numbers) {
+  if (!files.Usable()) return false;
+  store::IndexFile& index = files.Index(catalogue::FileInfoTable::kFileNoIndex);
+  index.Rewind();
+  while (index.Next() != store::kNone) {
+    const std::span<const uint8_t> key = index.CursorKey();
+    if (key.size() < 4) return false;
+    numbers.Add(catalogue::KeyNumber(key.first<4>()));
+  }
+  if (index.TakeFailure() != store::kOk) return false;
+  numbers.Seal();
+  return true;
+}
+
+// Pass 2. False when cancelled. With the fast purge on, the FileNos are
+// looked up in a set taken from the "File No" index first, and used is
+// filled for pass 3: the KeyNos of the entries that stay with a FileNo not
+// below 0, i.e. of every keyword for which FindAtOrAfter (KeyNo, 0) finds
+// an entry with that KeyNo. used stays empty when that is not known for
+// certain (the walk stopped at a failure, or an erase did not take out the
+// very entry walked).
+bool PurgeXrefs(PurgeView& view, std::optional<NumberSet>& used) {
   catalogue::XrefTable& xrefs = *TheXrefTable;
   catalogue::FileInfoTable& files = *TheFileInfoTable;
   PassCounts counts(view, resources::kStrErasingXrefs);
   (void)xrefs.SelectIndexNo(catalogue::XrefTable::kKeyFileIndex);
   xrefs.Rewind();
   (void)files.SelectIndex(catalogue::FileInfoTable::kFileNoIndexName);
+  NumberSet catalogued;
+  const bool fast = FastPurgeEnabled() && CollectCatalogued(files, catalogued);
+  NumberSet keyNos;
+  bool keyNosExact = fast;
   bool finished = true;
   // Each entry's key holds the whole cross reference, so the walk reads the
   // index alone; the record is current as after Next, for Delete.
-  std::span<const uint8_t> key;
-  while (xrefs.NextKey(key) == store::kOk) {
-    xrefs.DecodeKeyFileKey(key.first<catalogue::XrefRecord::kKeyFileKeyLength>());
+  store::Status walked;
+  while ((walked = xrefs.NextFromIndex()) == store::kOk) {
     counts.Checked();
     files.FileNo = xrefs.FileNo;
-    if (!Catalogued(files)) {
-      xrefs.Delete();
+    if (!(fast ? catalogued.Contains(xrefs.FileNo) : Catalogued(files))) {
+      const int32_t keyNo = xrefs.KeyNo;
+      const int32_t fileNo = xrefs.FileNo;
+      // Delete takes out the entry of the record as stored, which it loads.
+      const store::Status erased = xrefs.Delete();
+      if (erased != store::kOk || xrefs.KeyNo != keyNo || xrefs.FileNo != fileNo) {
+        keyNosExact = false;
+      }
       ++PurgeCounters.XrefsErased;
       counts.Erased();
+    } else if (xrefs.FileNo >= 0) {
+      keyNos.Add(xrefs.KeyNo);
     }
     view.Pump();
     if (PurgeCancelled) {
@@ -157,12 +214,18 @@ bool PurgeXrefs(PurgeView& view) {
       break;
     }
   }
+  if (walked != store::kEndReached) keyNosExact = false;
   (void)files.SelectIndexNo(catalogue::FileInfoTable::kFileNameIndex);
+  if (finished && keyNosExact) {
+    keyNos.Seal();
+    used = std::move(keyNos);
+  }
   return finished;
 }
 
-// Pass 3. False when cancelled.
-bool PurgeKeywords(PurgeView& view) {
+// Pass 3. False when cancelled. used, when pass 2 left it, answers for
+// UsedKeyword.
+bool PurgeKeywords(PurgeView& view, const std::optional<NumberSet>& used) {
   catalogue::KeywordTable& keywords = *TheKeywordTable;
   catalogue::XrefTable& xrefs = *TheXrefTable;
   PassCounts counts(view, resources::kStrErasingKeywords);
@@ -170,7 +233,16 @@ bool PurgeKeywords(PurgeView& view) {
   keywords.Rewind();
   while (keywords.Next() == store::kOk) {
     counts.Checked();
-    if (!UsedKeyword(xrefs, keywords.KeyNo)) {
+    bool inUse;
+    if (used) {
+      // The XREF buffer as the search would have left it.
+      xrefs.KeyNo = keywords.KeyNo;
+      xrefs.FileNo = 0;
+      inUse = used->Contains(keywords.KeyNo);
+    } else {
+      inUse = UsedKeyword(xrefs, keywords.KeyNo);
+    }
+    if (!inUse) {
       keywords.Delete();
       ++PurgeCounters.KeywordsErased;
       counts.Erased();
@@ -184,6 +256,8 @@ bool PurgeKeywords(PurgeView& view) {
 }  // namespace
 
 store::Status RunPurge(PurgeView& view) {
+  // The passes read records in index order, all over the data files.
+  const store::ReadCacheScope pages;
   PurgeCancelled = 0;
   PurgeCounters = PurgeCounterSet{};
   // Work on the stored drive and extension lists.
@@ -192,8 +266,9 @@ store::Status RunPurge(PurgeView& view) {
   (void)settings.Find();
 
   if (!PurgeFiles(view)) return Finish(view, store::kFailed);
-  if (!PurgeXrefs(view)) return Finish(view, store::kFailed);
-  if (!PurgeKeywords(view)) return Finish(view, store::kFailed);
+  std::optional<NumberSet> used;
+  if (!PurgeXrefs(view, used)) return Finish(view, store::kFailed);
+  if (!PurgeKeywords(view, used)) return Finish(view, store::kFailed);
   return Finish(view, store::kOk);
 }
 

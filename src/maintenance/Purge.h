@@ -50,6 +50,13 @@ extern PurgeCounterSet PurgeCounters;
 // Set by the progress dialog's Cancel; 0 when a purge starts.
 extern int16_t PurgeCancelled;
 
+// Whether the purge answers its per-record lookups from sets it takes from
+// the indexes once (on unless FERROW_FAST_PURGE=0 in the environment). Off,
+// every cross reference and keyword is looked up in the index as the
+// passes describe; the files end the same either way.
+bool FastPurgeEnabled();
+void SetFastPurgeEnabled(bool enabled);
+
 // Runs the three passes. kOk when all three ran, -1 when cancelled.
 // REQUIRES: the shell's five tables open, the settings record stored.
 store::Status RunPurge(PurgeView& view);

@@ -5,6 +5,7 @@
 
 #include "resources/Ids.h"
 #include "services/AppState.h"
+#include "store/ReadCache.h"
 
 namespace maintenance {
 
@@ -55,6 +56,8 @@ struct CheckedTable {
 }  // namespace
 
 IndexCheckOutcome RunIndexCheck(IndexCheckView& view) {
+  // Every record is read once in slot order and once per index.
+  const store::ReadCacheScope pages;
   IndexCheckOutcome outcome;
   view.Cancelled = 0;
   view.ShowField(kCheckFieldStatus, services::LoadText(resources::kStrCountingRecords));

@@ -5,6 +5,7 @@
 
 #include "store/DuplicateSink.h"
 #include "store/ErrorReporter.h"
+#include "store/ReadCache.h"
 #include "store/RebuildProgress.h"
 
 namespace store {
@@ -436,6 +437,8 @@ Status Table::SetAsideDuplicate(RecordNo r, size_t indexNo) {
 Status Table::RebuildIndexes() {
   if (!usable_ || !IsOpen()) return kNotOpen;
   if (const Status s = MarkIndexesDirty(); s != kOk) return Reported(*indexes_[0], s);
+  // Every index reads the whole data file in slot order.
+  const ReadCacheScope pages;
   for (size_t i = 0; i < indexes_.size(); ++i) {
     SetCurrentRecord(kNone);
     int32_t n = 0;

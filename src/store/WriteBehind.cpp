@@ -47,6 +47,7 @@ void SetWriteBatchesEnabled(bool enabled) {
 void WriteBehind::Opened(dos::FileHandle h, bool shared) {
   handle_ = h;
   shared_ = shared;
+  pages_.Drop();
   length_ = -1;
   head_known_ = false;
   head_pending_ = false;
@@ -66,6 +67,7 @@ Status WriteBehind::Closing() {
 // A write the file refused: what memory says about the file is read from
 // the file again.
 int16_t WriteBehind::Failed(int16_t got) {
+  pages_.Drop();
   lost_ = true;
   last_error_ = dos::Files().LastSystemError();
   length_ = -1;
@@ -75,6 +77,7 @@ int16_t WriteBehind::Failed(int16_t got) {
 
 int WriteBehind::Truncate(int32_t length) {
   (void)Flush();
+  pages_.Drop();
   length_ = -1;
   return dos::Files().Truncate(handle_, length);
 }
@@ -130,6 +133,11 @@ int16_t WriteBehind::Read(int32_t offset, std::span<uint8_t> dest) {
     if (FromPending(offset, dest, overlaps)) return static_cast<int16_t>(n);
     if (overlaps) (void)Flush();
   }
+  // Nothing pending overlaps the bytes asked for; a page is filled from the
+  // file only while nothing at all is pending.
+  if (pages_.Read(handle_, offset, dest, pending_.empty() && !head_pending_)) {
+    return static_cast<int16_t>(n);
+  }
   return static_cast<int16_t>(dos::Files().ReadAt(handle_, dest.data(), n, offset));
 }
 
@@ -158,6 +166,7 @@ void WriteBehind::Pend(int32_t offset, std::span<const uint8_t> src) {
 int16_t WriteBehind::Write(int32_t offset, std::span<const uint8_t> src) {
   const uint32_t n = static_cast<uint32_t>(src.size());
   if (shared_) return static_cast<int16_t>(dos::Files().WriteAt(handle_, src.data(), n, offset));
+  pages_.Patch(offset, src);
   const int32_t before = Length();
   if (before >= 0) length_ = std::max<int64_t>(before, static_cast<int64_t>(offset) + n);
   if (offset == kHeadOffset && n == 4) {

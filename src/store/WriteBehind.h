@@ -13,6 +13,9 @@
 // (a file longer than its head says, or a lost free slot), which Append
 // already recovers from. So a crash loses at most the batch in hand.
 //
+// While a ReadCacheScope is open, reads are answered from pages of the file
+// held in memory (ReadCache.h); every write goes into those pages too.
+//
 // Each DataFile in direct mode owns one WriteBehind. A write made at once
 // answers its own failure. A pending write that fails when it is made is
 // lost with the rest of its batch; the commit answers the failure and
@@ -26,6 +29,7 @@
 #include <vector>
 
 #include "dos/FileApi.h"
+#include "store/ReadCache.h"
 #include "store/Status.h"
 
 namespace store {
@@ -88,6 +92,7 @@ class WriteBehind {
   bool registered_ = false;
   int last_error_ = 0;
   bool lost_ = false;
+  ReadCache pages_;
 
   friend Status CommitWrites();
 };

@@ -1,5 +1,8 @@
 // Randomized workloads on a two-index table checked against an in-memory
-// model, with the files closed and reopened along the way.
+// model, with the files closed and reopened along the way; once more with
+// the data file's pages held in memory (a ReadCacheScope over the whole run)
+// and writes kept pending in batches of 50 steps, so that every read the
+// pages answer is checked against the model too.
 #include <map>
 #include <memory>
 #include <optional>
@@ -9,6 +12,8 @@
 
 #include "StoreTestSupport.h"
 #include "store/IndexCheck.h"
+#include "store/ReadCache.h"
+#include "store/WriteBehind.h"
 
 namespace store_test {
 namespace {
@@ -88,10 +93,17 @@ class Workload : public StoreTest {
   }
 };
 
-class ModelTest : public Workload, public ::testing::WithParamInterface<unsigned> {};
+// (seed, pages held and batches)
+class ModelTest : public Workload,
+                  public ::testing::WithParamInterface<std::tuple<unsigned, bool>> {};
 
 TEST_P(ModelTest, TableAgreesWithAModelThroughRandomOperationsAndReopens) {
-  std::mt19937 rng(GetParam());
+  const unsigned seed = std::get<0>(GetParam());
+  const bool held = std::get<1>(GetParam());
+  std::optional<store::ReadCacheScope> pages;
+  std::optional<store::WriteBatch> batch;
+  if (held) pages.emplace();
+  std::mt19937 rng(seed);
   Model model;
   auto table = std::make_unique<FileLikeTable>();
   std::vector<RecordNo> live;
@@ -103,8 +115,13 @@ TEST_P(ModelTest, TableAgreesWithAModelThroughRandomOperationsAndReopens) {
   int added = 0, refused = 0, updated = 0, deleted = 0;
 
   for (int step = 0; step < 6000; ++step) {
+    if (held && step % 50 == 0) {
+      batch.reset();
+      batch.emplace();
+    }
     FileLikeTable& t = *table;
-    const std::string at = "seed " + std::to_string(GetParam()) + " step " + std::to_string(step);
+    const std::string at =
+        "seed " + std::to_string(seed) + (held ? " held" : "") + " step " + std::to_string(step);
     const unsigned op = rng() % 100;
     if (op < 40 || live.empty()) {  // Add
       const Rec r = Random(rng, 1500, 3000);
@@ -217,13 +234,15 @@ TEST_P(ModelTest, TableAgreesWithAModelThroughRandomOperationsAndReopens) {
   EXPECT_GT(refused, 50);
   EXPECT_GT(updated, 200);
   EXPECT_GT(deleted, 500);
+  batch.reset();
   ExpectSound(*table, model.records.size(), "at the end");
   table.reset();
   FileLikeTable reopened;
   ExpectSound(reopened, model.records.size(), "reopened at the end");
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ModelTest, ::testing::Values(1u, 2u, 3u));
+INSTANTIATE_TEST_SUITE_P(Seeds, ModelTest,
+                         ::testing::Combine(::testing::Values(1u, 2u, 3u), ::testing::Bool()));
 
 // Growing and shrinking a deep tree (12 keys a node) lowers leaves below
 // their separators and then splits branches above them; no key may be lost

@@ -1,0 +1,74 @@
+// Pages of a directly accessed data file held in memory while a long walk
+// over the file runs (an index rebuild, a purge, an index check), so that
+// reading record after record costs a copy instead of a system call each.
+//
+// The cache only ever answers with what the file holds: every write of the
+// file is copied into the pages it touches (WriteBehind::Write calls Patch
+// before the write is made or kept pending), a page is filled only while no
+// write of the file is pending, a read that is not wholly inside filled
+// bytes is left to the file (so it answers exactly as the file does, short
+// reads at the end included), and a write the file refused drops every page.
+// Pages are kept only while a ReadCacheScope is open; when the outermost
+// scope ends every page of every file is freed.
+//
+// Pages are direct-mapped: page p of the file lives in slot p % kSlots, so a
+// file of up to kSlots pages (64 MB) is held whole and a larger one keeps
+// the pages read last. Each WriteBehind owns one ReadCache, which owns its
+// page buffers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "dos/FileApi.h"
+
+namespace store {
+
+class ReadCache {
+ public:
+  static constexpr int32_t kPageSize = 16 * 1024;
+  static constexpr int32_t kSlots = 4096;
+
+  ReadCache() = default;
+  ~ReadCache();
+  ReadCache(const ReadCache&) = delete;
+  ReadCache& operator=(const ReadCache&) = delete;
+
+  // Copies dest.size() bytes at offset out of the pages, filling missing
+  // pages from h when mayFill is set. False when the cache cannot answer
+  // (no scope open, a page missing and not to be filled, bytes past what
+  // the file held when the page was filled); the caller reads the file.
+  bool Read(dos::FileHandle h, int32_t offset, std::span<uint8_t> dest, bool mayFill);
+  // What a write of src at offset changes in the pages held.
+  void Patch(int32_t offset, std::span<const uint8_t> src);
+  // Frees every page.
+  void Drop();
+
+ private:
+  struct Slot {
+    int32_t page = -1;  // -1: empty
+    int32_t valid = 0;  // bytes of the page that hold the file's bytes
+    std::unique_ptr<uint8_t[]> bytes;
+  };
+  Slot* Filled(dos::FileHandle h, int32_t page, bool mayFill);
+
+  std::vector<Slot> slots_;  // empty while no page is held
+};
+
+// While one lives (they nest), data files keep the pages they read.
+class ReadCacheScope {
+ public:
+  ReadCacheScope();
+  ~ReadCacheScope();
+  ReadCacheScope(const ReadCacheScope&) = delete;
+  ReadCacheScope& operator=(const ReadCacheScope&) = delete;
+};
+
+// Whether scopes keep pages at all (on unless FERROW_READ_CACHE=0 in the
+// environment). Off, every read goes to the file.
+bool ReadCacheEnabled();
+void SetReadCacheEnabled(bool enabled);
+
+}  // namespace store

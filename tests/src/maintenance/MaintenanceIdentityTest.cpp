@@ -1,0 +1,198 @@
+// The fast purge and the rebuild with the data files' pages held write the
+// same files as the plain ones. A catalogue of a
+// few hundred logged files (indexes several levels deep) is changed so that
+// every pass has work: files deleted from the tree, an extension taken off
+// the lists, changed files logged again under new numbers (their old cross
+// references left behind), and a keyword whose only cross reference carries
+// a negative file number (below the (KeyNo, 0) the keyword pass searches
+// from). Copies of it are purged with the plain lookups and with the fast
+// ones (and the data files' read cache), to the end and cancelled in each
+// pass, and then their three index files are rebuilt (from data files with
+// free slots among the records); all catalogue files after the purge and
+// after the rebuild, what the view showed and the counters must come out
+// the same.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "MaintenanceFixture.h"
+#include "catalogue/EnsureSettings.h"
+#include "maintenance/CatalogueRenewal.h"
+#include "services/AppState.h"
+#include "store/ReadCache.h"
+
+namespace maintenance::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFiles = 240;
+
+std::string Word(uint32_t n) {
+  std::string w = "wd";
+  for (int i = 0; i < 3 || n > 0; ++i, n /= 26) w += static_cast<char>('a' + n % 26);
+  return w;
+}
+
+// Common words, words shared by a few files, words of the file's own.
+std::string Contents(int i, int version) {
+  uint32_t state = static_cast<uint32_t>(i * 2654435761u + version * 40503u + 1);
+  std::string text;
+  for (int k = 0; k < 120; ++k) {
+    state = state * 1103515245u + 12345u;
+    const uint32_t pick = (state >> 8) % 100;
+    if (pick < 40) {
+      text += Word((state >> 12) % 60);
+    } else if (pick < 85) {
+      text += Word(60 + (state >> 12) % 3000);
+    } else {
+      text += "own" + std::to_string(i) + "v" + std::to_string(version) + "k" + std::to_string(k);
+    }
+    text += k % 12 == 11 ? "\n" : " ";
+  }
+  return text;
+}
+
+using CatalogueFiles = std::map<std::string, std::vector<char>>;
+
+CatalogueFiles ReadAll(const fs::path& folder) {
+  CatalogueFiles files;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    files[e.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
+  }
+  return files;
+}
+
+struct Outcome {
+  CatalogueFiles files;    // after the purge
+  CatalogueFiles rebuilt;  // after Rebuild Indexes of all three
+  std::vector<std::pair<int, std::string>> shown;
+  int32_t counters[3];
+  store::Status result;
+};
+
+class MaintenanceIdentityTest : public MaintenanceFixture {
+ protected:
+  void TearDown() override {
+    MaintenanceFixture::TearDown();
+    SetFastPurgeEnabled(true);
+    store::SetReadCacheEnabled(true);
+  }
+
+  fs::path PathOf(int i) const {
+    static const char* const kExt[] = {"TXT", "DOC", "TXT", "DAT"};
+    return drive_ / ("D" + std::to_string(i % 5)) / ("F" + std::to_string(i) + "." + kExt[i % 4]);
+  }
+  void Put(int i, int version) {
+    const fs::path p = PathOf(i);
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << Contents(i, version);
+    fs::last_write_time(
+        p, fs::file_time_type(std::chrono::seconds(1700000000 + i * 60 + version * 86400)));
+  }
+
+  // The catalogue every case starts from, left in catalogue_ (tables closed).
+  void Prepare() {
+    for (int i = 0; i < kFiles; ++i) Put(i, 0);
+    Configure("C", {"TXT", "DOC"}, {"DAT"});
+    Scan();
+    for (int i = 0; i < kFiles; i += 11) Put(i, 1);  // logged again under new numbers
+    Scan();
+    for (int i = 3; i < kFiles; i += 7) fs::remove(PathOf(i));
+    // A file whose number is below 0, still on disk, and a keyword used by
+    // it alone: pass 2 keeps the cross reference, pass 3 erases the keyword.
+    Write("NEG.TXT", "x");
+    AddFileRecord("NEG.TXT", "C:\\", -3);
+    AddKeyword("NEGONLY", 900000);
+    AddXref(900000, -3);
+    services::TheControlTable->Key = 0;  // the scan leaves no current settings record
+    ASSERT_EQ(services::TheControlTable->Find(), store::kOk);
+    Configure("C", {"TXT"}, {"DAT"});  // DOC files go in pass 1
+    files_ = static_cast<int>(Files().size());
+    xrefs_ = static_cast<int>(Xrefs().size());
+    keywords_ = static_cast<int>(Keywords().size());
+    services::DestroyTables();
+  }
+
+  Outcome Run(const std::string& name, bool fast, int cancelAtPump) {
+    const fs::path copy = root_ / name;
+    fs::create_directories(copy);
+    for (const auto& e : fs::directory_iterator(catalogue_)) {
+      fs::copy_file(e.path(), copy / e.path().filename());
+    }
+    fs::current_path(copy);
+    services::OpenTables();
+    catalogue::EnsureSettings(*services::TheControlTable);
+    SetFastPurgeEnabled(fast);
+    store::SetReadCacheEnabled(fast);
+    RecordingPurgeView view;
+    view.cancelAtPump = cancelAtPump;
+    Outcome out;
+    out.result = RunPurge(view);
+    out.shown = view.shown;
+    out.counters[0] = PurgeCounters.FilesErased;
+    out.counters[1] = PurgeCounters.XrefsErased;
+    out.counters[2] = PurgeCounters.KeywordsErased;
+    services::DestroyTables();
+    out.files = ReadAll(copy);
+    services::OpenTables();
+    catalogue::EnsureSettings(*services::TheControlTable);
+    EXPECT_EQ(RebuildIndexFiles({}), store::kOk);
+    services::DestroyTables();
+    out.rebuilt = ReadAll(copy);
+    fs::current_path(catalogue_);
+    return out;
+  }
+
+  int files_ = 0, xrefs_ = 0, keywords_ = 0;
+};
+
+TEST_F(MaintenanceIdentityTest, PurgeAndRebuildWriteTheSameFilesAsThePlainOnes) {
+  Prepare();
+  ASSERT_GT(xrefs_, 10000) << "the XREF index must be several levels deep";
+  struct Case {
+    const char* name;
+    int cancelAtPump;
+    store::Status result;
+  };
+  const Case cases[] = {
+      {"to the end", -1, store::kOk},
+      {"cancelled in pass 1", files_ / 2, store::kFailed},
+      {"cancelled in pass 2", files_ + xrefs_ / 2, store::kFailed},
+      {"cancelled in pass 3", files_ + xrefs_ + keywords_ / 2, store::kFailed},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome plain = Run("plain" + std::to_string(n), false, c.cancelAtPump);
+    const Outcome fast = Run("fast" + std::to_string(n), true, c.cancelAtPump);
+    ++n;
+    EXPECT_EQ(plain.result, c.result);
+    EXPECT_EQ(fast.result, plain.result);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(fast.counters[k], plain.counters[k]) << "counter " << k;
+    EXPECT_EQ(fast.shown, plain.shown);
+    ASSERT_EQ(fast.files.size(), plain.files.size());
+    for (const auto& [file, bytes] : plain.files) {
+      EXPECT_TRUE(fast.files.at(file) == bytes) << file << " differs after the purge";
+    }
+    ASSERT_EQ(fast.rebuilt.size(), plain.rebuilt.size());
+    for (const auto& [file, bytes] : plain.rebuilt) {
+      EXPECT_TRUE(fast.rebuilt.at(file) == bytes) << file << " differs after the rebuild";
+    }
+    if (c.cancelAtPump < 0) {
+      // Every pass had work, the negative-number keyword among it.
+      EXPECT_GT(plain.counters[0], 0);
+      EXPECT_GT(plain.counters[1], 1000);
+      EXPECT_GT(plain.counters[2], 0);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace maintenance::testing
