@@ -9,7 +9,7 @@
 // file in ten was deleted from a copy (hard links) of it, when every folder
 // has just changed.
 //
-//   dos_bench TREE WORK_DIR   (WORK_DIR gets the copy and a profile)
+//   dos_bench TREE WORK_DIR [--no-copy]   (WORK_DIR gets the copy and a profile)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -90,8 +90,8 @@ void Report(const char* what, double ms, long n, double findMs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: dos_bench TREE WORK_DIR\n");
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: dos_bench TREE WORK_DIR [--no-copy]\n");
     return 2;
   }
   const fs::path tree = fs::absolute(argv[1]);
@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
   const double each = Millis([&] { found = FindEach(files); });
   Report("find-first per file", each, found, find);
 
+  if (argc > 3 && std::string(argv[3]) == "--no-copy") return 0;
   // A copy with every tenth file (in file-name order) deleted.
   const fs::path copy = work / "tree";
   fs::remove_all(copy);

@@ -5,7 +5,11 @@
 // list. Prints one line per run: files, bytes, seconds, files/s,
 // MB/s, peak memory, and the KEYWORD and XREF record counts.
 //
-//   log_bench CORPUS_DIR WORK_DIR
+//   log_bench CORPUS_DIR WORK_DIR [--walk-only]
+//
+// --walk-only leaves out the Auto Scan run: the No Scan run comes first,
+// then an unchanged run over what it catalogued (the FILEINFO records an
+// Auto Scan of the first list leaves, without reading the files).
 //
 // The scan runs exactly as in the program, with a headless window system so
 // that every pump after every word start costs what it costs there.
@@ -145,8 +149,9 @@ void Run(const char* label, long files, long long bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: log_bench CORPUS_DIR WORK_DIR\n");
+  const bool walkOnly = argc == 4 && std::strcmp(argv[3], "--walk-only") == 0;
+  if (argc != 3 && !walkOnly) {
+    std::fprintf(stderr, "usage: log_bench CORPUS_DIR WORK_DIR [--walk-only]\n");
     return 2;
   }
   const fs::path corpus = fs::absolute(argv[1]);
@@ -194,6 +199,14 @@ int main(int argc, char** argv) {
       "no_scan=%zu (%ld files)\n",
       files, bytes, counts.size(), first.size(), autoFiles, autoBytes, second.size(), noScanFiles);
 
+  if (walkOnly) {
+    FreshCatalogue(work);
+    SetLists({}, first);
+    Run("noscan", autoFiles, autoBytes);
+    Run("unchanged", autoFiles, autoBytes);
+    services::DestroyTables();
+    return 0;
+  }
   FreshCatalogue(work);
   SetLists(first, second);
   Run("autoscan", allFiles, autoBytes);

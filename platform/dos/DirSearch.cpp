@@ -98,6 +98,7 @@ int DirSearch::First(std::string_view searchPattern, uint8_t attribMask) {
   listing_ = FolderListing::Read(folder->fd.get(), folder->stat);
   if (!listing_) return -1;
   folder_ = std::move(folder->fd);
+  folderStat_ = folder->stat;
   folderPath_ = std::move(folder->hostPath);
   drive_ = path->drive;
 
@@ -139,7 +140,12 @@ bool DirSearch::Deliver() {
   struct stat st;
   while (self_ || parent_) {
     const char* name = self_ ? "." : "..";
+    const bool self = self_;
     (self_ ? self_ : parent_) = false;
+    if (self) {
+      Fill(&entry_, folderStat_, name);  // the folder as it was opened
+      return true;
+    }
     if (fstatat(folder_.get(), name, &st, 0) == 0) {
       Fill(&entry_, st, name);
       return true;

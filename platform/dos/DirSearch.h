@@ -27,6 +27,8 @@
 // something) -> idle (Next found nothing more). Movable, not copyable.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -74,6 +76,7 @@ class DirSearch {
 
   DirEntry entry_;
   UniqueFd folder_;
+  struct stat folderStat_ = {};
   std::string folderPath_;  // its host path, and its drive letter
   char drive_ = 0;
   std::shared_ptr<const FolderListing> listing_;

@@ -30,6 +30,7 @@ struct Resolved {
   FolderStamp parentStamp;  // of the folder before it, when its name was looked up
   dev_t dev;
   ino_t ino;
+  UniqueFd fd;  // kept for a folder on the way to others, while handles last
 };
 
 struct KeyHash {
@@ -37,25 +38,41 @@ struct KeyHash {
   size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
 };
 
+// Where a walk starts: a folder whose resolution still holds.
+struct WalkStart {
+  size_t level = 0;                  // components resolved
+  const Resolved* folder = nullptr;  // null for the drive's folder
+};
+
 class Memory {
  public:
   std::optional<DosFolder> Open(const DosPath& path, size_t count);
   void Clear() {
     folders_.clear();
+    handles_ = 0;
     for (DriveFolder& d : drives_) d = DriveFolder{};
   }
 
  private:
-  std::optional<DosFolder> Remembered(const DosPath& path, size_t count);
-  std::optional<DosFolder> Walk(const DosPath& path, size_t count);
+  std::optional<DosFolder> Remembered(const DosPath& path, size_t count, DriveFolder& drive,
+                                      WalkStart& start);
+  std::optional<DosFolder> Walk(const DosPath& path, size_t count, DriveFolder& drive,
+                                WalkStart start);
+  bool StatOnTheWay(const DriveFolder& drive, Resolved& folder, struct stat& st);
+  void Remember(const std::string& key, Resolved folder);
   DriveFolder* Drive(char letter, const std::string& root);
   UniqueFd OpenBelow(int rootFd, const std::string& relative);
 
   std::array<DriveFolder, 26> drives_;
   std::unordered_map<std::string, Resolved, KeyHash, std::equal_to<>> folders_;
-  std::string key_;  // reused
+  size_t handles_ = 0;  // folders_ entries holding a handle
+  std::string key_;     // reused
   bool openat2Works_ = true;
 };
+
+// Folders on the way keep a handle up to this many, well inside the usual
+// limit of 1024 open files.
+constexpr size_t kMaxHandles = 256;
 
 Memory& TheMemory() {
   static Memory memory;
@@ -106,50 +123,95 @@ DriveFolder* Memory::Drive(char letter, const std::string& root) {
   return &drive;
 }
 
-std::optional<DosFolder> Memory::Remembered(const DosPath& path, size_t count) {
-  const std::string& root = DriveMap::Current().Root(path.drive);
-  if (root.empty()) return std::nullopt;
-  DriveFolder* drive = Drive(path.drive, root);
-  if (!drive) return std::nullopt;
-  FolderStamp before = drive->stamp;
+// The stat of a folder on the way, through its own handle where it has one
+// (its parent's stamp, checked before, vouches that its name still leads to
+// it), else by its path; a handle is taken while there are handles to spare.
+bool Memory::StatOnTheWay(const DriveFolder& drive, Resolved& folder, struct stat& st) {
+  if (!folder.fd.valid() && handles_ < kMaxHandles) {
+    folder.fd = OpenBelow(drive.fd.get(), folder.relative);
+    if (folder.fd.valid()) ++handles_;
+  }
+  const int got = folder.fd.valid()
+                      ? fstat(folder.fd.get(), &st)
+                      : fstatat(drive.fd.get(), folder.relative.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+  return got == 0 && S_ISDIR(st.st_mode) && st.st_dev == folder.dev && st.st_ino == folder.ino;
+}
+
+void Memory::Remember(const std::string& key, Resolved folder) {
+  auto found = folders_.find(std::string_view(key));
+  if (found != folders_.end()) {
+    if (found->second.fd.valid()) --handles_;
+    found->second = std::move(folder);
+    return;
+  }
+  if (folders_.size() >= FolderPaths::kMaxFolders) {
+    folders_.clear();
+    handles_ = 0;
+  }
+  folders_.emplace(key, std::move(folder));
+}
+
+// The folder from memory when every resolution on its way still holds;
+// else nothing, with start set to the deepest folder that still holds.
+std::optional<DosFolder> Memory::Remembered(const DosPath& path, size_t count, DriveFolder& drive,
+                                            WalkStart& start) {
+  FolderStamp before = drive.stamp;
   key_.assign(1, path.drive);
-  const Resolved* folder = nullptr;
   for (size_t i = 0; i < count; ++i) {
     AppendKey(key_, path.parts[i]);
     auto found = folders_.find(std::string_view(key_));
     if (found == folders_.end() || !(found->second.parentStamp == before)) return std::nullopt;
-    folder = &found->second;
-    if (i + 1 == count) break;
-    struct stat st;
-    if (fstatat(drive->fd.get(), folder->relative.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISDIR(st.st_mode) || st.st_dev != folder->dev || st.st_ino != folder->ino) {
-      return std::nullopt;
+    Resolved& folder = found->second;
+    if (i + 1 == count) {
+      DosFolder result;
+      result.fd = OpenBelow(drive.fd.get(), folder.relative);
+      if (!result.fd.valid() || fstat(result.fd.get(), &result.stat) != 0 ||
+          result.stat.st_dev != folder.dev || result.stat.st_ino != folder.ino) {
+        return std::nullopt;
+      }
+      result.hostPath = folder.hostPath;
+      return result;
     }
+    struct stat st;
+    if (!StatOnTheWay(drive, folder, st)) return std::nullopt;
     before = FolderStamp::Of(st);
+    start = WalkStart{i + 1, &folder};
   }
-  DosFolder result;
-  result.fd = OpenBelow(drive->fd.get(), folder ? folder->relative : std::string());
-  if (!result.fd.valid() || fstat(result.fd.get(), &result.stat) != 0) return std::nullopt;
-  const bool same = folder ? result.stat.st_dev == folder->dev && result.stat.st_ino == folder->ino
-                           : drive->stamp.SameFolder(result.stat);
-  if (!same) return std::nullopt;
-  result.hostPath = folder ? folder->hostPath : root;
+  DosFolder result;  // the drive's folder itself
+  result.fd = OpenBelow(drive.fd.get(), std::string());
+  if (!result.fd.valid() || fstat(result.fd.get(), &result.stat) != 0 ||
+      !drive.stamp.SameFolder(result.stat)) {
+    return std::nullopt;
+  }
+  result.hostPath = drive.hostPath;
   return result;
 }
 
-std::optional<DosFolder> Memory::Walk(const DosPath& path, size_t count) {
-  const std::string& root = DriveMap::Current().Root(path.drive);
-  if (root.empty()) return std::nullopt;
-  DriveFolder* drive = Drive(path.drive, root);
-  if (!drive) return std::nullopt;
+std::optional<DosFolder> Memory::Walk(const DosPath& path, size_t count, DriveFolder& drive,
+                                      WalkStart start) {
   DosFolder folder;
-  folder.fd = OpenBelow(drive->fd.get(), std::string());
-  if (!folder.fd.valid() || fstat(folder.fd.get(), &folder.stat) != 0) return std::nullopt;
-  folder.hostPath = root;
-  if (folders_.size() >= FolderPaths::kMaxFolders) folders_.clear();
-  std::string key(1, path.drive);
   std::string relative;
-  for (size_t i = 0; i < count; ++i) {
+  if (start.folder) {
+    folder.fd =
+        start.folder->fd.valid()
+            ? UniqueFd(openat(start.folder->fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+            : OpenBelow(drive.fd.get(), start.folder->relative);
+    if (!folder.fd.valid() || fstat(folder.fd.get(), &folder.stat) != 0 ||
+        folder.stat.st_dev != start.folder->dev || folder.stat.st_ino != start.folder->ino) {
+      start = WalkStart{};
+    } else {
+      folder.hostPath = start.folder->hostPath;
+      relative = start.folder->relative;
+    }
+  }
+  if (!start.folder) {
+    folder.fd = OpenBelow(drive.fd.get(), std::string());
+    if (!folder.fd.valid() || fstat(folder.fd.get(), &folder.stat) != 0) return std::nullopt;
+    folder.hostPath = drive.hostPath;
+  }
+  std::string key(1, path.drive);
+  for (size_t i = 0; i < start.level; ++i) AppendKey(key, path.parts[i]);
+  for (size_t i = start.level; i < count; ++i) {
     // The stamp is taken before the lookup: a change the lookup misses
     // moves it on.
     const FolderStamp before = FolderStamp::Of(folder.stat);
@@ -165,10 +227,11 @@ std::optional<DosFolder> Memory::Walk(const DosPath& path, size_t count) {
     relative = relative.empty() ? *host : relative + "/" + *host;
     AppendKey(key, path.parts[i]);
     if (settled) {
-      folders_[key] =
-          Resolved{relative, folder.hostPath, before, folder.stat.st_dev, folder.stat.st_ino};
-    } else {
-      folders_.erase(key);
+      Remember(key, Resolved{relative, folder.hostPath, before, folder.stat.st_dev,
+                             folder.stat.st_ino, UniqueFd()});
+    } else if (auto found = folders_.find(std::string_view(key)); found != folders_.end()) {
+      if (found->second.fd.valid()) --handles_;
+      folders_.erase(found);
     }
   }
   return folder;
@@ -176,8 +239,13 @@ std::optional<DosFolder> Memory::Walk(const DosPath& path, size_t count) {
 
 std::optional<DosFolder> Memory::Open(const DosPath& path, size_t count) {
   if (count > path.parts.size()) return std::nullopt;
-  if (std::optional<DosFolder> folder = Remembered(path, count)) return folder;
-  return Walk(path, count);
+  const std::string& root = DriveMap::Current().Root(path.drive);
+  if (root.empty()) return std::nullopt;
+  DriveFolder* drive = Drive(path.drive, root);
+  if (!drive) return std::nullopt;
+  WalkStart start;
+  if (std::optional<DosFolder> folder = Remembered(path, count, *drive, start)) return folder;
+  return Walk(path, count, *drive, start);
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 // the progress view shows, Cancel in each pass, and indexes that agree with
 // their data files afterwards.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "MaintenanceFixture.h"
@@ -291,6 +293,51 @@ TEST_F(PurgeTest, KeywordWhoseLastXrefGoesInPassTwoGoesInPassThree) {
   ASSERT_EQ(Purge(), store::kOk);
   ExpectCounters(2, 2, 2);
   EXPECT_TRUE(Keywords().empty());
+}
+
+// Files and folders that change while pass 1 runs, between the disk
+// searches of two records: each search sees the disk as it is then, both
+// when the folders were written just before the purge and when they had
+// settled (their listings then vouched for by their times alone).
+TEST_F(PurgeTest, PassOneSeesChangesMadeBetweenItsSearches) {
+  class ChangingView : public RecordingPurgeView {
+   public:
+    void Pump() override {
+      RecordingPurgeView::Pump();
+      if (pumps == 2 && change) change();
+    }
+    std::function<void()> change;
+  };
+  for (bool settled : {false, true}) {
+    SCOPED_TRACE(settled ? "settled" : "just written");
+    StartAfresh();
+    std::filesystem::remove_all(drive_);
+    std::filesystem::create_directories(drive_);
+    // In "File Name" order the searches go A, B, A, B, A, B.
+    Write("A/ALPHA.TXT", "alpha\n");
+    Write("B/BRAVO.TXT", "bravo\n");
+    Write("A/CHARLIE.TXT", "charlie\n");
+    Write("B/DELTA.TXT", "delta\n");
+    Write("A/ECHO.TXT", "echo\n");
+    Write("B/FOXTROT.TXT", "foxtrot\n");
+    Configure("C", {"TXT"}, {});
+    Scan();
+    if (settled) usleep(2100000);  // past the window of the coarsest file system times
+
+    ChangingView view;
+    view.change = [&] {  // after ALPHA and BRAVO were found
+      Remove("A/CHARLIE.TXT");
+      std::filesystem::remove(drive_ / "A/ECHO.TXT");
+      Write("A/echo.txt", "echo again\n");  // the same 8.3 name, spelled otherwise
+      std::filesystem::rename(drive_ / "B", drive_ / "B2");
+      Write("B/FOXTROT.TXT", "another B\n");
+    };
+    ASSERT_EQ(Purge(view), store::kOk);
+    EXPECT_EQ(FileNames(),
+              (std::vector<std::string>{"ALPHA.TXT", "BRAVO.TXT", "ECHO.TXT", "FOXTROT.TXT"}));
+    ExpectCounters(2, 2, 2);  // CHARLIE and DELTA, their words only theirs
+    ExpectSoundOnDisk("after the purge");
+  }
 }
 
 TEST_F(PurgeTest, CheckedCountShowsAtMultiplesOfTenAndWithEachErase) {
