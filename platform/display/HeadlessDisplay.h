@@ -59,7 +59,6 @@ class HeadlessDisplay : public Display {
   void InjectResize(int width, int height);
   void AdvanceClock(uint32_t ms) { now_ += ms; }
   bool HasPendingInput() const { return !queue_.empty(); }
-  void ClearInput() { queue_.clear(); }
 
   // Runs when Poll would wait and nothing is queued. Empty: none.
   void SetIdleHandler(std::function<void()> handler) { idle_ = std::move(handler); }

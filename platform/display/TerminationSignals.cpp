@@ -56,10 +56,6 @@ int TerminationStatus() {
   return gCaught == 0 ? 0 : 128 + gCaught;
 }
 
-void ForgetTerminationSignal() {
-  gCaught = 0;
-}
-
 void SetEmergencyRestore(EmergencyRestore restore) {
   gRestore = restore;
 }

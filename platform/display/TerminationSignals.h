@@ -22,8 +22,6 @@ void ReleaseTerminationSignals();
 int CaughtTerminationSignal();
 // 128 + CaughtTerminationSignal(), or 0 when none was caught.
 int TerminationStatus();
-// Forgets a caught signal (tests, and a program that starts anew).
-void ForgetTerminationSignal();
 
 // What a later signal runs before the process ends; nullptr for nothing.
 using EmergencyRestore = void (*)();

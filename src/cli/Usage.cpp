@@ -59,10 +59,6 @@ bool TakesOutputOptions(std::string_view name) {
 
 }  // namespace
 
-std::span<const SubcommandHelp> Subcommands() {
-  return kSubcommands;
-}
-
 const SubcommandHelp* FindSubcommand(std::string_view name) {
   for (const SubcommandHelp& help : kSubcommands) {
     if (name == help.name) return &help;

@@ -3,7 +3,6 @@
 // are constant; nothing here is owned or allocated but the strings built.
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,8 +15,6 @@ struct SubcommandHelp {
   const char* details;   // option lines, may be empty
 };
 
-// Every subcommand, in the order the usage lists them.
-std::span<const SubcommandHelp> Subcommands();
 // The subcommand of that name, or null.
 const SubcommandHelp* FindSubcommand(std::string_view name);
 

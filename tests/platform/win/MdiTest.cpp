@@ -133,33 +133,33 @@ TEST_F(MdiTest, ChoosingATitleInTheWindowMenuActivatesAndRestoresIt) {
 
 TEST_F(MdiTest, TileSharesTheClientArea) {
   RECT area = ClientArea();
-  const int W = area.right;  // pixels, whole cells
-  const int H = area.bottom;
-  const int cw = W / kCellWidth;
-  const int ch = H / kCellHeight;
-  auto X = [&](int num, int den) { return cw * num / den * kCellWidth; };
-  auto Y = [&](int num, int den) { return ch * num / den * kCellHeight; };
+  const int w = area.right;  // pixels, whole cells
+  const int h = area.bottom;
+  const int cw = w / kCellWidth;
+  const int ch = h / kCellHeight;
+  auto x = [&](int num, int den) { return cw * num / den * kCellWidth; };
+  auto y = [&](int num, int den) { return ch * num / den * kCellHeight; };
   struct Case {
     int children;
     WPARAM flags;
     std::vector<RECT> expected;  // in order of z (the active child first)
   };
   const Case kCases[] = {
-      {1, MDITILE_VERTICAL, {{0, 0, W, H}}},
-      {2, MDITILE_VERTICAL, {{0, 0, X(1, 2), H}, {X(1, 2), 0, W, H}}},
+      {1, MDITILE_VERTICAL, {{0, 0, w, h}}},
+      {2, MDITILE_VERTICAL, {{0, 0, x(1, 2), h}, {x(1, 2), 0, w, h}}},
       {3,
        MDITILE_VERTICAL,
-       {{0, 0, X(1, 2), H}, {X(1, 2), 0, W, Y(1, 2)}, {X(1, 2), Y(1, 2), W, H}}},
+       {{0, 0, x(1, 2), h}, {x(1, 2), 0, w, y(1, 2)}, {x(1, 2), y(1, 2), w, h}}},
       {4,
        MDITILE_VERTICAL,
-       {{0, 0, X(1, 2), Y(1, 2)},
-        {0, Y(1, 2), X(1, 2), H},
-        {X(1, 2), 0, W, Y(1, 2)},
-        {X(1, 2), Y(1, 2), W, H}}},
-      {2, MDITILE_HORIZONTAL, {{0, 0, W, Y(1, 2)}, {0, Y(1, 2), W, H}}},
+       {{0, 0, x(1, 2), y(1, 2)},
+        {0, y(1, 2), x(1, 2), h},
+        {x(1, 2), 0, w, y(1, 2)},
+        {x(1, 2), y(1, 2), w, h}}},
+      {2, MDITILE_HORIZONTAL, {{0, 0, w, y(1, 2)}, {0, y(1, 2), w, h}}},
       {3,
        MDITILE_HORIZONTAL,
-       {{0, 0, W, Y(1, 2)}, {0, Y(1, 2), X(1, 2), H}, {X(1, 2), Y(1, 2), W, H}}},
+       {{0, 0, w, y(1, 2)}, {0, y(1, 2), x(1, 2), h}, {x(1, 2), y(1, 2), w, h}}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::to_string(c.children) + (c.flags ? " horizontal" : " vertical"));
@@ -170,7 +170,7 @@ TEST_F(MdiTest, TileSharesTheClientArea) {
     for (size_t i = 0; i < kids.size(); ++i) {
       EXPECT_EQ(Str(ChildRect(kids[i])), Str(c.expected[i])) << "child " << i;
     }
-    for (HWND h : kids) SendMessage(client_, WM_MDIDESTROY, reinterpret_cast<WPARAM>(h), 0);
+    for (HWND kid : kids) SendMessage(client_, WM_MDIDESTROY, reinterpret_cast<WPARAM>(kid), 0);
   }
 }
 

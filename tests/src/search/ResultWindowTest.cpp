@@ -42,9 +42,6 @@ class ResultWindowTest : public ResultFixture {
     Scan();
   }
 
-  // The line index of client row `row` of w.
-  static long LineAt(const ResultWindow& w, int row) { return w.Scroller->YPos + row; }
-
   // Exactly the selected line is shown inverted (none when it is out of
   // view or there is no selection).
   void ExpectSelectionShown(ResultWindow& w, const std::string& what) {
