@@ -26,21 +26,12 @@
 #include <utility>
 #include <vector>
 
+#include "support/Process.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-std::string Shell(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  const int rc = pclose(pipe);
-  if (status) *status = rc;
-  return out;
-}
+using testsupport::Shell;
 
 std::string Quote(const std::string& s) {
   std::string q = "'";

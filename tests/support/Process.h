@@ -1,7 +1,7 @@
 // Real processes for the tests: a program run with arguments, text on its
 // standard input, and its standard output, standard error and exit status
-// captured; and a child process that holds a file's lock, as a running
-// Ferrow holds its tables.
+// captured; a shell command line and its standard output; and a child
+// process that holds a file's lock, as a running Ferrow holds its tables.
 //
 // What a run captures is the caller's; a LockHolder owns its child and ends
 // it when it goes.
@@ -25,6 +25,10 @@ struct ProcessRun {
 // input from input, and waits for it to end.
 ProcessRun RunProcess(const std::string& binary, const std::vector<std::string>& args,
                       const std::filesystem::path& cwd = {}, const std::string& input = "");
+
+// Runs command with /bin/sh and answers its standard output; *status (when
+// given) gets its status as RunProcess answers it.
+std::string Shell(const std::string& command, int* status = nullptr);
 
 // The argument vector of binary with args for posix_spawn; words keeps the
 // texts it points into.

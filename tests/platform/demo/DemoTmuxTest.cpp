@@ -11,17 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "support/Process.h"
+
 namespace {
 
 std::string Capture(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  ::pclose(pipe);
-  return out;
+  return testsupport::Shell(command + " 2>/dev/null");
 }
 
 class Tmux {

@@ -9,19 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "support/Process.h"
+
 namespace {
 
-std::string Shell(const std::string& cmd, int* status = nullptr) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int rc = pclose(p);
-  if (status) *status = rc;
-  return out;
-}
+using testsupport::Shell;
 
 // Single quotes for sh, so escape bytes and spaces reach tmux untouched.
 std::string Quote(const std::string& s) {

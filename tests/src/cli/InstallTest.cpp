@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CliHarness.h"
+#include "support/Process.h"
 #include "support/TempFolder.h"
 
 namespace cli_test {
@@ -14,16 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
+using testsupport::Shell;
 
 TEST(InstallTest, InstallsTheProgramTheManualPageAndTheCompletion) {
   const testsupport::TempFolder prefix("ferrow-install");

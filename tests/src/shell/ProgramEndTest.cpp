@@ -18,6 +18,7 @@
 #include "CatalogueFiles.h"
 #include "ProgramProcess.h"
 #include "ShellFixture.h"
+#include "support/Process.h"
 
 namespace shell_test {
 namespace {
@@ -26,17 +27,7 @@ constexpr const char* kIndexFiles[] = {"CONTROL.DTX", "FILEINFO.DTX", "KEYWORD.D
                                        "MATCH.DTX"};
 constexpr size_t kDirtyMarkOffset = 1020;
 
-std::string Shell(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  const int rc = pclose(pipe);
-  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
-}
+using testsupport::Shell;
 
 size_t Lines(const std::string& text) {
   size_t n = 0;

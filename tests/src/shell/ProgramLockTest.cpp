@@ -15,6 +15,7 @@
 #include "CatalogueFiles.h"
 #include "ProgramProcess.h"
 #include "ShellFixture.h"
+#include "support/Process.h"
 
 namespace shell_test {
 namespace {
@@ -24,17 +25,7 @@ constexpr const char* kCatalogueFiles[] = {
     "KEYWORD.DTX", "XREF.DTA",    "XREF.DTX",     "MATCH.DTA",    "MATCH.DTX"};
 constexpr uid_t kNobody = 65534;
 
-std::string Shell(const std::string& command, int* status = nullptr) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  const int rc = pclose(pipe);
-  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return out;
-}
+using testsupport::Shell;
 
 ino_t Inode(const std::filesystem::path& p) {
   struct stat st;
