@@ -4,10 +4,10 @@
 //               a disk scan searches them
 //   find-first  one search per file for its own full name with attribute 0,
 //               in file-name order (folder after folder at random), as the
-//               purge looks for catalogued files
-// The find-firsts run twice: on the unchanged tree, then right after one
-// file in ten was deleted from a copy (hard links) of it, when every folder
-// has just changed.
+//               purge looks for catalogued files: delivering the entry
+//               (First), and only telling whether there is one (Finds)
+// Finds runs again right after one file in ten was deleted from a copy
+// (hard links) of the tree, when every folder has just changed.
 //
 //   dos_bench TREE WORK_DIR [--no-copy]   (WORK_DIR gets the copy and a profile)
 #include <algorithm>
@@ -64,12 +64,14 @@ void Walk(const std::string& folder, std::vector<std::pair<std::string, std::str
   for (const std::string& sub : subfolders) Walk(sub, files);
 }
 
-long FindEach(const std::vector<std::pair<std::string, std::string>>& files) {
+// A search per file delivering its entry (First), or only telling whether
+// there is one (Finds, as the purge asks).
+long FindEach(const std::vector<std::pair<std::string, std::string>>& files, bool deliver) {
   long found = 0;
   for (const auto& [name, folder] : files) {
-    dos::DirSearch search;
     const std::string path = folder + (folder.back() == '\\' ? "" : "\\") + name;
-    if (search.First(path, 0) == 0) ++found;
+    dos::DirSearch search;
+    if (deliver ? search.First(path, 0) == 0 : dos::DirSearch::Finds(path, 0)) ++found;
   }
   return found;
 }
@@ -111,8 +113,10 @@ int main(int argc, char** argv) {
 
   std::sort(files.begin(), files.end());
   long found = 0;
-  const double each = Millis([&] { found = FindEach(files); });
+  const double each = Millis([&] { found = FindEach(files, true); });
   Report("find-first per file", each, found, find);
+  const double finds = Millis([&] { found = FindEach(files, false); });
+  Report("Finds per file", finds, found, find);
 
   if (argc > 3 && std::string(argv[3]) == "--no-copy") return 0;
   // A copy with every tenth file (in file-name order) deleted.
@@ -131,9 +135,9 @@ int main(int argc, char** argv) {
   }
   const double find2 = TimeFind(copy);
   found = 0;
-  const double each2 = Millis([&] { found = FindEach(copied); });
+  const double each2 = Millis([&] { found = FindEach(copied, false); });
   std::printf("deleted %ld of %zu\n", deleted, copied.size());
-  Report("find-first, 10% gone", each2, found, find2);
+  Report("Finds, 10% gone", each2, found, find2);
   fs::remove_all(copy);
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "dos/DirSearch.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "dos/DosPath.h"
 #include "dos/DosTime.h"
 #include "dos/FolderListing.h"
+#include "dos/FolderPaths.h"
 #include "dos/ShortNames.h"
 
 namespace dos {
@@ -127,6 +129,47 @@ int DirSearch::First(std::string_view searchPattern, uint8_t attribMask) {
     }
   }
   return Next();
+}
+
+namespace {
+
+// The answer Finds gives without searching: an entry whose type the listing
+// gives as a file or folder needs no look of its own, since it cannot have
+// been replaced while its folder keeps its stamp. Nothing when the listing
+// cannot vouch for the answer.
+std::optional<bool> FindsInListing(std::string_view searchPattern, uint8_t attribMask) {
+  const size_t cut = searchPattern.find_last_of("\\/");
+  if (cut == std::string_view::npos) return std::nullopt;
+  const std::string_view patternText = searchPattern.substr(cut + 1);
+  if (patternText.empty() || patternText == "." || patternText == ".." ||
+      patternText.find_first_of("*?") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::optional<DosPath> path = DosPath::Parse(searchPattern.substr(0, cut + 1));
+  if (!path) return std::nullopt;
+  std::optional<struct stat> folder = FolderPaths::Look(*path, path->parts.size());
+  if (!folder) return std::nullopt;
+  bool searchable = false;
+  std::shared_ptr<const FolderListing> listing = FolderListing::Vouched(*folder, searchable);
+  if (!listing || !searchable) return std::nullopt;
+  std::optional<size_t> at = listing->IndexOfShort(FcbToName(ToFcb(patternText)));
+  if (!at) return false;
+  switch (listing->type(*at)) {
+    case DT_REG:
+      return true;
+    case DT_DIR:
+      return (attribMask & kAttrDirectory) != 0;
+    default:
+      return std::nullopt;  // a link, a device, or a type the host did not give
+  }
+}
+
+}  // namespace
+
+bool DirSearch::Finds(std::string_view searchPattern, uint8_t attribMask) {
+  if (std::optional<bool> known = FindsInListing(searchPattern, attribMask)) return *known;
+  DirSearch search;
+  return search.First(searchPattern, attribMask) == 0;
 }
 
 int DirSearch::Next() {

@@ -68,6 +68,12 @@ class DirSearch {
   // 0 when a further entry was delivered, -1 at the end.
   int Next();
 
+  // Whether First(searchPattern, attribMask) would deliver an entry. For a
+  // pattern without wildcards in a folder whose listing its times vouch for,
+  // answered from that listing with no file call beyond the checks of the
+  // folders on the way; otherwise by searching.
+  static bool Finds(std::string_view searchPattern, uint8_t attribMask);
+
   const DirEntry& entry() const { return entry_; }
 
  private:

@@ -15,10 +15,12 @@
 namespace dos {
 namespace {
 
-// The host names of the folder open at dirFd, in the host's order, without
-// "." and "..". False when the folder cannot be read.
-bool ReadNames(int dirFd, std::vector<std::string>& names) {
+// The host names of the folder open at dirFd and their types (DT_REG,
+// DT_DIR, ..., DT_UNKNOWN where the file system does not say), in the
+// host's order, without "." and "..". False when the folder cannot be read.
+bool ReadNames(int dirFd, std::vector<std::string>& names, std::vector<uint8_t>& types) {
   names.clear();
+  types.clear();
   if (lseek(dirFd, 0, SEEK_SET) != 0) return false;
   alignas(struct dirent64) char buffer[32768];
   for (;;) {
@@ -31,17 +33,25 @@ bool ReadNames(int dirFd, std::vector<std::string>& names) {
       const char* name = d->d_name;
       if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
       names.emplace_back(name);
+      types.push_back(d->d_type);
     }
   }
 }
 
-bool SameNames(const FolderListing& listing, const std::vector<std::string>& names) {
+bool SameNames(const FolderListing& listing, const std::vector<std::string>& names,
+               const std::vector<uint8_t>& types) {
   const std::vector<FolderEntry>& entries = listing.entries();
   if (entries.size() != names.size()) return false;
   for (size_t i = 0; i < names.size(); ++i) {
-    if (entries[i].host != names[i]) return false;
+    if (entries[i].host != names[i] || listing.type(i) != types[i]) return false;
   }
   return true;
+}
+
+// Whether the entries of the folder open at dirFd can be looked at (the
+// folder grants search to this process).
+bool Searchable(int dirFd) {
+  return faccessat(dirFd, ".", X_OK, AT_EACCESS) == 0;
 }
 
 struct FolderKey {
@@ -61,7 +71,8 @@ struct FolderKeyHash {
 struct CachedListing {
   FolderKey key;
   FolderStamp stamp;
-  bool settled = false;  // the stamp alone proves the listing current
+  bool settled = false;     // the stamp alone proves the listing current
+  bool searchable = false;  // its entries can be looked at (as of the stamp)
   std::shared_ptr<const FolderListing> listing;
 };
 
@@ -69,6 +80,7 @@ struct CachedListing {
 class ListingCache {
  public:
   std::shared_ptr<const FolderListing> Read(int dirFd, const struct stat& st);
+  std::shared_ptr<const FolderListing> Vouched(const struct stat& st, bool& searchable) const;
   void Clear() {
     byFolder_.clear();
     order_.clear();
@@ -76,13 +88,14 @@ class ListingCache {
   }
 
  private:
-  void Keep(const FolderKey& key, const FolderStamp& stamp, bool settled,
+  void Keep(const FolderKey& key, const FolderStamp& stamp, bool settled, bool searchable,
             std::shared_ptr<const FolderListing> listing);
 
   std::list<CachedListing> order_;
   std::unordered_map<FolderKey, std::list<CachedListing>::iterator, FolderKeyHash> byFolder_;
   size_t entries_ = 0;
   std::vector<std::string> names_;  // reused between reads
+  std::vector<uint8_t> types_;
 };
 
 ListingCache& Cache() {
@@ -101,22 +114,35 @@ std::shared_ptr<const FolderListing> ListingCache::Read(int dirFd, const struct 
   }
   // The stamp was read before the names, so a change that the names miss
   // gives the folder a later stamp.
-  if (!ReadNames(dirFd, names_)) return nullptr;
+  if (!ReadNames(dirFd, names_, types_)) return nullptr;
+  const bool searchable = Searchable(dirFd);
   const bool settled = Settled(stamp, RealTimeNow());
-  if (found != byFolder_.end() && SameNames(*found->second->listing, names_)) {
+  if (found != byFolder_.end() && SameNames(*found->second->listing, names_, types_)) {
     CachedListing& slot = *found->second;
     slot.stamp = stamp;
     slot.settled = settled;
+    slot.searchable = searchable;
     return slot.listing;
   }
-  auto listing = std::make_shared<const FolderListing>(std::move(names_));
+  auto listing = std::make_shared<const FolderListing>(std::move(names_), std::move(types_));
   names_ = {};
-  Keep(key, stamp, settled, listing);
+  types_ = {};
+  Keep(key, stamp, settled, searchable, listing);
   return listing;
 }
 
+std::shared_ptr<const FolderListing> ListingCache::Vouched(const struct stat& st,
+                                                           bool& searchable) const {
+  auto found = byFolder_.find(FolderKey{st.st_dev, st.st_ino});
+  if (found == byFolder_.end()) return nullptr;
+  const CachedListing& slot = *found->second;
+  if (!slot.settled || !(slot.stamp == FolderStamp::Of(st))) return nullptr;
+  searchable = slot.searchable;
+  return slot.listing;
+}
+
 void ListingCache::Keep(const FolderKey& key, const FolderStamp& stamp, bool settled,
-                        std::shared_ptr<const FolderListing> listing) {
+                        bool searchable, std::shared_ptr<const FolderListing> listing) {
   const size_t size = listing->entries().size();
   auto found = byFolder_.find(key);
   if (found != byFolder_.end()) {
@@ -130,7 +156,7 @@ void ListingCache::Keep(const FolderKey& key, const FolderStamp& stamp, bool set
     byFolder_.erase(order_.back().key);
     order_.pop_back();
   }
-  order_.push_front(CachedListing{key, stamp, settled, std::move(listing)});
+  order_.push_front(CachedListing{key, stamp, settled, searchable, std::move(listing)});
   byFolder_.emplace(key, order_.begin());
   entries_ += size;
 }
@@ -160,7 +186,9 @@ FcbName ToFcb(std::string_view text) {
   return out;
 }
 
-FolderListing::FolderListing(std::vector<std::string> hostNames) {
+FolderListing::FolderListing(std::vector<std::string> hostNames, std::vector<uint8_t> types)
+    : types_(std::move(types)) {
+  types_.resize(hostNames.size(), DT_UNKNOWN);
   std::vector<std::string> shorts = AssignShortNames(hostNames);
   entries_.reserve(hostNames.size());
   fcbs_.reserve(hostNames.size());
@@ -187,6 +215,12 @@ std::shared_ptr<const FolderListing> FolderListing::Read(int dirFd) {
 std::shared_ptr<const FolderListing> FolderListing::Read(int dirFd, const struct stat& st) {
   if (!S_ISDIR(st.st_mode)) return nullptr;
   return Cache().Read(dirFd, st);
+}
+
+std::shared_ptr<const FolderListing> FolderListing::Vouched(const struct stat& st,
+                                                            bool& searchable) {
+  if (!S_ISDIR(st.st_mode)) return nullptr;
+  return Cache().Vouched(st, searchable);
 }
 
 void FolderListing::ClearCache() {

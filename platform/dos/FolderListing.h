@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,10 @@ class FolderListing {
   // takes the folder's fstat, just made by the caller.
   static std::shared_ptr<const FolderListing> Read(int dirFd);
   static std::shared_ptr<const FolderListing> Read(int dirFd, const struct stat& st);
+  // The cached listing of the folder whose fstat (or stat) st is, when its
+  // stamp alone vouches for it (no file call is made); nullptr otherwise.
+  // searchable says whether the folder's entries can be looked at.
+  static std::shared_ptr<const FolderListing> Vouched(const struct stat& st, bool& searchable);
   // Forgets every listing, and every folder path resolved (FolderPaths.h).
   static void ClearCache();
 
@@ -49,17 +54,22 @@ class FolderListing {
   const std::vector<FolderEntry>& entries() const { return entries_; }
   // The FCB form of entry i's 8.3 name (blanks for a hidden entry).
   const FcbName& fcb(size_t i) const { return fcbs_[i]; }
+  // Entry i's type as the listing gave it (DT_REG, DT_DIR, DT_LNK, ...,
+  // DT_UNKNOWN where the file system does not say).
+  uint8_t type(size_t i) const { return types_[i]; }
   // The entry whose 8.3 name is upperShort, or nullptr.
   const FolderEntry* FindShort(std::string_view upperShort) const;
   // Its position in entries(), or nothing.
   std::optional<size_t> IndexOfShort(std::string_view upperShort) const;
 
-  // Builds the listing of these host names (distinct, host order).
-  explicit FolderListing(std::vector<std::string> hostNames);
+  // Builds the listing of these host names (distinct, host order) and
+  // their types (DT_UNKNOWN where missing).
+  explicit FolderListing(std::vector<std::string> hostNames, std::vector<uint8_t> types = {});
 
  private:
   std::vector<FolderEntry> entries_;
   std::vector<FcbName> fcbs_;
+  std::vector<uint8_t> types_;
   std::unordered_map<std::string_view, size_t> byShort_;  // views into entries_
 };
 

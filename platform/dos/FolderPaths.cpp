@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <string>
@@ -20,7 +22,8 @@ namespace {
 struct DriveFolder {
   std::string hostPath;  // as the drive map gave it
   UniqueFd fd;
-  FolderStamp stamp;  // its identity (times as of the last check)
+  FolderStamp stamp;      // its identity (times as of the last check)
+  struct stat stat = {};  // and the whole stat of that check
 };
 
 // One folder below a drive root, reached from the folder before it.
@@ -47,6 +50,7 @@ struct WalkStart {
 class Memory {
  public:
   std::optional<DosFolder> Open(const DosPath& path, size_t count);
+  std::optional<struct stat> Look(const DosPath& path, size_t count);
   void Clear() {
     folders_.clear();
     handles_ = 0;
@@ -70,9 +74,17 @@ class Memory {
   bool openat2Works_ = true;
 };
 
-// Folders on the way keep a handle up to this many, well inside the usual
-// limit of 1024 open files.
-constexpr size_t kMaxHandles = 256;
+// Folders on the way keep a handle up to a quarter of the open files the
+// process may have (256 of the usual 1024), and at most 4096.
+size_t MaxHandles() {
+  static const size_t most = [] {
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+      return size_t{256};
+    return std::clamp<size_t>(static_cast<size_t>(limit.rlim_cur / 4), 16, 4096);
+  }();
+  return most;
+}
 
 Memory& TheMemory() {
   static Memory memory;
@@ -120,6 +132,7 @@ DriveFolder* Memory::Drive(char letter, const std::string& root) {
     drive.fd = std::move(fd);
   }
   drive.stamp = FolderStamp::Of(st);
+  drive.stat = st;
   return &drive;
 }
 
@@ -127,7 +140,7 @@ DriveFolder* Memory::Drive(char letter, const std::string& root) {
 // (its parent's stamp, checked before, vouches that its name still leads to
 // it), else by its path; a handle is taken while there are handles to spare.
 bool Memory::StatOnTheWay(const DriveFolder& drive, Resolved& folder, struct stat& st) {
-  if (!folder.fd.valid() && handles_ < kMaxHandles) {
+  if (!folder.fd.valid() && handles_ < MaxHandles()) {
     folder.fd = OpenBelow(drive.fd.get(), folder.relative);
     if (folder.fd.valid()) ++handles_;
   }
@@ -237,6 +250,46 @@ std::optional<DosFolder> Memory::Walk(const DosPath& path, size_t count, DriveFo
   return folder;
 }
 
+std::optional<struct stat> Memory::Look(const DosPath& path, size_t count) {
+  if (count > path.parts.size()) return std::nullopt;
+  const std::string& root = DriveMap::Current().Root(path.drive);
+  if (root.empty()) return std::nullopt;
+  DriveFolder* drive = Drive(path.drive, root);
+  if (!drive) return std::nullopt;
+  if (count == 0) return drive->stat;
+  FolderStamp before = drive->stamp;
+  const Resolved* parent = nullptr;
+  key_.assign(1, path.drive);
+  for (size_t i = 0; i < count; ++i) {
+    AppendKey(key_, path.parts[i]);
+    auto found = folders_.find(std::string_view(key_));
+    if (found == folders_.end() || !(found->second.parentStamp == before)) return std::nullopt;
+    Resolved& folder = found->second;
+    struct stat st;
+    if (i + 1 < count) {
+      if (!StatOnTheWay(*drive, folder, st)) return std::nullopt;
+      before = FolderStamp::Of(st);
+      parent = &folder;
+      continue;
+    }
+    // The folder itself is looked at from the nearest handle above it.
+    int got;
+    if (folder.fd.valid()) {
+      got = fstat(folder.fd.get(), &st);
+    } else if (parent && parent->fd.valid()) {
+      const std::string name = folder.relative.substr(folder.relative.rfind('/') + 1);
+      got = fstatat(parent->fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+    } else {
+      got = fstatat(drive->fd.get(), folder.relative.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+    }
+    if (got != 0 || !S_ISDIR(st.st_mode) || st.st_dev != folder.dev || st.st_ino != folder.ino) {
+      return std::nullopt;
+    }
+    return st;
+  }
+  return std::nullopt;
+}
+
 std::optional<DosFolder> Memory::Open(const DosPath& path, size_t count) {
   if (count > path.parts.size()) return std::nullopt;
   const std::string& root = DriveMap::Current().Root(path.drive);
@@ -252,6 +305,10 @@ std::optional<DosFolder> Memory::Open(const DosPath& path, size_t count) {
 
 std::optional<DosFolder> FolderPaths::Open(const DosPath& path, size_t count) {
   return TheMemory().Open(path, count);
+}
+
+std::optional<struct stat> FolderPaths::Look(const DosPath& path, size_t count) {
+  return TheMemory().Look(path, count);
 }
 
 void FolderPaths::Clear() {

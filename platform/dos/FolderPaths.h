@@ -15,8 +15,12 @@
 // remembers what it found.
 //
 // One process-wide memory, at most kMaxFolders paths (forgotten all at once
-// past that), plus an open handle on each drive's folder.
+// past that), an open handle on each drive's folder, and handles on folders
+// on the way to others up to a quarter of the process's open-file limit
+// (at most 4096).
 #pragma once
+
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <optional>
@@ -32,6 +36,10 @@ class FolderPaths {
 
   // What OpenDosFolder(path, count) gives.
   static std::optional<DosFolder> Open(const DosPath& path, size_t count);
+  // The stat of that folder, without opening it, when memory holds its
+  // resolution and it still holds (the same checks as Open); nothing
+  // otherwise, which tells nothing about the folder (ask Open).
+  static std::optional<struct stat> Look(const DosPath& path, size_t count);
   static void Clear();
 };
 

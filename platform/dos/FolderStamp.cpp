@@ -5,7 +5,7 @@
 namespace dos {
 namespace {
 
-constexpr long long kMinFineWindowNs = 20000000LL;  // 20 ms
+constexpr long long kMinFineWindowNs = 20000000LL;   // 20 ms
 constexpr long long kCoarseWindowNs = 2000000000LL;  // FAT's two-second times
 
 // Four ticks of the clock the kernel stamps changes with: a change is
@@ -15,7 +15,8 @@ long long FineWindowNs() {
   static const long long window = [] {
     struct timespec res;
     long long tick = 10000000LL;  // the coarsest usual tick, 10 ms
-    if (clock_getres(CLOCK_REALTIME_COARSE, &res) == 0) tick = res.tv_sec * 1000000000LL + res.tv_nsec;
+    if (clock_getres(CLOCK_REALTIME_COARSE, &res) == 0)
+      tick = res.tv_sec * 1000000000LL + res.tv_nsec;
     return std::max(kMinFineWindowNs, 4 * tick);
   }();
   return window;

@@ -91,8 +91,7 @@ bool FoundOnDisk(const catalogue::FileInfoTable& files) {
   std::memcpy(path + n, files.FileName, nameLength);
   path[n + nameLength] = '\0';
   // Attribute 0: ordinary files, read-only and archive ones included.
-  dos::DirSearch search;
-  return search.First(path, 0) == 0;
+  return dos::DirSearch::Finds(path, 0);
 }
 
 bool StillWanted(const catalogue::FileInfoTable& files, const catalogue::ControlTable& settings) {

@@ -154,6 +154,8 @@ TEST_F(DirSearchTest, WhatFindFirstDelivers) {
     std::sort(got.begin(), got.end());
     std::sort(want.begin(), want.end());
     EXPECT_EQ(got, want) << c.pattern << " mask " << int(c.mask);
+    EXPECT_EQ(DirSearch::Finds(c.pattern, c.mask), !want.empty())
+        << c.pattern << " mask " << int(c.mask);
   }
 }
 
@@ -303,9 +305,13 @@ TEST_F(DirSearchTest, SearchesFollowChangesMadeBetweenThem) {
        [](const std::string& f) { unlink((f + "/sub/deep.txt").c_str()); },
        {{"SUB\\DEEP.TXT", kMissing}, {"KEEP.TXT", "keep"}}},
   };
+  // What First finds, and Finds (from the listing where its folder's times
+  // vouch for it) says the same.
   auto found = [](const std::string& dosPath) {
     DirSearch search;
-    return search.First(dosPath, 0) == 0;
+    const bool first = search.First(dosPath, 0) == 0;
+    EXPECT_EQ(DirSearch::Finds(dosPath, 0), first) << dosPath;
+    return first;
   };
   for (bool settled : {false, true}) {
     SCOPED_TRACE(settled ? "settled" : "just made");
