@@ -11,7 +11,8 @@ namespace {
 
 BlockCache* pool = nullptr;
 int16_t file_objects = 0;
-int32_t capacity_mb = -1;  // -1: not set, take the environment's or the default
+int32_t capacity_mb = -1;    // -1: not set, take the environment's or the default
+int32_t capacity_slots = 0;  // 0: not set, the megabytes decide
 
 const CacheSlot kEmptySlot{};
 
@@ -26,7 +27,9 @@ BlockCache* BlockCache::Pool() {
 }
 
 void BlockCache::AddFileObject() {
-  if (file_objects++ == 0) pool = new BlockCache(SlotsFor(CapacityMegabytes()));
+  if (file_objects++ == 0) {
+    pool = new BlockCache(capacity_slots > 0 ? capacity_slots : SlotsFor(CapacityMegabytes()));
+  }
 }
 
 void BlockCache::RemoveFileObject() {
@@ -43,6 +46,10 @@ int16_t BlockCache::FileObjectCount() {
 
 void BlockCache::SetCapacityMegabytes(int32_t megabytes) {
   capacity_mb = std::clamp(megabytes, 0, kMaxMegabytes);
+}
+
+void BlockCache::SetCapacitySlots(int32_t slots) {
+  capacity_slots = slots > 0 ? std::max<int32_t>(slots, kSlotCount + 1) : 0;
 }
 
 int32_t BlockCache::CapacityMegabytes() {
@@ -151,6 +158,15 @@ void BlockCache::BucketMap::Grow() {
 
 void BlockCache::Link(int32_t i) {
   CacheSlot& s = slots_[i];
+  s.block = s.length == kBlockBytes && (s.offset & (kBlockBytes - 1)) == 0;
+  if (s.block) {
+    const size_t hk = static_cast<uint16_t>(s.handle);
+    if (hk >= blocks_.size()) blocks_.resize(hk + 1);
+    std::vector<int32_t>& table = blocks_[hk];
+    const size_t b = BucketOf(s.offset);
+    if (b >= table.size()) table.resize(std::max(b + 1, table.size() * 2), -1);
+    table[b] = i;
+  }
   s.wide = BucketOf(s.offset) != BucketOf(static_cast<int64_t>(s.offset) + s.length - 1);
   s.chain_prev = -1;
   if (s.wide) {
@@ -166,6 +182,10 @@ void BlockCache::Link(int32_t i) {
 
 void BlockCache::Unlink(int32_t i) {
   CacheSlot& s = slots_[i];
+  if (s.block) {
+    blocks_[static_cast<uint16_t>(s.handle)][BucketOf(s.offset)] = -1;
+    s.block = false;
+  }
   if (s.wide) {
     wide_.erase(std::find(wide_.begin(), wide_.end(), i));
     s.wide = false;
@@ -183,41 +203,6 @@ void BlockCache::Unlink(int32_t i) {
     }
   }
   s.chain_prev = s.chain_next = -1;
-}
-
-void BlockCache::UseLink(int32_t i) {
-  CacheSlot& s = slots_[i];
-  s.use_prev = use_tail_;
-  s.use_next = -1;
-  if (use_tail_ >= 0) {
-    slots_[use_tail_].use_next = i;
-  } else {
-    use_head_ = i;
-  }
-  use_tail_ = i;
-}
-
-void BlockCache::UseUnlink(int32_t i) {
-  CacheSlot& s = slots_[i];
-  if (s.use_prev >= 0) {
-    slots_[s.use_prev].use_next = s.use_next;
-  } else {
-    use_head_ = s.use_next;
-  }
-  if (s.use_next >= 0) {
-    slots_[s.use_next].use_prev = s.use_prev;
-  } else {
-    use_tail_ = s.use_prev;
-  }
-  s.use_prev = s.use_next = -1;
-}
-
-void BlockCache::Touch(int32_t i) {
-  slots_[i].stamp = stamp_counter_++;
-  if (use_tail_ != i) {
-    UseUnlink(i);
-    UseLink(i);
-  }
 }
 
 Status BlockCache::FlushSlot(int32_t i) {
@@ -263,25 +248,27 @@ void BlockCache::Empty(int32_t i) {
   CacheSlot& s = slots_[i];
   if (s.state == SlotState::kEmpty) return;
   Unlink(i);
-  UseUnlink(i);
   s.state = SlotState::kEmpty;
   GiveBack(i);
 }
 
 // A large pool keeps buffers of at least a node's size for reuse; the
 // classic one holds exactly the bytes of the range and releases them.
-void BlockCache::EnsureBuffer(CacheSlot& s, uint16_t length) {
+void BlockCache::EnsureBuffer(int32_t i, uint16_t length) {
+  CacheSlot& s = slots_[i];
   if (s.buffer && s.capacity >= length) return;
-  s.capacity = capacity_ > kSlotCount ? std::max<uint16_t>(length, 1024) : length;
+  s.capacity = Large() ? std::max<uint16_t>(length, 1024) : length;
   s.buffer = std::make_unique<uint8_t[]>(s.capacity);
+  data_[i] = s.buffer.get();
 }
 
 // Puts the Empty slot i back among the ones ChooseSlot hands out first.
 void BlockCache::GiveBack(int32_t i) {
   CacheSlot& s = slots_[i];
-  if (capacity_ <= kSlotCount) {
+  if (!Large()) {
     s.buffer.reset();
     s.capacity = 0;
+    data_[i] = nullptr;
   }
   empties_.push_back(i);
   std::push_heap(empties_.begin(), empties_.end(), std::greater<>());
@@ -360,11 +347,21 @@ int32_t BlockCache::FindContaining(dos::FileHandle h, int32_t offset, uint32_t l
   return found;
 }
 
-// The first Empty slot; when none is left, the least recently used slot,
-// written back and emptied. The classic pool compares the stamps as the
-// slots have them (unsigned, the lowest slot winning a tie); a large pool
-// takes the head of the use order, which is the same slot while the stamp
-// counter has not wrapped.
+// The clock hand's next slot not used since the hand last passed it; the
+// ones it passes lose their mark. Only called while every slot is in use.
+int32_t BlockCache::ClockVictim() {
+  for (;;) {
+    if (hand_ >= capacity_) hand_ = 0;
+    const int32_t i = hand_++;
+    if (referenced_[i] == 0) return i;
+    referenced_[i] = 0;
+  }
+}
+
+// The first Empty slot; when none is left, a victim, written back and
+// emptied. The classic pool takes the least recently used slot, comparing
+// the stamps as the slots have them (unsigned, the lowest slot winning a
+// tie); a large pool asks the clock.
 int32_t BlockCache::ChooseSlot() {
   if (!empties_.empty()) {
     std::pop_heap(empties_.begin(), empties_.end(), std::greater<>());
@@ -374,11 +371,14 @@ int32_t BlockCache::ChooseSlot() {
   }
   if (static_cast<int32_t>(slots_.size()) < capacity_) {
     slots_.emplace_back();
+    data_.push_back(nullptr);
+    referenced_.push_back(0);
     return static_cast<int32_t>(slots_.size() - 1);
   }
-  int32_t victim = use_head_;
-  if (capacity_ <= kSlotCount) {
-    victim = 0;
+  int32_t victim = 0;
+  if (Large()) {
+    victim = ClockVictim();
+  } else {
     for (int32_t i = 1; i < capacity_; ++i) {
       if (slots_[i].stamp < slots_[victim].stamp) victim = i;
     }
@@ -392,44 +392,46 @@ int32_t BlockCache::ChooseSlot() {
 
 void BlockCache::Fill(int32_t i, dos::FileHandle h, int32_t offset, uint16_t length,
                       SlotState state) {
+  EnsureBuffer(i, length);
   CacheSlot& s = slots_[i];
-  EnsureBuffer(s, length);
   s.state = state;
   s.handle = h;
   s.offset = offset;
   s.length = length;
   s.stamp = stamp_counter_++;
+  referenced_[i] = 1;
   Link(i);
-  UseLink(i);
 }
 
 // Read, Peek and Write look for a slot that contains the request first: live
 // ranges of a handle never overlap, so when one contains it no other one
 // touches it and the eviction pass would drop nothing.
 const uint8_t* BlockCache::Peek(dos::FileHandle h, int32_t offset, uint16_t length) {
-  if (int32_t i = FindContaining(h, offset, length); i >= 0) {
+  if (const int32_t i = BlockSlot(h, offset, length); i >= 0) {
     Touch(i);
-    return slots_[i].buffer.get() + (offset - slots_[i].offset);
+    return data_[i];
+  }
+  if (const int32_t i = FindContaining(h, offset, length); i >= 0) {
+    Touch(i);
+    return data_[i] + (offset - slots_[i].offset);
   }
   EvictOverlapping(h, offset, length);
   const int32_t i = ChooseSlot();
-  CacheSlot& s = slots_[i];
-  EnsureBuffer(s, length);
-  const int32_t got = dos::Files().ReadAt(h, s.buffer.get(), length, offset);
+  EnsureBuffer(i, length);
+  const int32_t got = dos::Files().ReadAt(h, data_[i], length, offset);
   if (got != static_cast<int32_t>(length)) {
     GiveBack(i);
     return nullptr;
   }
   Fill(i, h, offset, length, SlotState::kClean);
-  return s.buffer.get();
+  return data_[i];
 }
 
 int16_t BlockCache::Read(dos::FileHandle h, std::span<uint8_t> dest, int32_t offset) {
   const uint32_t n = static_cast<uint32_t>(dest.size());
   assert(n <= UINT16_MAX);
-  if (int32_t i = FindContaining(h, offset, n); i >= 0) {
-    CacheSlot& s = slots_[i];
-    std::memcpy(dest.data(), s.buffer.get() + (offset - s.offset), n);
+  if (const int32_t i = Holding(h, offset, n); i >= 0) {
+    std::memcpy(dest.data(), data_[i] + (offset - slots_[i].offset), n);
     Touch(i);
     return static_cast<int16_t>(n);
   }
@@ -441,25 +443,25 @@ int16_t BlockCache::Read(dos::FileHandle h, std::span<uint8_t> dest, int32_t off
     return static_cast<int16_t>(got);
   }
   Fill(i, h, offset, static_cast<uint16_t>(n), SlotState::kClean);
-  std::memcpy(slots_[i].buffer.get(), dest.data(), n);
+  std::memcpy(data_[i], dest.data(), n);
   return static_cast<int16_t>(n);
 }
 
 uint8_t* BlockCache::Modify(dos::FileHandle h, int32_t offset, uint16_t length) {
-  const int32_t i = FindContaining(h, offset, length);
+  const int32_t i = Holding(h, offset, length);
   if (i < 0) return nullptr;
   CacheSlot& s = slots_[i];
   Touch(i);
   s.state = SlotState::kDirty;
-  return s.buffer.get() + (offset - s.offset);
+  return data_[i] + (offset - s.offset);
 }
 
 int16_t BlockCache::Write(dos::FileHandle h, std::span<const uint8_t> src, int32_t offset) {
   const uint32_t n = static_cast<uint32_t>(src.size());
   assert(n <= UINT16_MAX);
-  if (int32_t i = FindContaining(h, offset, n); i >= 0) {
+  if (const int32_t i = Holding(h, offset, n); i >= 0) {
     CacheSlot& s = slots_[i];
-    std::memcpy(s.buffer.get() + (offset - s.offset), src.data(), n);
+    std::memcpy(data_[i] + (offset - s.offset), src.data(), n);
     Touch(i);
     s.state = SlotState::kDirty;
     return static_cast<int16_t>(n);
@@ -467,7 +469,7 @@ int16_t BlockCache::Write(dos::FileHandle h, std::span<const uint8_t> src, int32
   EvictOverlapping(h, offset, n);
   const int32_t i = ChooseSlot();
   Fill(i, h, offset, static_cast<uint16_t>(n), SlotState::kDirty);
-  std::memcpy(slots_[i].buffer.get(), src.data(), n);
+  std::memcpy(data_[i], src.data(), n);
   return static_cast<int16_t>(n);
 }
 

@@ -13,10 +13,15 @@
 // megabytes (SetCapacityMegabytes, or FERROW_CACHE_MB in the environment;
 // 0 there selects the classic pool). Both behave alike: a slot is found
 // through a hash from (handle, file position / 1024) instead of a search over
-// the slots, and when every slot is in use the least recently used one is the
-// victim. Which slots are written back when does not change what the files
-// end up holding: an overlapping older range is always written back before a
-// newer one is cached, so the newest bytes win wherever ranges overlapped.
+// the slots, and a range of exactly one 1024-byte block (an index node)
+// through a direct table from block number to slot. When every slot is in
+// use the classic pool's victim is the least recently used slot (the
+// smallest stamp); a large pool takes the next slot the clock hand finds not
+// used since it last passed (second chance), which keeps its hits free of
+// any list upkeep. Which slots are written back when does not change what
+// the files end up holding: an overlapping older range is always written
+// back before a newer one is cached, so the newest bytes win wherever ranges
+// overlapped.
 //
 // Slot states and the moves between them:
 //   Empty -> Clean    read miss (Read step 5)
@@ -51,16 +56,19 @@ enum class SlotState : int16_t { kEmpty = 0, kClean = 1, kDirty = 2 };
 struct CacheSlot {
   std::unique_ptr<uint8_t[]> buffer;  // at least length bytes while not Empty
   SlotState state = SlotState::kEmpty;
-  uint32_t stamp = 0;  // UseStamp of the last access; smallest = least recently used
+  // Classic pool: UseStamp of the last access; smallest = least recently
+  // used. A large pool stamps a slot when it is filled only.
+  uint32_t stamp = 0;
   dos::FileHandle handle = dos::kNoHandle;
   int32_t offset = 0;
   uint16_t length = 0;
   // Pool bookkeeping: the bucket chain the slot hangs in (or the list of
-  // ranges that cross a bucket boundary) and its place in the use order.
+  // ranges that cross a bucket boundary), and whether the direct table of
+  // whole blocks names it.
   uint16_t capacity = 0;  // bytes the buffer can hold
   bool wide = false;
+  bool block = false;
   int32_t chain_prev = -1, chain_next = -1;
-  int32_t use_prev = -1, use_next = -1;
 };
 
 class BlockCache {
@@ -89,6 +97,10 @@ class BlockCache {
   // environment's FERROW_CACHE_MB decides, else kDefaultMegabytes.
   static void SetCapacityMegabytes(int32_t megabytes);
   static int32_t CapacityMegabytes();
+  // A large pool of that many slots (more than kSlotCount) for the pools
+  // created from now on, so tests can make one run full; 0 goes back to
+  // the capacity in megabytes.
+  static void SetCapacitySlots(int32_t slots);
   // Slots of a pool of that many megabytes.
   static int32_t SlotsFor(int32_t megabytes);
 
@@ -151,27 +163,54 @@ class BlockCache {
   static uint64_t BucketKey(dos::FileHandle h, uint32_t bucket) {
     return (static_cast<uint64_t>(static_cast<uint16_t>(h)) << 32) | bucket;
   }
+  static constexpr uint32_t kBlockBytes = uint32_t{1} << kBucketShift;
+  bool Large() const { return capacity_ > kSlotCount; }
+  // The slot whose range is exactly the block [offset, offset + 1024) of h,
+  // or -1 (also for any other range).
+  int32_t BlockSlot(dos::FileHandle h, int32_t offset, uint32_t length) const {
+    if (length != kBlockBytes || offset < 0 || (offset & (kBlockBytes - 1)) != 0) return -1;
+    const size_t hk = static_cast<uint16_t>(h);
+    if (hk >= blocks_.size()) return -1;
+    const size_t b = static_cast<uint32_t>(offset) >> kBucketShift;
+    return b < blocks_[hk].size() ? blocks_[hk][b] : -1;
+  }
+  // The slot holding the whole request, or -1.
+  int32_t Holding(dos::FileHandle h, int32_t offset, uint32_t length) const {
+    const int32_t i = BlockSlot(h, offset, length);
+    return i >= 0 ? i : FindContaining(h, offset, length);
+  }
   void EvictOverlapping(dos::FileHandle h, int32_t offset, uint32_t length);
   int32_t FindContaining(dos::FileHandle h, int32_t offset, uint32_t length) const;
   int32_t ChooseSlot();
   void Empty(int32_t i);
-  void EnsureBuffer(CacheSlot& s, uint16_t length);
+  void EnsureBuffer(int32_t i, uint16_t length);
   void GiveBack(int32_t i);
   void Fill(int32_t i, dos::FileHandle h, int32_t offset, uint16_t length, SlotState state);
-  void Touch(int32_t i);
+  void Touch(int32_t i) {
+    if (Large()) {
+      referenced_[i] = 1;
+    } else {
+      slots_[i].stamp = stamp_counter_++;
+    }
+  }
   void Link(int32_t i);
   void Unlink(int32_t i);
-  void UseLink(int32_t i);
-  void UseUnlink(int32_t i);
+  int32_t ClockVictim();
   template <typename Visit>
   void ForEachNear(dos::FileHandle h, int32_t offset, uint32_t length, Visit visit) const;
 
   int32_t capacity_;
   std::vector<CacheSlot> slots_;  // grows up to capacity_ as slots are first used
+  // Beside slots_, so a hit reads neither the slot nor a list: each slot's
+  // buffer, and (large pool) whether it was used since the hand last passed.
+  std::vector<uint8_t*> data_;
+  std::vector<uint8_t> referenced_;
+  int32_t hand_ = 0;
   std::vector<int32_t> empties_;  // min-heap of Empty slots below slots_.size()
   std::vector<int32_t> wide_;     // slots whose range crosses a bucket boundary
   BucketMap buckets_;
-  int32_t use_head_ = -1, use_tail_ = -1;  // least and most recently used
+  // Per handle, per block number: the slot holding exactly that block, or -1.
+  std::vector<std::vector<int32_t>> blocks_;
   struct Failed {
     dos::FileHandle handle;
     int error;  // errno of the refused write-back

@@ -298,6 +298,9 @@ const uint8_t* IndexFile::PeekNode(int32_t n) {
   if (pool == nullptr || n < 0 || n >= Owner().nodes_) return nullptr;
   const uint8_t* slot = pool->Peek(Handle(), SlotOffset(n), static_cast<uint16_t>(SlotSize()));
   if (slot == nullptr) return nullptr;
+  // The search will touch a handful of the node's cache lines, one after
+  // the other; asking for all of them now lets their misses overlap.
+  for (int32_t line = 64; line < SlotSize(); line += 64) __builtin_prefetch(slot + line);
   const int16_t count = bytes::GetI16(std::span<const uint8_t>(slot, 14), 2 + 8);
   const int16_t kind = bytes::GetI16(std::span<const uint8_t>(slot, 14), 2 + 10);
   if (bytes::GetU16(std::span<const uint8_t>(slot, 2), 0) == kFreeSlot || count < 0 ||

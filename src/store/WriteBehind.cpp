@@ -10,7 +10,8 @@ namespace store {
 namespace {
 
 int batch_depth = 0;
-int batches_enabled = -1;  // -1: not decided yet
+uint64_t pending_writes = 0;  // pending writes made so far, for their order
+int batches_enabled = -1;     // -1: not decided yet
 std::vector<WriteBehind*>& Registry() {
   static std::vector<WriteBehind*> files;
   return files;
@@ -135,18 +136,32 @@ int16_t WriteBehind::Read(int32_t offset, std::span<uint8_t> dest) {
   }
   // Nothing pending overlaps the bytes asked for; a page is filled from the
   // file only while nothing at all is pending.
-  if (pages_.Read(handle_, offset, dest, pending_.empty() && !head_pending_)) {
+  if (pages_.Read(handle_, offset, dest,
+                  pending_.empty() && !head_pending_ && !frozen_head_pending_)) {
     return static_cast<int16_t>(n);
   }
   return static_cast<int16_t>(dos::Files().ReadAt(handle_, dest.data(), n, offset));
 }
 
+void WriteBehind::Register() {
+  last_write_ = ++pending_writes;
+  if (registered_) return;
+  auto& files = Registry();
+  if (files.size() == 1) files.front()->Freeze();
+  files.push_back(this);
+  registered_ = true;
+}
+
+void WriteBehind::Freeze() {
+  frozen_ = pending_.size();
+  frozen_head_pending_ = head_pending_;
+  std::memcpy(frozen_head_, head_, 4);
+  head_pending_ = false;
+}
+
 void WriteBehind::Pend(int32_t offset, std::span<const uint8_t> src) {
-  if (!registered_) {
-    Registry().push_back(this);
-    registered_ = true;
-  }
-  if (!pending_.empty()) {
+  Register();
+  if (pending_.size() > frozen_) {
     Extent& last = pending_.back();
     const int64_t end = static_cast<int64_t>(last.offset) + static_cast<int64_t>(last.bytes.size());
     if (offset == end) {
@@ -173,10 +188,7 @@ int16_t WriteBehind::Write(int32_t offset, std::span<const uint8_t> src) {
     std::memcpy(head_, src.data(), 4);
     head_known_ = true;
     if (Batching()) {
-      if (!registered_) {
-        Registry().push_back(this);
-        registered_ = true;
-      }
+      Register();
       head_pending_ = true;
       return 4;
     }
@@ -200,21 +212,33 @@ int16_t WriteBehind::Write(int32_t offset, std::span<const uint8_t> src) {
 }
 
 Status WriteBehind::Flush() {
+  const bool head = head_pending_ || frozen_head_pending_;
+  const Status s = WriteOut(pending_.size(), head ? head_ : nullptr);
+  head_pending_ = false;
+  return s;
+}
+
+Status WriteBehind::FlushFrozen() {
+  return WriteOut(frozen_, frozen_head_pending_ ? frozen_head_ : nullptr);
+}
+
+// Makes the first `extents` pending writes, then the head word when given;
+// they leave the pending list, failed or not.
+Status WriteBehind::WriteOut(size_t extents, const uint8_t* head) {
+  frozen_ = 0;
+  frozen_head_pending_ = false;
   if (handle_ == dos::kNoHandle) return kOk;
   bool failed = false;
-  for (const Extent& e : pending_) {
+  for (size_t i = 0; i < extents && !failed; ++i) {
+    const Extent& e = pending_[i];
     const uint32_t n = static_cast<uint32_t>(e.bytes.size());
-    if (dos::Files().WriteAt(handle_, e.bytes.data(), n, e.offset) != static_cast<int32_t>(n)) {
-      failed = true;
-      break;
-    }
+    failed = dos::Files().WriteAt(handle_, e.bytes.data(), n, e.offset) != static_cast<int32_t>(n);
   }
-  pending_.clear();
-  pending_bytes_ = 0;
-  if (!failed && head_pending_ && dos::Files().WriteAt(handle_, head_, 4, kHeadOffset) != 4) {
+  for (size_t i = 0; i < extents; ++i) pending_bytes_ -= pending_[i].bytes.size();
+  pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(extents));
+  if (!failed && head != nullptr && dos::Files().WriteAt(handle_, head, 4, kHeadOffset) != 4) {
     failed = true;
   }
-  head_pending_ = false;
   if (failed) {
     (void)Failed(-1);
     return kIoError;
@@ -242,13 +266,23 @@ Status CommitWrites() {
   auto& files = Registry();
   std::vector<WriteBehind*> committing;
   committing.swap(files);
+  const auto report = [](WriteBehind* f) {
+    const int error = f->LastError();
+    ReportError("Cannot write " + f->file_name_ + ": " +
+                (error != 0 ? std::strerror(error) : "the disk took only part of it"));
+  };
+  if (committing.size() > 1 && committing.front()->FlushFrozen() != kOk) {
+    result = kIoError;
+    report(committing.front());
+  }
+  std::stable_sort(
+      committing.begin(), committing.end(),
+      [](const WriteBehind* a, const WriteBehind* b) { return a->last_write_ < b->last_write_; });
   for (WriteBehind* f : committing) {
     f->registered_ = false;
     if (f->Flush() == kOk) continue;
     result = kIoError;
-    const int error = f->LastError();
-    ReportError("Cannot write " + f->file_name_ + ": " +
-                (error != 0 ? std::strerror(error) : "the disk took only part of it"));
+    report(f);
   }
   return result;
 }

@@ -13,6 +13,13 @@
 // (a file longer than its head says, or a lost free slot), which Append
 // already recovers from. So a crash loses at most the batch in hand.
 //
+// Across files a commit keeps the order that matters for a crash inside it:
+// what the batch's first file wrote before any other file was written goes
+// first (the scan's new file record, which the cross references name), then
+// each file in the order of its last write, so the batch's last write (the
+// stamp that says the scanned file is done) reaches the disk after every
+// keyword and cross reference the batch wrote before it.
+//
 // While a ReadCacheScope is open, reads are answered from pages of the file
 // held in memory (ReadCache.h); every write goes into those pages too.
 //
@@ -75,6 +82,13 @@ class WriteBehind {
     std::vector<uint8_t> bytes;
   };
   bool Batching() const;
+  // Joins the batch's files; the second one to join freezes the first.
+  void Register();
+  // What was pending when another file joined the batch: kept apart from
+  // later writes, and made first by FlushFrozen.
+  void Freeze();
+  Status FlushFrozen();
+  Status WriteOut(size_t extents, const uint8_t* head);
   int16_t Failed(int16_t got);
   bool FromPending(int32_t offset, std::span<uint8_t> dest, bool& overlaps) const;
   void Pend(int32_t offset, std::span<const uint8_t> src);
@@ -90,6 +104,10 @@ class WriteBehind {
   std::vector<Extent> pending_;
   size_t pending_bytes_ = 0;
   bool registered_ = false;
+  uint64_t last_write_ = 0;  // order of this file's last pending write in the batch
+  size_t frozen_ = 0;        // leading extents of pending_ that Freeze set apart
+  bool frozen_head_pending_ = false;
+  uint8_t frozen_head_[4] = {0, 0, 0, 0};
   int last_error_ = 0;
   bool lost_ = false;
   ReadCache pages_;

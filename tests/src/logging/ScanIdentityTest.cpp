@@ -42,10 +42,12 @@ struct StoreMode {
   const char* name;
   int32_t cacheMegabytes;  // 0: the classic 32-slot pool
   bool fast;               // memo and write batches
+  int32_t cacheSlots = 0;  // a large pool of this few slots, which runs full
 };
 
 void UseMode(const StoreMode& mode) {
   store::BlockCache::SetCapacityMegabytes(mode.cacheMegabytes);
+  store::BlockCache::SetCapacitySlots(mode.cacheSlots);
   SetScanMemoEnabled(mode.fast);
   store::SetWriteBatchesEnabled(mode.fast);
 }
@@ -227,13 +229,17 @@ class ScanIdentityTest : public ScanFixture {
 
 TEST_F(ScanIdentityTest, FastScanWritesTheSameTenFilesAsThePlainOne) {
   const auto plain = RunStory({"plain", 0, false});
-  const auto fast = RunStory({"fast", 64, true});
   ASSERT_EQ(plain.size(), 10u);
-  ASSERT_EQ(fast.size(), plain.size());
-  for (const auto& [name, bytes] : plain) {
-    ASSERT_TRUE(fast.count(name)) << name;
-    EXPECT_EQ(fast.at(name).size(), bytes.size()) << name;
-    EXPECT_TRUE(fast.at(name) == bytes) << name << " differs";
+  // A large pool that holds every node, and one that keeps evicting.
+  for (const StoreMode& mode :
+       {StoreMode{"fast", 64, true}, StoreMode{"fast-full", 64, true, 48}}) {
+    const auto fast = RunStory(mode);
+    ASSERT_EQ(fast.size(), plain.size()) << mode.name;
+    for (const auto& [name, bytes] : plain) {
+      ASSERT_TRUE(fast.count(name)) << mode.name << " " << name;
+      EXPECT_EQ(fast.at(name).size(), bytes.size()) << mode.name << " " << name;
+      EXPECT_TRUE(fast.at(name) == bytes) << mode.name << " " << name << " differs";
+    }
   }
   EXPECT_GT(plain.at("XREF.DTA").size(), 100000u) << "the story logged too little to show much";
 }

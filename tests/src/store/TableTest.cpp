@@ -490,10 +490,13 @@ TEST_F(TableTest, FindOrAddWritesTheFilesThatFindThenAddWrite) {
   struct Case {
     const char* name;
     int32_t cacheMegabytes;
+    int32_t cacheSlots;  // a large pool this small runs full
     bool deletes;
   };
-  constexpr Case kCases[] = {
-      {"classic", 0, false}, {"large", 64, false}, {"large-deletes", 64, true}};
+  constexpr Case kCases[] = {{"classic", 0, 0, false},
+                             {"large", 64, 0, false},
+                             {"large-deletes", 64, 0, true},
+                             {"large-full", 64, 40, true}};
   const auto run = [](const Case& c, bool fast) {
     const std::filesystem::path folder = std::string(c.name) + (fast ? "-fast" : "-plain");
     std::filesystem::create_directory(folder);
@@ -528,6 +531,7 @@ TEST_F(TableTest, FindOrAddWritesTheFilesThatFindThenAddWrite) {
   };
   for (const Case& c : kCases) {
     store::BlockCache::SetCapacityMegabytes(c.cacheMegabytes);
+    store::BlockCache::SetCapacitySlots(c.cacheSlots);
     const auto plain = run(c, false);
     const auto fast = run(c, true);
     EXPECT_EQ(fast.first, plain.first) << c.name;
@@ -536,6 +540,7 @@ TEST_F(TableTest, FindOrAddWritesTheFilesThatFindThenAddWrite) {
     EXPECT_GT(plain.second[1].size(), 1024u * 40) << c.name << ": too few nodes to split";
   }
   store::BlockCache::SetCapacityMegabytes(store::BlockCache::kDefaultMegabytes);
+  store::BlockCache::SetCapacitySlots(0);
 }
 
 }  // namespace
