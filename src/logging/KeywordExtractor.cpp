@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "dos/CharSet.h"
 #include "logging/LineReader.h"
+#include "logging/LineText.h"
 #include "logging/NumberSequence.h"
 #include "logging/ScanCounters.h"
 #include "logging/ScanMemo.h"
@@ -16,12 +16,6 @@ using services::TheControlTable;
 using services::TheFileInfoTable;
 using services::TheKeywordTable;
 using services::TheXrefTable;
-
-KeywordCharSet::KeywordCharSet(const char* keywordChars) {
-  const size_t n = strnlen(keywordChars, sizeof TheControlTable->KeywordChars);
-  for (size_t i = 0; i < n; ++i) member_[static_cast<unsigned char>(keywordChars[i])] = true;
-  member_[0] = false;
-}
 
 namespace {
 
@@ -105,22 +99,18 @@ ContentsRead ScanFileContents(ScanView& view, std::FILE* file) {
 
 ContentsRead ScanFileContents(ScanView& view, std::FILE* file, const KeywordCharSet& chars) {
   LineReader reader(file);
-  char line[kLineBufferSize];
+  LineText line(chars);
   uint64_t nextPump = kPumpBytes;
-  while (reader.ReadLine(line, kLineReadSize) != nullptr) {
+  for (std::string_view raw; !(raw = reader.NextLine(kLineReadSize - 1)).empty();) {
     const int32_t xrefsBefore = Counters.XrefsAdded;
     const int32_t keywordsBefore = Counters.KeywordsAdded;
-    dos::OemToAnsi(line, line);
-    dos::AnsiUpper(line);
-    bool inWord = false;
-    for (const char* p = line; *p != '\0'; ++p) {
-      const bool member = chars.Contains(static_cast<unsigned char>(*p));
-      if (member && !inWord) {
-        if (AddKeywordForFile(p, chars) != store::kOk) return ContentsRead::kStoreFailed;
-        services::PumpMessages();
-      }
-      inWord = member;
-    }
+    line.Set(raw);
+    const bool stored = line.ForEachWordStart([&](size_t at) {
+      if (AddKeywordForFile(line.Text() + at, chars) != store::kOk) return false;
+      services::PumpMessages();
+      return true;
+    });
+    if (!stored) return ContentsRead::kStoreFailed;
     if (Counters.XrefsAdded != xrefsBefore) ShowNumber(view, kFieldXrefsAdded, Counters.XrefsAdded);
     if (Counters.KeywordsAdded != keywordsBefore) {
       ShowNumber(view, kFieldKeywordsAdded, Counters.KeywordsAdded);

@@ -9,24 +9,14 @@
 // advanced there and the caller writes the settings back).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 
+#include "logging/KeywordCharSet.h"
 #include "logging/ScanView.h"
 #include "store/Status.h"
 
 namespace logging {
-
-// The settings' keyword characters as a lookup table; NUL never belongs.
-class KeywordCharSet {
- public:
-  explicit KeywordCharSet(const char* keywordChars);
-  bool Contains(unsigned char c) const { return member_[c]; }
-
- private:
-  std::array<bool, 256> member_{};
-};
 
 constexpr int kMaxKeywordLength = 10;
 

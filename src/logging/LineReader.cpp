@@ -1,33 +1,58 @@
 #include "logging/LineReader.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstring>
 
 namespace logging {
 
-bool LineReader::Refill() {
-  if (eof_) return false;
+void LineReader::ReadMore() {
+  if (eof_) return;
+  const size_t unread = end_ - pos_;
+  if (pos_ > 0) std::memmove(ahead_, ahead_ + pos_, unread);
   pos_ = 0;
-  end_ = std::fread(ahead_, 1, sizeof ahead_, file_);
-  if (end_ == 0) {
+  end_ = unread;
+  const size_t got = std::fread(ahead_ + end_, 1, sizeof ahead_ - end_, file_);
+  if (got == 0) {
     eof_ = true;
     failed_ = std::ferror(file_) != 0;
+    return;
   }
-  return end_ != 0;
+  end_ += got;
+}
+
+std::string_view LineReader::NextLine(size_t limit) {
+  assert(limit >= 1 && limit <= kMaxLineLimit);
+  for (;;) {
+    const unsigned char* start = ahead_ + pos_;
+    const size_t span = std::min(end_ - pos_, limit);
+    size_t length = span;
+    bool ended = false;
+    if (const void* newline = std::memchr(start, '\n', length)) {
+      length = static_cast<size_t>(static_cast<const unsigned char*>(newline) - start) + 1;
+      ended = true;
+    }
+    if (const void* nul = std::memchr(start, '\0', length)) {
+      length = static_cast<size_t>(static_cast<const unsigned char*>(nul) - start) + 1;
+      ended = true;
+    }
+    // A line that runs to the end of what was read goes on in the next
+    // block, unless it is already as long as asked or the file is over.
+    if (ended || length == limit || eof_) {
+      pos_ += length;
+      consumed_ += length;
+      return {reinterpret_cast<const char*>(start), length};
+    }
+    ReadMore();
+  }
 }
 
 char* LineReader::ReadLine(char* buffer, size_t size) {
   assert(size >= 2);
-  size_t count = 0;
-  const size_t limit = size - 1;
-  while (count < limit) {
-    if (pos_ == end_ && !Refill()) break;
-    unsigned char byte = ahead_[pos_++];
-    buffer[count++] = static_cast<char>(byte);
-    if (byte == '\n' || byte == '\0') break;
-  }
-  if (count == 0) return nullptr;
-  buffer[count] = '\0';
-  consumed_ += count;
+  const std::string_view line = NextLine(size - 1);
+  if (line.empty()) return nullptr;
+  std::memcpy(buffer, line.data(), line.size());
+  buffer[line.size()] = '\0';
   return buffer;
 }
 

@@ -1,14 +1,17 @@
 // Cuts a file opened for raw reading into lines for keyword extraction.
 //
 // A line ends after a newline byte, after a NUL byte (both are kept in the
-// line), or when the buffer is full; the rest of a longer line comes as the
-// next line. Every other byte value, 255 included, is data. The reader owns
-// its read-ahead buffer but not the FILE, which the caller opens and closes.
+// line), or when it reaches the length asked for; the rest of a longer line
+// comes as the next line. Every other byte value, 255 included, is data.
+// The reader reads the file in large blocks and finds line ends with memchr;
+// a line is handed out as a view into its read-ahead buffer. The reader owns
+// that buffer but not the FILE, which the caller opens and closes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 namespace logging {
 
@@ -18,9 +21,14 @@ class LineReader {
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
+  // The next line of at most limit bytes, as a view that stays valid until
+  // the next call; empty at the end of the file.
+  // REQUIRES: 1 <= limit <= kMaxLineLimit.
+  std::string_view NextLine(size_t limit);
+
   // Reads at most size - 1 bytes into buffer and NUL-terminates them.
   // Returns buffer, or nullptr at the end of the file when no byte was read.
-  // REQUIRES: size >= 2.
+  // REQUIRES: 2 <= size <= kMaxLineLimit + 1.
   char* ReadLine(char* buffer, size_t size);
 
   // Bytes of the file handed out in lines so far.
@@ -28,8 +36,12 @@ class LineReader {
   // True when the file ended because a read failed, not at its end.
   bool ReadFailed() const { return failed_; }
 
+  static constexpr size_t kMaxLineLimit = 4096;
+
  private:
-  bool Refill();
+  // Moves the unread bytes to the front of the buffer and reads more after
+  // them; at the end of the file (or when a read failed) sets eof_.
+  void ReadMore();
 
   std::FILE* file_;
   size_t pos_ = 0;

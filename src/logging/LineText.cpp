@@ -1,0 +1,111 @@
+#include "logging/LineText.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "dos/CharSet.h"
+
+namespace logging {
+namespace {
+
+bool IsContinuation(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
+
+// Converts the byte at raw[*i] (0x80 or above) and what belongs to it and
+// moves *i past them: a lead byte with continuation bytes after it may start
+// a UTF-8 sequence; what does not decode is read alone, as OemToAnsi does.
+unsigned char ConvertHigh(std::string_view raw, size_t* i, const unsigned char* single) {
+  const auto* in = reinterpret_cast<const unsigned char*>(raw.data()) + *i;
+  const size_t left = raw.size() - *i;
+  const unsigned char c = in[0];
+  if (c >= 0xC2 && c <= 0xF4) {
+    size_t avail = 1;
+    while (avail < 4 && avail < left && IsContinuation(in[avail])) ++avail;
+    char32_t cp;
+    const size_t taken = avail > 1 ? dos::DecodeUtf8(raw.substr(*i, avail), &cp) : 0;
+    if (taken > 0) {
+      *i += taken;
+      unsigned char ansi = static_cast<unsigned char>(dos::kNoAnsiChar);
+      dos::UnicodeToAnsi(cp, &ansi);
+      return dos::AnsiUpperChar(ansi);
+    }
+  }
+  *i += 1;
+  return single[c];
+}
+
+}  // namespace
+
+LineText::LineText(const KeywordCharSet& chars) {
+  // A byte that is not part of a valid UTF-8 sequence is what OemToAnsi
+  // makes of it alone (a lead byte followed by the end of the text is
+  // alone), then upper case.
+  for (int c = 0; c < 256; ++c) {
+    char alone[2] = {static_cast<char>(c), '\0'};
+    dos::OemToAnsi(alone, alone);
+    convert_[c] = dos::AnsiUpperChar(static_cast<unsigned char>(alone[0]));
+    isMember_[c] = chars.Contains(static_cast<unsigned char>(c)) ? 1 : 0;
+  }
+  for (int c = 0; c < 256; ++c) convertedIsMember_[c] = isMember_[convert_[c]];
+}
+
+void LineText::Set(std::string_view raw) {
+  assert(raw.size() <= kMaxRawLength);
+  const auto* in = reinterpret_cast<const unsigned char*>(raw.data());
+  const size_t n = raw.size();
+  size_t i = 0;
+  size_t out = 0;
+  // A word starts at a keyword character after a byte that is not one (or
+  // at the start of the line): bit k of member is text_[64 * word + k]
+  // being one, before the last bit of the word before.
+  uint64_t member = 0;
+  uint64_t before = 0;
+  auto flush = [&](size_t word) {
+    starts_[word] = member & ~((member << 1) | before);
+    before = member >> 63;
+    member = 0;
+  };
+  while (i < n) {
+    // Eight plain ASCII bytes (none 0 or above 0x7F) at a time, as long as
+    // their bits stay in one word.
+    if (n - i >= 8 && out % 64 <= 56) {
+      uint64_t eight;
+      std::memcpy(&eight, in + i, sizeof eight);
+      constexpr uint64_t kOnes = 0x0101010101010101ull;
+      constexpr uint64_t kHighs = 0x8080808080808080ull;
+      if (((eight | ((eight - kOnes) & ~eight)) & kHighs) == 0) {
+        uint64_t bits = 0;
+        for (size_t k = 0; k < 8; ++k) {
+          text_[out + k] = convert_[in[i + k]];
+          bits |= static_cast<uint64_t>(convertedIsMember_[in[i + k]]) << k;
+        }
+        member |= bits << (out % 64);
+        i += 8;
+        out += 8;
+        if (out % 64 == 0) flush(out / 64 - 1);
+        continue;
+      }
+    }
+    const unsigned char c = in[i];
+    uint64_t bit;
+    if (c < 0x80) {
+      if (c == 0) break;
+      text_[out] = convert_[c];
+      bit = convertedIsMember_[c];
+      ++i;
+    } else {
+      const unsigned char converted = ConvertHigh(raw, &i, convert_);
+      text_[out] = converted;
+      bit = isMember_[converted];
+    }
+    member |= bit << (out % 64);
+    ++out;
+    if (out % 64 == 0) flush(out / 64 - 1);
+  }
+  text_[out] = 0;
+  length_ = out;
+  for (size_t word = out / 64; word < kStartWords; ++word) flush(word);
+}
+
+}  // namespace logging

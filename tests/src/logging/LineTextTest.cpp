@@ -1,0 +1,186 @@
+// The block line reader and the one-pass conversion against the plain way
+// the scan is described: bytes read one at a time into a 200-byte buffer,
+// OemToAnsi and AnsiUpper over it in place, then a walk for word starts.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dos/CharSet.h"
+#include "logging/LineReader.h"
+#include "logging/LineText.h"
+
+namespace logging {
+namespace {
+
+struct ScannedLine {
+  std::string raw;
+  std::string text;
+  std::vector<size_t> starts;
+  bool operator==(const ScannedLine&) const = default;
+};
+
+// ---- The plain form ----
+
+std::vector<std::string> PlainLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    std::string line;
+    while (line.size() < kLineReadSize - 1 && i < bytes.size()) {
+      const char c = bytes[i++];
+      line += c;
+      if (c == '\n' || c == '\0') break;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<ScannedLine> PlainScan(const std::string& bytes, const char* keywordChars) {
+  std::vector<ScannedLine> out;
+  for (const std::string& raw : PlainLines(bytes)) {
+    char buffer[kLineBufferSize] = {};
+    std::memcpy(buffer, raw.data(), raw.size());
+    dos::OemToAnsi(buffer, buffer);
+    dos::AnsiUpper(buffer);
+    ScannedLine line{raw, buffer, {}};
+    auto member = [&](char c) { return c != '\0' && std::strchr(keywordChars, c) != nullptr; };
+    for (size_t p = 0; buffer[p] != '\0'; ++p) {
+      if (member(buffer[p]) && (p == 0 || !member(buffer[p - 1]))) line.starts.push_back(p);
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+
+// ---- The scan's form, through a real FILE ----
+
+std::vector<ScannedLine> FastScan(const std::string& bytes, const char* keywordChars,
+                                  uint64_t* consumed) {
+  std::FILE* f = std::tmpfile();
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::rewind(f);
+  const KeywordCharSet chars(keywordChars);
+  LineReader reader(f);
+  LineText text(chars);
+  std::vector<ScannedLine> out;
+  for (std::string_view raw; !(raw = reader.NextLine(kLineReadSize - 1)).empty();) {
+    text.Set(raw);
+    ScannedLine line{std::string(raw), std::string(text.Text(), text.Length()), {}};
+    text.ForEachWordStart([&](size_t p) {
+      line.starts.push_back(p);
+      return true;
+    });
+    out.push_back(line);
+  }
+  *consumed = reader.Consumed();
+  EXPECT_FALSE(reader.ReadFailed());
+  std::fclose(f);
+  return out;
+}
+
+// Bytes that mix everything awkward, from a seed.
+std::string Mixed(uint32_t seed, size_t size) {
+  static const std::vector<std::string> pieces = {"\n",
+                                                  "\r",
+                                                  "\r\n",
+                                                  "\n\r",
+                                                  std::string(1, '\0'),
+                                                  " ",
+                                                  "word",
+                                                  "Int",
+                                                  "count=1993",
+                                                  "FILE_NAME",
+                                                  "O'BRIEN",
+                                                  "caf\xC3\xA9",
+                                                  "na\xC3\xAFve",
+                                                  "\xE2\x82\xAC",
+                                                  "\xF0\x9F\x98\x80",
+                                                  "\xC3",
+                                                  "\xE2\x82",
+                                                  "\x80",
+                                                  "\xBF",
+                                                  "\xC0\xAF",
+                                                  "\xED\xA0\x80",
+                                                  "\xF4\x90\x80\x80",
+                                                  "\x82\x8A\x94\x99",
+                                                  "\xFF",
+                                                  "\xFE\xFD",
+                                                  "\xE4\xF6\xFC\xDF",
+                                                  "internationally",
+                                                  std::string(190, 'x'),
+                                                  std::string(230, 'Q') + "\xC3\xA9"};
+  std::mt19937 rng(seed);
+  std::string bytes;
+  while (bytes.size() < size) {
+    if (rng() % 8 == 0) {
+      bytes += static_cast<char>(rng() % 256);
+    } else {
+      bytes += pieces[rng() % pieces.size()];
+    }
+  }
+  return bytes;
+}
+
+TEST(LineTextTest, ReaderAndConversionGiveThePlainLinesTextsAndWordStarts) {
+  const std::string cut(198, 'A');
+  const std::string block(65536 - 100, 'b');
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"one byte", "a"},
+      {"line ends mixed", "one\r\ntwo\rthree\n\rfour\n\n\r\r\nfive"},
+      {"last line without a line end", "int count = 1993;\nlast words"},
+      {"only line ends", "\n\n\r\n\n"},
+      {"cut at 198", cut + "BCDEF\n" + cut + "\n" + std::string(600, 'z')},
+      {"word across the cut", std::string(195, ' ') + "INTERNATIONALLY\n"},
+      {"utf-8 across the cut", std::string(197, 'a') + "\xC3\xA9" + "t\xC3\xA9\n"},
+      {"newline and NUL at the cut", std::string(197, 'a') + "\n" + std::string(198, 'b') + '\0'},
+      {"NULs", std::string("ab\0cd\0\0ef\0", 10)},
+      {"NUL first", std::string("\0word", 5)},
+      {"every high byte",
+       [] {
+         std::string s;
+         for (int c = 0x80; c < 0x100; ++c) s += static_cast<char>(c);
+         return s + "\n" + s;
+       }()},
+      {"utf-8 valid and not",
+       "caf\xC3\xA9 na\xC3\xAFve \xE2\x82\xAC \xC5\xA1\xC5\x93 \xF0\x9F\x98\x80 "
+       "\xC0\xAF \xED\xA0\x80 \xE2\x82 \xC3\n\xA9 \xF4\x90\x80\x80"},
+      {"lines across the read-ahead", block + std::string(300, 'L') + "\n" + "tail"},
+      {"utf-8 across the read-ahead", std::string(65535, 'c') + "\xC3\xA9\xC3\xA9 end"},
+      {"NUL at the read-ahead", std::string(65535, 'n') + std::string(1, '\0') + "after"},
+      {"mixed 1", Mixed(1, 5000)},
+      {"mixed 2", Mixed(2, 200000)},
+      {"mixed 3", Mixed(3, 70000)},
+  };
+  const char* charSets[] = {
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZ_1234567890",
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xC4\xC9\xD6\xDC\x8A\x8C\x9F",
+      "?\r'=AB",  // the mark for missing characters and a carriage return
+  };
+  for (const Case& c : cases) {
+    for (const char* chars : charSets) {
+      SCOPED_TRACE(std::string(c.name) + " / keyword characters " + chars);
+      uint64_t consumed = 0;
+      const std::vector<ScannedLine> fast = FastScan(c.bytes, chars, &consumed);
+      const std::vector<ScannedLine> plain = PlainScan(c.bytes, chars);
+      ASSERT_EQ(fast.size(), plain.size());
+      for (size_t i = 0; i < fast.size(); ++i) {
+        ASSERT_EQ(fast[i].raw, plain[i].raw) << "line " << i;
+        ASSERT_EQ(fast[i].text, plain[i].text) << "line " << i;
+        ASSERT_EQ(fast[i].starts, plain[i].starts) << "line " << i;
+      }
+      EXPECT_EQ(consumed, c.bytes.size());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace logging
