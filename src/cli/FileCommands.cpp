@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -43,6 +44,38 @@ bool FindFile(const CatalogueName& name) {
   if (dosPath.back() != '\\') dosPath += '\\';
   Complain(FromCatalogueText(dosPath + name.fileName) + " is not in the catalogue");
   return false;
+}
+
+// The catalogue opened on the one file path names, its record in the
+// FILEINFO buffer. session is null when the path names no file, the
+// catalogue cannot be opened or lacks the file; status then says which,
+// after a line on standard error. The caller owns the session.
+struct OpenedEntry {
+  std::unique_ptr<CatalogueSession> session;
+  CatalogueName name;
+  int status = kExitOk;
+};
+
+OpenedEntry OpenEntry(const std::string& path, const Context& context) {
+  OpenedEntry entry;
+  std::string why;
+  const std::optional<CatalogueName> file = LocateFile(path, context.startDir, why);
+  if (!file) {
+    entry.status = Complain(why);
+    return entry;
+  }
+  entry.name = *file;
+  auto session = CatalogueSession::Open(context, CatalogueSession::Missing::kRefuse);
+  if (!session) {
+    entry.status = kExitError;
+    return entry;
+  }
+  if (!FindFile(*file)) {
+    entry.status = kExitNothing;
+    return entry;
+  }
+  entry.session = std::move(session);
+  return entry;
 }
 
 void PrintEntry(const FileInfoRecord& r, bool json) {
@@ -92,12 +125,8 @@ int FileCommands::Run(const std::string& name, std::span<const std::string> args
 }
 
 int FileCommands::Show(std::span<const std::string> words, bool json) {
-  std::string why;
-  const std::optional<CatalogueName> file = LocateFile(words[0], context_.startDir, why);
-  if (!file) return Complain(why);
-  auto session = CatalogueSession::Open(context_, CatalogueSession::Missing::kRefuse);
-  if (!session) return kExitError;
-  if (!FindFile(*file)) return kExitNothing;
+  const OpenedEntry entry = OpenEntry(words[0], context_);
+  if (!entry.session) return entry.status;
   PrintEntry(*services::TheFileInfoTable, json);
   return kExitOk;
 }
@@ -131,12 +160,8 @@ int FileCommands::Edit(std::span<const std::string> words,
     storedKeywords.push_back(std::move(*stored));
   }
 
-  std::string why;
-  const std::optional<CatalogueName> file = LocateFile(words[0], context_.startDir, why);
-  if (!file) return Complain(why);
-  auto session = CatalogueSession::Open(context_, CatalogueSession::Missing::kRefuse);
-  if (!session) return kExitError;
-  if (!FindFile(*file)) return kExitNothing;
+  const OpenedEntry entry = OpenEntry(words[0], context_);
+  if (!entry.session) return entry.status;
 
   catalogue::FileInfoTable& files = *services::TheFileInfoTable;
   char fileName[sizeof files.FileName];
@@ -157,18 +182,14 @@ int FileCommands::Edit(std::span<const std::string> words,
 }
 
 int FileCommands::Open(std::span<const std::string> words) {
-  std::string why;
-  const std::optional<CatalogueName> file = LocateFile(words[0], context_.startDir, why);
-  if (!file) return Complain(why);
-  auto session = CatalogueSession::Open(context_, CatalogueSession::Missing::kRefuse);
-  if (!session) return kExitError;
-  if (!FindFile(*file)) return kExitNothing;
+  const OpenedEntry entry = OpenEntry(words[0], context_);
+  if (!entry.session) return entry.status;
   // The launched program has the terminal until it ends; then ferrow ends.
   dos::SetTerminalHook({[] {}, [] {}});
   const bool started = search::LaunchFile();
   dos::SetTerminalHook({});
   if (!started) {
-    return Complain("no program could be started for " + FromCatalogueText(file->fileName) +
+    return Complain("no program could be started for " + FromCatalogueText(entry.name.fileName) +
                     " (see [Extensions] and the default launcher)");
   }
   return kExitOk;

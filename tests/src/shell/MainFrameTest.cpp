@@ -204,9 +204,37 @@ TEST_F(MainFrameTest, BackgroundIsWholeCopiesOfTheBitmapFromTheTopLeft) {
 
 // One way of giving a program command while a long operation pumps, and how
 // to tell that it ran anyway.
+// How a case gives a command: a menu item (Alt + the menu's letter, then the
+// item's), an accelerator (Ctrl + letter), a toolbar button (a pixel inside
+// it), or the command posted to the frame.
+using Give = std::function<void(MainFrameTest&)>;
+
+Give Menu(char menu, const char* item) {
+  return [=](MainFrameTest& t) {
+    t.display.InjectKey(menu, static_cast<char>(menu - 'A' + 'a'), display::kModAlt);
+    t.display.InjectText(item);
+  };
+}
+
+Give Accelerator(char letter) {
+  return
+      [=](MainFrameTest& t) { t.display.InjectKey(letter, letter - 'A' + 1, display::kModCtrl); };
+}
+
+Give ToolBar(int x, int y) {
+  return [=](MainFrameTest& t) {
+    POINT cell = t.ToolBarCell(x, y);
+    t.display.InjectClick(cell.x, cell.y);
+  };
+}
+
+Give Command(UINT command) {
+  return [=](MainFrameTest& t) { t.Post(command); };
+}
+
 struct BusyCase {
   const char* name;
-  std::function<void(MainFrameTest&)> give;
+  Give give;
 };
 
 TEST_F(MainFrameTest, ProgramCommandsDoNothingWhileALongOperationPumps) {
@@ -221,63 +249,27 @@ TEST_F(MainFrameTest, ProgramCommandsDoNothingWhileALongOperationPumps) {
   });
 
   const BusyCase cases[] = {
-      {"menu Config > General Setup",
-       [](MainFrameTest& t) {
-         t.display.InjectKey('C', 'c', display::kModAlt);
-         t.display.InjectText("g");
-       }},
-      {"menu Config > Auto Scan File Specs",
-       [](MainFrameTest& t) {
-         t.display.InjectKey('C', 'c', display::kModAlt);
-         t.display.InjectText("a");
-       }},
-      {"menu Maintenance > Log Disks",
-       [](MainFrameTest& t) {
-         t.display.InjectKey('M', 'm', display::kModAlt);
-         t.display.InjectText("l");
-       }},
-      {"accelerator Ctrl+L",
-       [](MainFrameTest& t) { t.display.InjectKey('L', 12, display::kModCtrl); }},
-      {"accelerator Ctrl+P",
-       [](MainFrameTest& t) { t.display.InjectKey('P', 16, display::kModCtrl); }},
-      {"toolbar Log Disks",
-       [](MainFrameTest& t) {
-         POINT cell = t.ToolBarCell(84, 14);
-         t.display.InjectClick(cell.x, cell.y);
-       }},
-      {"menu Search > Keyword Search",
-       [](MainFrameTest& t) {
-         t.display.InjectKey('S', 's', display::kModAlt);
-         t.display.InjectText("k");
-       }},
-      {"menu Search > All Files",
-       [](MainFrameTest& t) {
-         t.display.InjectKey('S', 's', display::kModAlt);
-         t.display.InjectText("a");
-       }},
-      {"accelerator Ctrl+K",
-       [](MainFrameTest& t) { t.display.InjectKey('K', 11, display::kModCtrl); }},
-      {"accelerator Ctrl+W",
-       [](MainFrameTest& t) { t.display.InjectKey('W', 23, display::kModCtrl); }},
-      {"toolbar Keyword Search",
-       [](MainFrameTest& t) {
-         POINT cell = t.ToolBarCell(24, 14);
-         t.display.InjectClick(cell.x, cell.y);
-       }},
-      {"toolbar Wildcard Search",
-       [](MainFrameTest& t) {
-         POINT cell = t.ToolBarCell(48, 14);
-         t.display.InjectClick(cell.x, cell.y);
-       }},
-      {"command 111", [](MainFrameTest& t) { t.Post(resources::kCmWildcardSearch); }},
-      {"command 112", [](MainFrameTest& t) { t.Post(resources::kCmAllFiles); }},
-      {"command 113", [](MainFrameTest& t) { t.Post(resources::kCmAutoScanFiles); }},
-      {"command 114", [](MainFrameTest& t) { t.Post(resources::kCmNoScanFiles); }},
-      {"command 115", [](MainFrameTest& t) { t.Post(resources::kCmFilesWithoutKeywords); }},
-      {"command 103", [](MainFrameTest& t) { t.Post(resources::kCmNoScanSpecs); }},
-      {"command 107", [](MainFrameTest& t) { t.Post(resources::kCmCheckIndexes); }},
-      {"command 108", [](MainFrameTest& t) { t.Post(resources::kCmRebuildIndexes); }},
-      {"command 110", [](MainFrameTest& t) { t.Post(resources::kCmDeleteAllData); }},
+      {"menu Config > General Setup", Menu('C', "g")},
+      {"menu Config > Auto Scan File Specs", Menu('C', "a")},
+      {"menu Maintenance > Log Disks", Menu('M', "l")},
+      {"accelerator Ctrl+L", Accelerator('L')},
+      {"accelerator Ctrl+P", Accelerator('P')},
+      {"toolbar Log Disks", ToolBar(84, 14)},
+      {"menu Search > Keyword Search", Menu('S', "k")},
+      {"menu Search > All Files", Menu('S', "a")},
+      {"accelerator Ctrl+K", Accelerator('K')},
+      {"accelerator Ctrl+W", Accelerator('W')},
+      {"toolbar Keyword Search", ToolBar(24, 14)},
+      {"toolbar Wildcard Search", ToolBar(48, 14)},
+      {"command kCmWildcardSearch", Command(resources::kCmWildcardSearch)},
+      {"command kCmAllFiles", Command(resources::kCmAllFiles)},
+      {"command kCmAutoScanFiles", Command(resources::kCmAutoScanFiles)},
+      {"command kCmNoScanFiles", Command(resources::kCmNoScanFiles)},
+      {"command kCmFilesWithoutKeywords", Command(resources::kCmFilesWithoutKeywords)},
+      {"command kCmNoScanSpecs", Command(resources::kCmNoScanSpecs)},
+      {"command kCmCheckIndexes", Command(resources::kCmCheckIndexes)},
+      {"command kCmRebuildIndexes", Command(resources::kCmRebuildIndexes)},
+      {"command kCmDeleteAllData", Command(resources::kCmDeleteAllData)},
   };
   for (const BusyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -296,53 +288,19 @@ TEST_F(MainFrameTest, ProgramCommandsDoNothingWhileALongOperationPumps) {
 TEST_F(MainFrameTest, TheSameCommandsRunWhenNothingPumps) {
   struct Case {
     const char* name;
-    std::function<void(MainFrameTest&)> give;
+    Give give;
     const char* opens;  // resource name of the dialog it opens
   };
   const Case cases[] = {
-      {"menu Config > General Setup",
-       [](MainFrameTest& t) {
-         t.display.InjectKey('C', 'c', display::kModAlt);
-         t.display.InjectText("g");
-       },
-       "GENERAL_SETUP"},
-      {"accelerator Ctrl+L",
-       [](MainFrameTest& t) { t.display.InjectKey('L', 12, display::kModCtrl); }, "SEARCH_FILES"},
-      {"toolbar Log Disks",
-       [](MainFrameTest& t) {
-         POINT cell = t.ToolBarCell(84, 14);
-         t.display.InjectClick(cell.x, cell.y);
-       },
-       "SEARCH_FILES"},
-      {"menu Search > Keyword Search",
-       [](MainFrameTest& t) {
-         t.display.InjectKey('S', 's', display::kModAlt);
-         t.display.InjectText("k");
-       },
-       "KEY_SEARCH"},
-      {"menu Search > Wildcard Search",
-       [](MainFrameTest& t) {
-         t.display.InjectKey('S', 's', display::kModAlt);
-         t.display.InjectText("w");
-       },
-       "WILDCARD_SEARCH"},
-      {"accelerator Ctrl+K",
-       [](MainFrameTest& t) { t.display.InjectKey('K', 11, display::kModCtrl); }, "KEY_SEARCH"},
-      {"accelerator Ctrl+W",
-       [](MainFrameTest& t) { t.display.InjectKey('W', 23, display::kModCtrl); },
-       "WILDCARD_SEARCH"},
-      {"toolbar Keyword Search",
-       [](MainFrameTest& t) {
-         POINT cell = t.ToolBarCell(24, 14);
-         t.display.InjectClick(cell.x, cell.y);
-       },
-       "KEY_SEARCH"},
-      {"toolbar Wildcard Search",
-       [](MainFrameTest& t) {
-         POINT cell = t.ToolBarCell(48, 14);
-         t.display.InjectClick(cell.x, cell.y);
-       },
-       "WILDCARD_SEARCH"},
+      {"menu Config > General Setup", Menu('C', "g"), "GENERAL_SETUP"},
+      {"accelerator Ctrl+L", Accelerator('L'), "SEARCH_FILES"},
+      {"toolbar Log Disks", ToolBar(84, 14), "SEARCH_FILES"},
+      {"menu Search > Keyword Search", Menu('S', "k"), "KEY_SEARCH"},
+      {"menu Search > Wildcard Search", Menu('S', "w"), "WILDCARD_SEARCH"},
+      {"accelerator Ctrl+K", Accelerator('K'), "KEY_SEARCH"},
+      {"accelerator Ctrl+W", Accelerator('W'), "WILDCARD_SEARCH"},
+      {"toolbar Keyword Search", ToolBar(24, 14), "KEY_SEARCH"},
+      {"toolbar Wildcard Search", ToolBar(48, 14), "WILDCARD_SEARCH"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -376,7 +334,9 @@ TEST_F(MainFrameTest, HelpAboutAndWindowMenuWorkWhileALongOperationPumps) {
     UINT command;
     const char* inCaption;
   };
-  const HelpCase helpCases[] = {{116, "FERROW"}, {117, "FERROW"}, {119, "WINHELP"}};
+  const HelpCase helpCases[] = {{resources::kCmHelpContents, "FERROW"},
+                                {resources::kCmHelpReference, "FERROW"},
+                                {resources::kCmUsingHelp, "WINHELP"}};
   for (const HelpCase& c : helpCases) {
     SCOPED_TRACE(c.command);
     Post(c.command);
