@@ -77,6 +77,18 @@ void CellPainter::Fill(const CellRect& r, uint8_t bg) {
     for (int x = a.left; x < a.right; ++x) s_.At(x, y) = display::Cell{U' ', display::kBlack, bg};
 }
 
+void CellPainter::DrawPicture(int x, int y, const Picture& pic, int rows) {
+  const int cols = pic.Columns();
+  for (int row = 0; row < rows; ++row) {
+    size_t pos = 0;
+    for (int col = 0; pos < pic.rows[row].size(); ++col) {
+      char32_t ch = NextUtf8(pic.rows[row], &pos);
+      size_t cell = static_cast<size_t>(row) * cols + col;
+      Put(x + col, y + row, ch, pic.FgAt(row, cell), pic.BgAt(row, cell), display::kAttrNone);
+    }
+  }
+}
+
 int CellPainter::Text(int x, int y, std::string_view text, uint8_t fg, int bg, uint8_t attr) {
   for (size_t i = 0; i < text.size(); ++i)
     Put(x + static_cast<int>(i), y, AnsiToScreenChar(static_cast<unsigned char>(text[i])), fg, bg,

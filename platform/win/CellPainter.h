@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "display/Cell.h"
+#include "win/Resources.h"
 
 namespace win {
 
@@ -53,6 +54,8 @@ class CellPainter {
   // An outline; double selects double-line characters.
   void Box(const CellRect& r, uint8_t fg, int bg, bool doubleLine);
   void Invert(const CellRect& r);
+  // The first `rows` rows of a picture from (x, y) on, in its colours.
+  void DrawPicture(int x, int y, const Picture& pic, int rows);
   // Copies src cells (sx, sy) onward into dest; dim greys them.
   void Blit(const CellRect& dest, const display::ScreenBuffer& src, int sx, int sy, bool dim);
 

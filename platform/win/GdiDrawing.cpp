@@ -244,21 +244,7 @@ BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
   CellPainter p = g.Painter();
   int cx = g.t.originX + FloorDiv(g.X(x), kCellWidth),
       cy = g.t.originY + FloorDiv(g.Y(y), kCellHeight);
-  int cols = pic.Columns();
-  for (int row = 0; row < pic.Rows(); ++row) {
-    size_t pos = 0;
-    for (int col = 0; pos < pic.rows[row].size(); ++col) {
-      char32_t ch = NextUtf8(pic.rows[row], &pos);
-      size_t cell = static_cast<size_t>(row) * cols + col;
-      uint8_t fg = cell < pic.cellFg.size()                      ? pic.cellFg[cell]
-                   : static_cast<size_t>(row) < pic.rowFg.size() ? pic.rowFg[row]
-                                                                 : pic.fg;
-      uint8_t bg = cell < pic.cellBg.size()                      ? pic.cellBg[cell]
-                   : static_cast<size_t>(row) < pic.rowBg.size() ? pic.rowBg[row]
-                                                                 : pic.bg;
-      p.Put(cx + col, cy + row, ch, fg, bg, display::kAttrNone);
-    }
-  }
+  p.DrawPicture(cx, cy, pic, pic.Rows());
   return TRUE;
 }
 

@@ -90,24 +90,7 @@ void Painter::DrawDefaultNonClient(HWND h) {
     const Picture* pic = nullptr;
     if (GdiObject* icon = s_.gdi.Object(w->cls->icon)) pic = &icon->picture;
     if (pic && !pic->rows.empty()) {
-      int cols = pic->Columns();
-      int x0 = (l.width - cols) / 2;
-      for (int y = 0; y < std::min(pic->Rows(), l.height - 1); ++y) {
-        size_t pos = 0;
-        for (int x = 0; pos < pic->rows[y].size(); ++x) {
-          char32_t ch = NextUtf8(pic->rows[y], &pos);
-          size_t cell = static_cast<size_t>(y) * cols + x;
-          uint8_t fg = !pic->cellFg.empty() && cell < pic->cellFg.size() ? pic->cellFg[cell]
-                       : !pic->rowFg.empty() && static_cast<size_t>(y) < pic->rowFg.size()
-                           ? pic->rowFg[y]
-                           : pic->fg;
-          uint8_t bg = !pic->cellBg.empty() && cell < pic->cellBg.size() ? pic->cellBg[cell]
-                       : !pic->rowBg.empty() && static_cast<size_t>(y) < pic->rowBg.size()
-                           ? pic->rowBg[y]
-                           : pic->bg;
-          p.Put(x0 + x, y, ch, fg, bg, kAttrNone);
-        }
-      }
+      p.DrawPicture((l.width - pic->Columns()) / 2, 0, *pic, std::min(pic->Rows(), l.height - 1));
     } else {
       PutMark(p, (l.width - 3) / 2, 0, kCloseMark, kBlack, kLightGray);
     }

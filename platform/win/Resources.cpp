@@ -65,6 +65,18 @@ int Picture::Columns() const {
   return most;
 }
 
+uint8_t Picture::FgAt(int row, size_t cell) const {
+  return cell < cellFg.size()                      ? cellFg[cell]
+         : static_cast<size_t>(row) < rowFg.size() ? rowFg[row]
+                                                   : fg;
+}
+
+uint8_t Picture::BgAt(int row, size_t cell) const {
+  return cell < cellBg.size()                      ? cellBg[cell]
+         : static_cast<size_t>(row) < rowBg.size() ? rowBg[row]
+                                                   : bg;
+}
+
 void RegisterBitmapResource(std::string_view name, const Picture& p) {
   Reg().bitmaps[Key(name)] = p;
 }
@@ -108,12 +120,8 @@ HBITMAP LoadBitmap(HINSTANCE, LPCSTR name) {
       display::Cell c;
       c.ch = pos < p.rows[y].size() ? NextUtf8(p.rows[y], &pos) : U' ';
       size_t cell = static_cast<size_t>(y) * cols + x;
-      c.fg = cell < p.cellFg.size()                    ? p.cellFg[cell]
-             : static_cast<size_t>(y) < p.rowFg.size() ? p.rowFg[y]
-                                                       : p.fg;
-      c.bg = cell < p.cellBg.size()                    ? p.cellBg[cell]
-             : static_cast<size_t>(y) < p.rowBg.size() ? p.rowBg[y]
-                                                       : p.bg;
+      c.fg = p.FgAt(y, cell);
+      c.bg = p.BgAt(y, cell);
       o->cells.At(x, y) = c;
     }
   }

@@ -42,6 +42,9 @@ struct Picture {
   int hotY = 0;
 
   int Columns() const;  // the longest row, in characters
+  // The colours of a cell by the rule above; cell = row * Columns() + column.
+  uint8_t FgAt(int row, size_t cell) const;
+  uint8_t BgAt(int row, size_t cell) const;
   int Rows() const { return static_cast<int>(rows.size()); }
 };
 
