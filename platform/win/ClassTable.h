@@ -1,8 +1,7 @@
-// The registered window classes, in the order they were registered.
-// WindowSystem::Impl owns the one table. A class is shared with the windows
-// made of it, so one unregistered while such windows live (UnregisterClass
-// refuses that, but the desktop's class is never in the table) stays alive
-// until the last of them goes.
+// The registered window classes, in the order they were registered (the
+// desktop's class is not among them). WindowSystem::Impl owns the one
+// table; it shares each class with the windows made of it, and
+// UnregisterClass refuses a class while such a window lives.
 #pragma once
 
 #include <memory>
