@@ -1,6 +1,6 @@
 // Sending and taking messages over the MessageQueue (the InputRouter turns
-// raw events into messages), timers, the caret and the small state calls
-// (key state, cursor position, beep, metrics).
+// raw events into messages), timers, and the small state calls (key state,
+// cursor position, beep, metrics).
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -233,48 +233,6 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
   Impl* s = Sys();
   if (!s) return FALSE;
   return s->queue.KillTimer(hwnd, id) ? TRUE : FALSE;
-}
-
-// ---- Caret -------------------------------------------------------------------------
-
-BOOL CreateCaret(HWND hwnd, HBITMAP, int, int) {
-  Impl* s = Sys();
-  if (!s || !s->tree.Get(hwnd)) return FALSE;
-  s->focus.CreateCaret(hwnd);
-  return TRUE;
-}
-
-BOOL DestroyCaret() {
-  Impl* s = Sys();
-  return s && s->focus.DestroyCaret() ? TRUE : FALSE;
-}
-
-BOOL SetCaretPos(int x, int y) {
-  Impl* s = Sys();
-  if (!s || !s->focus.CaretOwner()) return FALSE;
-  s->focus.SetCaretPos(x, y);
-  return TRUE;
-}
-
-BOOL GetCaretPos(POINT* pt) {
-  Impl* s = Sys();
-  if (!s || !pt || !s->focus.CaretOwner()) return FALSE;
-  *pt = s->focus.CaretPos();
-  return TRUE;
-}
-
-BOOL ShowCaret(HWND hwnd) {
-  Impl* s = Sys();
-  if (!s || !s->focus.CaretOwner() || (hwnd && hwnd != s->focus.CaretOwner())) return FALSE;
-  s->focus.ShowCaret();
-  return TRUE;
-}
-
-BOOL HideCaret(HWND hwnd) {
-  Impl* s = Sys();
-  if (!s || !s->focus.CaretOwner() || (hwnd && hwnd != s->focus.CaretOwner())) return FALSE;
-  s->focus.HideCaret();
-  return TRUE;
 }
 
 // ---- Small state calls -----------------------------------------------------------------

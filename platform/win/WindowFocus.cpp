@@ -1,4 +1,5 @@
-// Focus, activation and capture, and the menu slot of a top-level window.
+// Focus, activation and capture, the caret, and the menu slot of a
+// top-level window.
 
 #include "win/WindowSystemImpl.h"
 
@@ -81,6 +82,48 @@ BOOL ReleaseCapture() {
 HWND GetCapture() {
   Impl* s = Sys();
   return s ? s->router.Capture() : nullptr;
+}
+
+// ---- Caret -------------------------------------------------------------------------
+
+BOOL CreateCaret(HWND hwnd, HBITMAP, int, int) {
+  Impl* s = Sys();
+  if (!s || !s->tree.Get(hwnd)) return FALSE;
+  s->focus.CreateCaret(hwnd);
+  return TRUE;
+}
+
+BOOL DestroyCaret() {
+  Impl* s = Sys();
+  return s && s->focus.DestroyCaret() ? TRUE : FALSE;
+}
+
+BOOL SetCaretPos(int x, int y) {
+  Impl* s = Sys();
+  if (!s || !s->focus.CaretOwner()) return FALSE;
+  s->focus.SetCaretPos(x, y);
+  return TRUE;
+}
+
+BOOL GetCaretPos(POINT* pt) {
+  Impl* s = Sys();
+  if (!s || !pt || !s->focus.CaretOwner()) return FALSE;
+  *pt = s->focus.CaretPos();
+  return TRUE;
+}
+
+BOOL ShowCaret(HWND hwnd) {
+  Impl* s = Sys();
+  if (!s || !s->focus.CaretOwner() || (hwnd && hwnd != s->focus.CaretOwner())) return FALSE;
+  s->focus.ShowCaret();
+  return TRUE;
+}
+
+BOOL HideCaret(HWND hwnd) {
+  Impl* s = Sys();
+  if (!s || !s->focus.CaretOwner() || (hwnd && hwnd != s->focus.CaretOwner())) return FALSE;
+  s->focus.HideCaret();
+  return TRUE;
 }
 
 // ---- Menu slot --------------------------------------------------------------------
