@@ -18,24 +18,29 @@ namespace {
 // The host names of the folder open at dirFd and their types (DT_REG,
 // DT_DIR, ..., DT_UNKNOWN where the file system does not say), in the
 // host's order, without "." and "..". False when the folder cannot be read.
+// The strings of names are reused, so reading a folder again to compare
+// allocates nothing.
 bool ReadNames(int dirFd, std::vector<std::string>& names, std::vector<uint8_t>& types) {
-  names.clear();
+  size_t count = 0;
   types.clear();
   if (lseek(dirFd, 0, SEEK_SET) != 0) return false;
   alignas(struct dirent64) char buffer[32768];
   for (;;) {
     const ssize_t n = getdents64(dirFd, buffer, sizeof buffer);
     if (n < 0) return false;
-    if (n == 0) return true;
+    if (n == 0) break;
     for (ssize_t at = 0; at < n;) {
       const auto* d = reinterpret_cast<const struct dirent64*>(buffer + at);
       at += d->d_reclen;
       const char* name = d->d_name;
       if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-      names.emplace_back(name);
+      if (count == names.size()) names.emplace_back();
+      names[count++].assign(name);
       types.push_back(d->d_type);
     }
   }
+  names.resize(count);
+  return true;
 }
 
 bool SameNames(const FolderListing& listing, const std::vector<std::string>& names,

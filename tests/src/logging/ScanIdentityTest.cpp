@@ -3,7 +3,10 @@
 // with a user's keywords, a purged keyword and refused file numbers on the
 // way, once with the classic 32-slot cache, no memo and no write batches and
 // once with the large cache, the memo and the batches. All ten catalogue
-// files must come out identical byte for byte.
+// files must come out identical byte for byte. The plain story also forgets
+// every folder listing and resolved folder before each log, so each of its
+// walks lists the tree afresh, while the fast one keeps them through the
+// changes between the logs.
 //
 // The memo cases check the memo against the tables where it could go wrong:
 // a keyword added by File Maintenance between two scans, a keyword deleted
@@ -22,6 +25,7 @@
 
 #include "ScanFixture.h"
 #include "catalogue/EnsureSettings.h"
+#include "dos/FolderListing.h"
 #include "logging/DiskScan.h"
 #include "logging/KeywordExtractor.h"
 #include "logging/ScanMemo.h"
@@ -205,8 +209,12 @@ class ScanIdentityTest : public ScanFixture {
     const fs::path catalogue = root_ / (std::string("catalogue-") + mode.name);
     Reopen(catalogue);
     Configure("C", {"TXT", "DOC"}, {"DAT"});
+    auto scan = [&] {
+      if (!mode.fast) dos::FolderListing::ClearCache();
+      Scan();
+    };
 
-    Scan();
+    scan();
     GiveUserKeyword(tree.PathOf(0), "USERWORD");
     GiveUserKeyword(tree.PathOf(1), "WDAA");
     PurgeKeyword("WAAA");
@@ -215,11 +223,11 @@ class ScanIdentityTest : public ScanFixture {
     // and the scan skips ahead past them.
     TheControlTable->NextFileNo = 5;
     SaveSettings();
-    Scan();
+    scan();
     PurgeKeyword("WBAA");
-    Scan();
+    scan();
     tree.Put(2, 2);
-    Scan();
+    scan();
     services::DestroyTables();
     auto files = CatalogueFiles(catalogue);
     Reopen(catalogue_);
