@@ -23,6 +23,7 @@
 #include "dos/DirSearch.h"
 #include "dos/DosFiles.h"
 #include "dos/FolderListing.h"
+#include "dos/FolderPaths.h"
 #include "dos/Profile.h"
 
 namespace {
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
   const fs::path work = fs::absolute(argv[2]);
   fs::create_directories(work);
   UseTree(tree, work);
+  const dos::KeepFolderHandles keep;  // as a scan and the purge do
 
   const double find = TimeFind(tree);
   const double findStat = TimeFind(tree, true);

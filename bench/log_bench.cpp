@@ -138,7 +138,7 @@ void Run(const char* label, long files, long long bytes) {
   logging::ScanDrives(walk, view);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf(
-      "%-10s files=%ld checked=%d added=%d bytes=%lld seconds=%.2f files/s=%.0f MB/s=%.2f "
+      "%-10s files=%ld checked=%d added=%d bytes=%lld seconds=%.3f files/s=%.0f MB/s=%.2f "
       "peak_kb=%ld memo_kb=%zu keywords=%ld xrefs=%ld\n",
       label, files, logging::Counters.FilesChecked, logging::Counters.FilesAdded, bytes, seconds,
       files / seconds, bytes / 1e6 / seconds, PeakKb(), logging::TheScanMemo().Bytes() / 1024,

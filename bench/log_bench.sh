@@ -44,6 +44,9 @@ for part in "${parts[@]}"; do
   # Warm the page cache so that every run below reads from memory alike.
   find "$dir" -type f -print0 | xargs -0 cat >/dev/null
   read -r t_find m_find < <(measure find "$dir" -type f -printf '%s %T@ %p\n')
+  # time(1) gives hundredths, too coarse for a listing of a tenth of a
+  # second: the seconds come from a second run timed to the millisecond.
+  t_find=$({ TIMEFORMAT=%3R; time find "$dir" -type f -printf '%s %T@ %p\n' >/dev/null 2>&1; } 2>&1)
   read -r t_read m_read < <(measure sh -c "find '$dir' -type f -print0 | xargs -0 cat")
   tok_out=$("$work/tokcount" "$dir")
   read -r t_tok m_tok < <(measure "$work/tokcount" "$dir")
@@ -56,7 +59,7 @@ for part in "${parts[@]}"; do
   awk -v f="$t_find" -v r="$t_read" -v t="$t_tok" -v tm="$m_tok" '
     $1 == "autoscan" || $1 == "unchanged" || $1 == "noscan" {
       for (i = 2; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] }
-      printf "%-10s %8.2f s  x find %6.2f  x read %6.2f  x tokcount %6.2f  peak %7.1f MB (tokcount %.1f MB)\n",
+      printf "%-10s %8.3f s  x find %6.2f  x read %6.2f  x tokcount %6.2f  peak %7.1f MB (tokcount %.1f MB)\n",
              $1, v["seconds"], v["seconds"] / f, v["seconds"] / r, v["seconds"] / t,
              v["peak_kb"] / 1024, tm / 1024
     }' "$work/log.txt"

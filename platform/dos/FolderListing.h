@@ -36,7 +36,7 @@ using FcbName = std::array<char, 11>;
 
 class FolderListing {
  public:
-  static constexpr size_t kMaxCachedEntries = 1 << 20;
+  static constexpr size_t kMaxCachedEntries = 1 << 18;
 
   // Lists the folder open at dirFd (which stays the caller's; its read
   // position is moved); nullptr when it cannot be read. The second form

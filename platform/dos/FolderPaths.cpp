@@ -56,6 +56,19 @@ class Memory {
     handles_ = 0;
     for (DriveFolder& d : drives_) d = DriveFolder{};
   }
+  void Hold() { ++holders_; }
+  void Unhold() {
+    if (--holders_ > 0) return;
+    if (handles_ > 0) {
+      for (auto& [key, folder] : folders_) folder.fd.Reset();
+      handles_ = 0;
+    }
+    CloseDrives();
+  }
+  // Outside a KeepFolderHandles scope no handle outlives the call.
+  void AfterCall() {
+    if (holders_ == 0) CloseDrives();
+  }
 
  private:
   std::optional<DosFolder> Remembered(const DosPath& path, size_t count, DriveFolder& drive,
@@ -69,7 +82,12 @@ class Memory {
 
   std::array<DriveFolder, 26> drives_;
   std::unordered_map<std::string, Resolved, KeyHash, std::equal_to<>> folders_;
+  void CloseDrives() {
+    for (DriveFolder& d : drives_) d.fd.Reset();
+  }
+
   size_t handles_ = 0;  // folders_ entries holding a handle
+  int holders_ = 0;     // KeepFolderHandles scopes alive
   std::string key_;     // reused
   bool openat2Works_ = true;
 };
@@ -140,7 +158,7 @@ DriveFolder* Memory::Drive(char letter, const std::string& root) {
 // (its parent's stamp, checked before, vouches that its name still leads to
 // it), else by its path; a handle is taken while there are handles to spare.
 bool Memory::StatOnTheWay(const DriveFolder& drive, Resolved& folder, struct stat& st) {
-  if (!folder.fd.valid() && handles_ < MaxHandles()) {
+  if (!folder.fd.valid() && holders_ > 0 && handles_ < MaxHandles()) {
     folder.fd = OpenBelow(drive.fd.get(), folder.relative);
     if (folder.fd.valid()) ++handles_;
   }
@@ -304,11 +322,23 @@ std::optional<DosFolder> Memory::Open(const DosPath& path, size_t count) {
 }  // namespace
 
 std::optional<DosFolder> FolderPaths::Open(const DosPath& path, size_t count) {
-  return TheMemory().Open(path, count);
+  std::optional<DosFolder> folder = TheMemory().Open(path, count);
+  TheMemory().AfterCall();
+  return folder;
 }
 
 std::optional<struct stat> FolderPaths::Look(const DosPath& path, size_t count) {
-  return TheMemory().Look(path, count);
+  std::optional<struct stat> st = TheMemory().Look(path, count);
+  TheMemory().AfterCall();
+  return st;
+}
+
+KeepFolderHandles::KeepFolderHandles() {
+  TheMemory().Hold();
+}
+
+KeepFolderHandles::~KeepFolderHandles() {
+  TheMemory().Unhold();
 }
 
 void FolderPaths::Clear() {

@@ -7,17 +7,21 @@
 // depends only on that folder's entries, so a remembered resolution still
 // holds while every folder it went through has the stamp it had then
 // (FolderStamp.h) and had settled by the time the lookup was done, and the
-// drive's folder is the same one. Checking that costs one stat per folder
-// on the way; the folder itself is then opened from the drive's folder in
-// one call that refuses links anywhere on the way, and must be the folder
-// remembered. Anything else (a stamp moved, a folder not settled, no
-// memory of the path) walks from the drive root as DosFiles does and
-// remembers what it found.
+// drive's folder is the same one. Checking that costs a stat of the drive's
+// path and one fstat per folder on the way (through a handle kept for it,
+// or a stat by path); the folder itself is then opened from the drive's
+// folder in one call that refuses links anywhere on the way, and must be
+// the folder remembered (Look only looks at it). Anything else (a stamp
+// moved, a folder not settled, no memory of the path) walks on from the
+// deepest folder that still holds as DosFiles does, and remembers what it
+// found.
 //
 // One process-wide memory, at most kMaxFolders paths (forgotten all at once
-// past that), an open handle on each drive's folder, and handles on folders
-// on the way to others up to a quarter of the process's open-file limit
-// (at most 4096).
+// past that). While a KeepFolderHandles lives it also holds a handle on each
+// drive's folder and on folders on the way to others, up to a quarter of
+// the process's open-file limit (at most 4096); without one no handle
+// outlives the call, so an idle program keeps no folder of the user's open
+// (a removable disk can be taken away).
 #pragma once
 
 #include <sys/stat.h>
@@ -41,6 +45,17 @@ class FolderPaths {
   // otherwise, which tells nothing about the folder (ask Open).
   static std::optional<struct stat> Look(const DosPath& path, size_t count);
   static void Clear();
+};
+
+// For a run of many opens and searches (a disk scan, the purge's disk
+// searches): folder handles are kept until the last such scope ends.
+// Scopes nest. Not copyable.
+class KeepFolderHandles {
+ public:
+  KeepFolderHandles();
+  ~KeepFolderHandles();
+  KeepFolderHandles(const KeepFolderHandles&) = delete;
+  KeepFolderHandles& operator=(const KeepFolderHandles&) = delete;
 };
 
 }  // namespace dos

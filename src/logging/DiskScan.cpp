@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dos/DosFiles.h"
+#include "dos/FolderPaths.h"
 #include "logging/KeywordExtractor.h"
 #include "logging/NumberSequence.h"
 #include "logging/PathDisplay.h"
@@ -255,10 +256,13 @@ void ScanDrives(ScanWalk& walk, ScanView& view) {
   (void)settings.Find();
   (void)TheFileInfoTable->SelectIndexNo(catalogue::FileInfoTable::kFileNameIndex);
 
-  for (;;) {
-    ScanStep(walk, view);
-    if (walk.Done) break;
-    services::PumpMessages();
+  {
+    const dos::KeepFolderHandles keep;
+    for (;;) {
+      ScanStep(walk, view);
+      if (walk.Done) break;
+      services::PumpMessages();
+    }
   }
 
   (void)TheControlTable->Update();

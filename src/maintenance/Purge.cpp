@@ -7,6 +7,7 @@
 
 #include "catalogue/KeyEncoding.h"
 #include "dos/DirSearch.h"
+#include "dos/FolderPaths.h"
 #include "logging/DiskScan.h"
 #include "logging/FileSpec.h"
 #include "maintenance/NumberSet.h"
@@ -137,6 +138,7 @@ bool PurgeFiles(PurgeView& view) {
   catalogue::FileInfoTable& files = *TheFileInfoTable;
   const catalogue::ControlTable& settings = *TheControlTable;
   PassCounts counts(view, resources::kStrErasingFiles);
+  const dos::KeepFolderHandles keep;
   (void)files.SelectIndexNo(catalogue::FileInfoTable::kFileNameIndex);
   files.Rewind();
   while (files.Next() == store::kOk) {

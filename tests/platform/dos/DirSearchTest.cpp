@@ -14,6 +14,7 @@
 #include "dos/DirSearch.h"
 #include "dos/DosFiles.h"
 #include "dos/FolderListing.h"
+#include "dos/FolderPaths.h"
 
 namespace dos {
 namespace {
@@ -355,6 +356,43 @@ TEST_F(DirSearchTest, DriveFolderReplacedBetweenSearches) {
   tmp_.Write("d/second.txt", "2");
   EXPECT_NE(search.First("D:\\FIRST.TXT", 0), 0);
   EXPECT_EQ(ReadAll("D:\\SECOND.TXT"), "2");
+}
+
+// Host paths of the process's open handles that lie under folder.
+std::vector<std::string> OpenHandlesUnder(const std::string& folder) {
+  std::vector<std::string> open;
+  DIR* fds = opendir("/proc/self/fd");
+  while (struct dirent* d = readdir(fds)) {
+    char target[4096];
+    const std::string link = std::string("/proc/self/fd/") + d->d_name;
+    const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+    if (n <= 0) continue;
+    const std::string path(target, static_cast<size_t>(n));
+    if (path.rfind(folder, 0) == 0) open.push_back(path);
+  }
+  closedir(fds);
+  return open;
+}
+
+// Folder handles are kept only while a run of searches (a scan, the purge)
+// asks for them, so an idle program holds no folder of a drive open.
+TEST_F(DirSearchTest, FolderHandlesOutliveOnlyTheRunThatKeepsThem) {
+  tmp_.Write("c/one/two/three/deep.txt", "deep");
+  auto search = [] {
+    DirSearch s;
+    EXPECT_EQ(s.First("C:\\ONE\\TWO\\THREE\\DEEP.TXT", 0), 0);
+    EXPECT_TRUE(DirSearch::Finds("C:\\ONE\\TWO\\THREE\\DEEP.TXT", 0));
+  };
+  search();
+  search();
+  EXPECT_EQ(OpenHandlesUnder(c_), std::vector<std::string>{});
+  {
+    const KeepFolderHandles keep;
+    search();
+    search();
+    EXPECT_FALSE(OpenHandlesUnder(c_).empty()) << "the drive's folder and those on the way";
+  }
+  EXPECT_EQ(OpenHandlesUnder(c_), std::vector<std::string>{});
 }
 
 TEST_F(DirSearchTest, EntryRemovedDuringSearchIsSkipped) {
