@@ -72,6 +72,9 @@ int32_t BlockCache::SlotsFor(int32_t megabytes) {
 
 BlockCache::BlockCache(int32_t slots) : capacity_(slots) {
   slots_.reserve(static_cast<size_t>(std::min<int32_t>(slots, 4096)));
+  // Left uninitialised: the system gives the pages memory as slots first
+  // use them.
+  if (Large()) arena_.reset(new uint8_t[static_cast<size_t>(slots) * kBlockBytes]);
 }
 
 BlockCache::~BlockCache() {
@@ -211,8 +214,7 @@ Status BlockCache::FlushSlot(int32_t i) {
   Status result = kOk;
   if (s.state == SlotState::kDirty) {
     dos::FileApi& files = dos::Files();
-    if (files.WriteAt(s.handle, s.buffer.get(), s.length, s.offset) !=
-        static_cast<int32_t>(s.length)) {
+    if (files.WriteAt(s.handle, data_[i], s.length, s.offset) != static_cast<int32_t>(s.length)) {
       NoteFailure(s.handle, files.LastSystemError());
       result = kIoError;
     }
@@ -256,8 +258,15 @@ void BlockCache::Empty(int32_t i) {
 // classic one holds exactly the bytes of the range and releases them.
 void BlockCache::EnsureBuffer(int32_t i, uint16_t length) {
   CacheSlot& s = slots_[i];
+  if (Large() && length <= kBlockBytes) {
+    // Slot i's block of the arena: the address alone finds it.
+    s.buffer.reset();
+    s.capacity = kBlockBytes;
+    data_[i] = arena_.get() + static_cast<size_t>(i) * kBlockBytes;
+    return;
+  }
   if (s.buffer && s.capacity >= length) return;
-  s.capacity = Large() ? std::max<uint16_t>(length, 1024) : length;
+  s.capacity = Large() ? std::max<uint16_t>(length, kBlockBytes) : length;
   s.buffer = std::make_unique<uint8_t[]>(s.capacity);
   data_[i] = s.buffer.get();
 }
@@ -409,7 +418,7 @@ void BlockCache::Fill(int32_t i, dos::FileHandle h, int32_t offset, uint16_t len
 const uint8_t* BlockCache::Peek(dos::FileHandle h, int32_t offset, uint16_t length) {
   if (const int32_t i = BlockSlot(h, offset, length); i >= 0) {
     Touch(i);
-    return data_[i];
+    return BlockData(i);
   }
   if (const int32_t i = FindContaining(h, offset, length); i >= 0) {
     Touch(i);
@@ -445,6 +454,10 @@ int16_t BlockCache::Read(dos::FileHandle h, std::span<uint8_t> dest, int32_t off
   Fill(i, h, offset, static_cast<uint16_t>(n), SlotState::kClean);
   std::memcpy(data_[i], dest.data(), n);
   return static_cast<int16_t>(n);
+}
+
+void BlockCache::PrefetchForWrite(dos::FileHandle h, int32_t offset, uint16_t length) const {
+  if (const int32_t i = BlockSlot(h, offset, length); i >= 0) __builtin_prefetch(&slots_[i], 1);
 }
 
 uint8_t* BlockCache::Modify(dos::FileHandle h, int32_t offset, uint16_t length) {

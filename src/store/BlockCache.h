@@ -54,7 +54,9 @@ namespace store {
 enum class SlotState : int16_t { kEmpty = 0, kClean = 1, kDirty = 2 };
 
 struct CacheSlot {
-  std::unique_ptr<uint8_t[]> buffer;  // at least length bytes while not Empty
+  // At least length bytes while not Empty; a large pool holds ranges of up
+  // to a block in its arena instead and leaves this empty.
+  std::unique_ptr<uint8_t[]> buffer;
   SlotState state = SlotState::kEmpty;
   // Classic pool: UseStamp of the last access; smallest = least recently
   // used. A large pool stamps a slot when it is filled only.
@@ -117,6 +119,9 @@ class BlockCache {
   // place, valid until the next call on the pool; nullptr (nothing done)
   // when no slot holds the range.
   uint8_t* Modify(dos::FileHandle h, int32_t offset, uint16_t length);
+  // Asks the processor for the bookkeeping a Modify of the range will
+  // change, so that it is at hand by then. Changes nothing.
+  void PrefetchForWrite(dos::FileHandle h, int32_t offset, uint16_t length) const;
   // If slot i is Dirty, writes it to its file; then it is Clean. kOk, or
   // kIoError when the file refused the bytes (kept as the handle's failure).
   Status FlushSlot(int32_t i);
@@ -174,6 +179,11 @@ class BlockCache {
     const size_t b = static_cast<uint32_t>(offset) >> kBucketShift;
     return b < blocks_[hk].size() ? blocks_[hk][b] : -1;
   }
+  // The buffer of block slot i: a large pool keeps every range of up to a
+  // block in slot i's place of one arena.
+  const uint8_t* BlockData(int32_t i) const {
+    return Large() ? arena_.get() + static_cast<size_t>(i) * kBlockBytes : data_[i];
+  }
   // The slot holding the whole request, or -1.
   int32_t Holding(dos::FileHandle h, int32_t offset, uint32_t length) const {
     const int32_t i = BlockSlot(h, offset, length);
@@ -204,6 +214,7 @@ class BlockCache {
   // Beside slots_, so a hit reads neither the slot nor a list: each slot's
   // buffer, and (large pool) whether it was used since the hand last passed.
   std::vector<uint8_t*> data_;
+  std::unique_ptr<uint8_t[]> arena_;  // large pool: capacity_ blocks
   std::vector<uint8_t> referenced_;
   int32_t hand_ = 0;
   std::vector<int32_t> empties_;  // min-heap of Empty slots below slots_.size()

@@ -361,6 +361,8 @@ RecordNo IndexFile::Probe(std::span<const uint8_t> key) {
     }
     probed_at_ = moves_;
     probe_position_ = p < 0 ? count : p;
+    BlockCache::Pool()->PrefetchForWrite(Handle(), SlotOffset(n),
+                                         static_cast<uint16_t>(SlotSize()));
     found_key_.assign(key.begin(), key.begin() + key_length_);
     return kNone;
   }
