@@ -284,16 +284,54 @@ void BlockCache::GiveBack(int32_t i) {
 }
 
 Status BlockCache::ReleaseHandle(dos::FileHandle h, int* error) {
+  std::vector<int32_t> mine;
   for (int32_t i = 0; i < static_cast<int32_t>(slots_.size()); ++i) {
-    if (slots_[i].state != SlotState::kEmpty && slots_[i].handle == h) {
-      (void)FlushSlot(i);
-      Empty(i);
-    }
+    if (slots_[i].state != SlotState::kEmpty && slots_[i].handle == h) mine.push_back(i);
   }
+  if (Large()) {
+    WriteBackInFileOrder(h, mine);
+  } else {
+    for (const int32_t i : mine) (void)FlushSlot(i);
+  }
+  for (const int32_t i : mine) Empty(i);
   const Status result = Failure(h);
   if (error) *error = FailureErrno(h);
   std::erase_if(failed_, [h](const Failed& f) { return f.handle == h; });
   return result;
+}
+
+// A large pool writes the Dirty slots of h back in the order of their
+// places in the file, the slots of one unbroken run of bytes in one write
+// of up to kRunBytes: a closing index file of a large catalogue holds a
+// great many of them, and the bytes the file gets are the same. Every slot
+// ends Clean.
+void BlockCache::WriteBackInFileOrder(dos::FileHandle h, std::vector<int32_t> slots) {
+  std::erase_if(slots, [this](int32_t i) { return slots_[i].state != SlotState::kDirty; });
+  std::sort(slots.begin(), slots.end(),
+            [this](int32_t a, int32_t b) { return slots_[a].offset < slots_[b].offset; });
+  std::vector<uint8_t> run;
+  int32_t start = 0;
+  dos::FileApi& files = dos::Files();
+  const auto write = [&] {
+    if (run.empty()) return;
+    if (files.WriteAt(h, run.data(), static_cast<uint32_t>(run.size()), start) !=
+        static_cast<int32_t>(run.size())) {
+      NoteFailure(h, files.LastSystemError());
+    }
+    run.clear();
+  };
+  for (const int32_t i : slots) {
+    CacheSlot& s = slots_[i];
+    const bool follows =
+        !run.empty() && static_cast<int64_t>(start) + static_cast<int64_t>(run.size()) == s.offset;
+    if (!follows || run.size() + s.length > kRunBytes) {
+      write();
+      start = s.offset;
+    }
+    run.insert(run.end(), data_[i], data_[i] + s.length);
+    s.state = SlotState::kClean;
+  }
+  write();
 }
 
 // Calls visit(i) for every live slot of h that may touch [offset, offset +

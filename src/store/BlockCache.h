@@ -31,7 +31,9 @@
 //   any   -> Empty    eviction pass, ReleaseHandle / CloseHandle, chosen as victim
 // Bytes reach the file only at these write-back points: a victim, an evicted
 // slot, ReleaseHandle / CloseHandle of its handle, and the pool's end. Each
-// write-back is one positioned write of the slot's range.
+// write-back is one positioned write of the slot's range, except that a
+// large pool releasing a handle writes its Dirty slots in file order, the
+// slots of one unbroken run of bytes together in one write.
 //
 // A write-back the file refuses (a full disk, an I/O error) is kept: the
 // handle's failure stays on record (sticky) until ReleaseHandle hands it to
@@ -125,7 +127,8 @@ class BlockCache {
   // If slot i is Dirty, writes it to its file; then it is Clean. kOk, or
   // kIoError when the file refused the bytes (kept as the handle's failure).
   Status FlushSlot(int32_t i);
-  // Writes back, releases and empties every slot of handle h (slot order);
+  // Writes back, releases and empties every slot of handle h (slot order;
+  // a large pool writes in file order, runs of adjacent slots together);
   // the handle stays open. kOk, or kIoError when any write-back of h failed
   // since the handle was last released (error, when given, receives the
   // host's error number); the failure is then forgotten.
@@ -206,6 +209,8 @@ class BlockCache {
   void Link(int32_t i);
   void Unlink(int32_t i);
   int32_t ClockVictim();
+  static constexpr size_t kRunBytes = 256 * 1024;
+  void WriteBackInFileOrder(dos::FileHandle h, std::vector<int32_t> slots);
   template <typename Visit>
   void ForEachNear(dos::FileHandle h, int32_t offset, uint32_t length, Visit visit) const;
 

@@ -414,8 +414,9 @@ TEST_F(TableTest, IndexChangesReachTheDiskOnlyWhenTheFilesAreClosed) {
   EXPECT_EQ(files.writes, 5 * 2 + 1);
   files.Reset();
   t.CloseFiles();
-  EXPECT_EQ(files.writes, 3) << "two dirty leaves written back, then the mark cleared";
-  EXPECT_EQ(files.write_lengths, (std::vector<uint32_t>{1024, 1024, 4}));
+  // The two dirty leaves lie next to each other in the file: one write.
+  EXPECT_EQ(files.writes, 2) << "two dirty leaves written back, then the mark cleared";
+  EXPECT_EQ(files.write_lengths, (std::vector<uint32_t>{2048, 4}));
   dos::SetFiles(nullptr);
   EXPECT_EQ(I32At(FileBytes(FileLikeTable::kIndex), store::IndexFile::kDirtyMarkOffset), 0);
   ASSERT_EQ(t.ReopenFiles(), kOk);
