@@ -158,6 +158,14 @@ TEST_F(DirSearchTest, WhatFindFirstDelivers) {
     EXPECT_EQ(DirSearch::Finds(c.pattern, c.mask), !want.empty())
         << c.pattern << " mask " << int(c.mask);
   }
+  // Once the folders have settled Finds answers from their listings: a
+  // folder, a link, a pipe, a hidden or missing name, the same answers.
+  usleep(2100000);
+  for (const Case& c : cases) {
+    SearchAll(c.pattern, c.mask);  // lists the folders again, now settled
+    EXPECT_EQ(DirSearch::Finds(c.pattern, c.mask), !c.names.empty())
+        << "settled: " << c.pattern << " mask " << int(c.mask);
+  }
 }
 
 TEST_F(DirSearchTest, EntryFields) {
