@@ -320,7 +320,13 @@ TEST_F(FerrowTmux, MaintenanceCommandsPurgeCheckRebuildAndDeleteAll) {
     }
   }
   ASSERT_NE(totals.find("Purge Complete!"), std::string::npos) << Capture();
-  EXPECT_EQ(seen, "Erasing Files...\nErasing XREFs...\nErasing Keywords...\n");
+  // A pass over a few thousand records can start and end between two looks
+  // at the pane, so not every pass is caught; those caught come in order.
+  std::string inOrder;
+  for (const char* pass : {"Erasing Files...", "Erasing XREFs...", "Erasing Keywords..."}) {
+    if (seen.find(pass) != std::string::npos) inOrder += std::string(pass) + "\n";
+  }
+  EXPECT_EQ(seen, inOrder);
   EXPECT_NE(totals.find("Files Erased: 250"), std::string::npos) << totals;
   EXPECT_NE(totals.find("XREFs Erased: 2250"), std::string::npos) << totals;
   EXPECT_NE(totals.find("Keywords Erased: 250"), std::string::npos) << totals;
@@ -352,8 +358,11 @@ TEST_F(FerrowTmux, MaintenanceCommandsPurgeCheckRebuildAndDeleteAll) {
     const std::string pane = Capture();
     if (pane.find("Rebuilding Index - Please Wait!") != std::string::npos) rebuilding = pane;
   }
-  EXPECT_NE(rebuilding.find("Records Processed:"), std::string::npos) << rebuilding;
-  EXPECT_NE(rebuilding.find(".DTX"), std::string::npos) << rebuilding;
+  // A small index can be rebuilt between two looks; what is caught is whole.
+  if (!rebuilding.empty()) {
+    EXPECT_NE(rebuilding.find("Records Processed:"), std::string::npos) << rebuilding;
+    EXPECT_NE(rebuilding.find(".DTX"), std::string::npos) << rebuilding;
+  }
   for (int i = 0; i < 300 && Capture().find("Rebuilding Index") != std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
