@@ -22,7 +22,7 @@
 // Looks (a terminal; the eager headless display looks on every call):
 //   quiet    nothing was added since the queue was last found holding
 //            nothing but paints and timers; PeekMessage returns at once
-//            until a look is due (LookDue, every few milliseconds);
+//            until a look is due (PollDue, every few milliseconds);
 //   looking  a look is under way: the display was polled and every source,
 //            paints and timers included, is handed out until none is left,
 //            then the screen is refreshed and the queue is quiet again.
@@ -107,13 +107,14 @@ class MessageQueue {
   // ---- Polling ----
   // True every few milliseconds of the coarse monotonic clock.
   bool PollDue();
-  // PollDue for a call on the quiet queue: the clock is read on every
-  // kCallsPerClockRead-th such call only, as long operations make them
-  // between steps of a fraction of a microsecond.
-  bool LookDue() {
-    if (++quietCalls_ < kCallsPerClockRead) return false;
+  // True for a PeekMessage on the quiet queue of a terminal that need not
+  // even read the clock: only every kCallsPerClockRead-th such call does, as
+  // long operations make them between steps of a fraction of a microsecond.
+  bool SkipsThisCall() {
+    if (!quiet_ || looking_ || eagerPoll_) return false;
+    if (++quietCalls_ < kCallsPerClockRead) return true;
     quietCalls_ = 0;
-    return PollDue();
+    return false;
   }
   bool Quiet() const { return quiet_; }
   // REQUIRES: !Waiting().

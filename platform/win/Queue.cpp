@@ -123,9 +123,12 @@ bool Impl::Peek(MSG* msg, HWND filterHwnd, UINT minMsg, UINT maxMsg, bool remove
   }
 }
 
-BOOL PeekMessage(MSG* msg, HWND hwnd, UINT minMsg, UINT maxMsg, UINT flags) {
-  Impl* s = Sys();
-  if (!s || !msg) return FALSE;
+namespace {
+
+// PeekMessage past its fast path; apart, so that the fast path saves and
+// restores nothing.
+[[gnu::noinline]] BOOL PeekSources(Impl* s, MSG* msg, HWND hwnd, UINT minMsg, UINT maxMsg,
+                                   UINT flags) {
   MessageQueue& q = s->queue;
   const bool remove = (flags & PM_REMOVE) != 0;
   if (q.EagerPoll()) {
@@ -147,7 +150,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT minMsg, UINT maxMsg, UINT flags) {
   // changed on every step must not keep the calls off the fast path, nor
   // paint more often than the screen is shown), then refreshes the screen.
   if (!q.Looking()) {
-    const bool due = q.Quiet() ? q.LookDue() : q.PollDue();
+    const bool due = q.PollDue();
     if (!due && q.Quiet()) return FALSE;
     if (due) {
       q.SetLooking(true);
@@ -161,6 +164,14 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT minMsg, UINT maxMsg, UINT flags) {
     if (s->painter.ScreenDirty()) s->painter.Refresh();
   }
   return FALSE;
+}
+
+}  // namespace
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT minMsg, UINT maxMsg, UINT flags) {
+  Impl* s = Sys();
+  if (!s || !msg || s->queue.SkipsThisCall()) return FALSE;
+  return PeekSources(s, msg, hwnd, minMsg, maxMsg, flags);
 }
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT minMsg, UINT maxMsg) {
