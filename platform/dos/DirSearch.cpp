@@ -69,11 +69,6 @@ void Fill(DirEntry* e, const struct stat& st, std::string_view name) {
 
 }  // namespace
 
-bool MatchSearchPattern(std::string_view name, std::string_view pattern) {
-  if (pattern == "*") return true;
-  return FcbMatch(ToFcb(name), ToFcb(pattern));
-}
-
 DirSearch::DirSearch() = default;
 DirSearch::~DirSearch() = default;
 DirSearch::DirSearch(DirSearch&&) noexcept = default;

@@ -95,7 +95,4 @@ class DirSearch {
   size_t end_ = 0;       // and the end of those that can match
 };
 
-// True when an 8.3 name matches a DOS search pattern ("*.*", "A?C.TXT", ...).
-bool MatchSearchPattern(std::string_view name, std::string_view pattern);
-
 }  // namespace dos

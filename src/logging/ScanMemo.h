@@ -51,8 +51,6 @@ class ScanMemo {
   void RememberLink(int32_t fileNo, int32_t keyNo, uint64_t mark);
 
   void Forget();
-  size_t KeywordCount() const { return keywords_used_; }
-  size_t LinkCount() const { return links_used_; }
   // Bytes the memo's tables take.
   size_t Bytes() const;
 

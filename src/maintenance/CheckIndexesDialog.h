@@ -18,8 +18,6 @@ class CheckIndexesDialog : public owl::TDialog, public IndexCheckView {
 
   explicit CheckIndexesDialog(owl::TWindowsObject* parent);
 
-  bool Finished() const { return finished_; }
-
   void SetupWindow() override;
   void Ok(owl::TMessage& msg) override;
   void Cancel(owl::TMessage& msg) override;

@@ -40,10 +40,6 @@ void BlockCache::RemoveFileObject() {
   }
 }
 
-int16_t BlockCache::FileObjectCount() {
-  return file_objects;
-}
-
 void BlockCache::SetCapacityMegabytes(int32_t megabytes) {
   capacity_mb = std::clamp(megabytes, 0, kMaxMegabytes);
 }
@@ -355,17 +351,17 @@ void BlockCache::ForEachNear(dos::FileHandle h, int32_t offset, uint32_t length,
 // that live ranges of a handle never overlap and the newest bytes win.
 void BlockCache::EvictOverlapping(dos::FileHandle h, int32_t offset, uint32_t length) {
   const int64_t r = offset;
-  const int64_t r_end = r + length;
+  const int64_t rEnd = r + length;
   int32_t doomed[8];
   std::vector<int32_t> more;
   int n = 0;
   ForEachNear(h, offset, length, [&](int32_t i) {
     const CacheSlot& s = slots_[i];
     const int64_t st = s.offset;
-    const int64_t s_end = st + s.length;
-    const bool runs_past = st <= r && r < s_end && s_end < r_end;
-    const bool starts_inside = r < st && st < r_end;
-    if (!runs_past && !starts_inside) return;
+    const int64_t sEnd = st + s.length;
+    const bool runsPast = st <= r && r < sEnd && sEnd < rEnd;
+    const bool startsInside = r < st && st < rEnd;
+    if (!runsPast && !startsInside) return;
     if (n < 8) {
       doomed[n++] = i;
     } else {

@@ -94,7 +94,6 @@ class BlockCache {
   // stamp counter 0), the last writes it back and frees it.
   static void AddFileObject();
   static void RemoveFileObject();
-  static int16_t FileObjectCount();
 
   // Capacity of the pools created from now on, in megabytes (clamped to
   // kMaxMegabytes); 0 selects the classic 32-slot pool. Until set, the

@@ -22,9 +22,6 @@ constexpr auto kRetryPause = std::chrono::milliseconds(20);
 void DataFile::SetLockRetryMillis(int32_t ms) {
   lock_retry_ms = ms;
 }
-int32_t DataFile::LockRetryMillis() {
-  return lock_retry_ms;
-}
 
 DataFile::DataFile(std::string fileName, int16_t recordLength, AccessMode mode, OpenType openType,
                    dos::FileHandle handle)

@@ -165,7 +165,6 @@ class DataFile {
 
   // How long Open retries a file held by another program. Default 5000 ms.
   static void SetLockRetryMillis(int32_t ms);
-  static int32_t LockRetryMillis();
 
  protected:
   // Field-copy hooks for the derived object: image is RecordLength() bytes.
@@ -196,7 +195,6 @@ class DataFile {
   void SetCurrentRecord(RecordNo n) { current_record_ = n; }
   // Takes over another object's open handle without owning it.
   void AdoptHandle(dos::FileHandle h);
-  bool OwnsHandle() const { return owns_handle_; }
   void ForgetHandle() { handle_ = dos::kNoHandle; }
 
  private:

@@ -479,7 +479,7 @@ Status IndexFile::Split() {
     node_.SplitInto(left, right);
 
     node_.Load(right);
-    const int32_t old_next = node_.Next();
+    const int32_t oldNext = node_.Next();
     node_.SetPrevious(c);
     std::memcpy(kr.data(), node_.Key(static_cast<int16_t>(node_.Count() - 1)).data(), kr.size());
     if (const Status s = AppendNode(); s != kOk) return s;
@@ -491,8 +491,8 @@ Status IndexFile::Split() {
     SetCurrentRecord(c);
     if (const Status s = RewriteNode(); s != kOk) return s;
 
-    if (old_next != kNone) {
-      if (const Status s = ReadNode(old_next); s != kOk) return s;
+    if (oldNext != kNone) {
+      if (const Status s = ReadNode(oldNext); s != kOk) return s;
       node_.SetPrevious(r);
       if (const Status s = RewriteNode(); s != kOk) return s;
     }
@@ -550,7 +550,7 @@ Status IndexFile::DeleteCurrent() {
 }
 
 Status IndexFile::RemoveAtCursor(std::vector<uint8_t>& work, int32_t n0) {
-  const int16_t leaf_level = path_depth_;
+  const int16_t leafLevel = path_depth_;
   for (int16_t i = path_depth_; i >= 0; --i) {
     if (node_.Count() > 0) {
       const auto last = node_.Key(static_cast<int16_t>(node_.Count() - 1));
@@ -567,7 +567,7 @@ Status IndexFile::RemoveAtCursor(std::vector<uint8_t>& work, int32_t n0) {
         root_ = child;
         if (const Status s = WriteRoot(root_); s != kOk) return s;
       }
-      if (i == leaf_level) return kOk;
+      if (i == leafLevel) return kOk;
       return LoadAfterDelete(n0);
     }
     if (i == 0) {

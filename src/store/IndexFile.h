@@ -121,9 +121,7 @@ class IndexFile : public DataFile {
   // start empty too.
   Status Recreate();
 
-  int16_t IndexNo() const { return index_no_; }
   int16_t KeyLength() const { return key_length_; }
-  int16_t WholeKey() const { return whole_key_; }
   bool Created() const { return created_; }
   // Why the file found at construction was started again (empty when it
   // was sound, missing, or left dirty).

@@ -240,11 +240,11 @@ Status Table::Update() {
     }
   }
   LoadImage(edited);
-  bool key_changed = false;
-  for (size_t i = 0; i < indexes_.size() && !key_changed; ++i) {
-    key_changed = indexes_[i]->MatchesCurrent(KeyFor(static_cast<int16_t>(i))) != 0;
+  bool keyChanged = false;
+  for (size_t i = 0; i < indexes_.size() && !keyChanged; ++i) {
+    keyChanged = indexes_[i]->MatchesCurrent(KeyFor(static_cast<int16_t>(i))) != 0;
   }
-  if (!key_changed) {
+  if (!keyChanged) {
     SetCurrentRecord(r);
     if (const Status s = Rewrite(); s != kOk) return Reported(*this, s);
     return kOk;

@@ -183,7 +183,6 @@ class Table : public DataFile {
   void StoreImage(std::vector<uint8_t>& image) const;
   void LoadImage(const std::vector<uint8_t>& image);
   Status LoadRecord(RecordNo r);
-  Status InsertKeys();
   Status RemoveKeys();
   void ReportOpenFailure(const DataFile& file);
   void NewChangeMark();

@@ -29,9 +29,6 @@
 namespace logging::testing {
 namespace {
 
-namespace fs = std::filesystem;
-using services::TheFileInfoTable;
-
 constexpr int kFiles = 160;
 
 std::string Text(int i) {

@@ -37,7 +37,6 @@ class IndexCheckTest : public MaintenanceFixture {
     ASSERT_EQ(index.DeleteCurrent(), store::kOk);
     ASSERT_EQ(table.SelectIndexNo(0), store::kOk);
   }
-  static std::string Records(int n) { return std::to_string(n) + " records"; }
 };
 
 TEST_F(IndexCheckTest, EmptyTablesAreOk) {

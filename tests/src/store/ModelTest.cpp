@@ -107,7 +107,7 @@ TEST_P(ModelTest, TableAgreesWithAModelThroughRandomOperationsAndReopens) {
   Model model;
   auto table = std::make_unique<FileLikeTable>();
   std::vector<RecordNo> live;
-  auto refresh_live = [&] {
+  auto refreshLive = [&] {
     live.clear();
     for (const auto& [n, rec] : model.records) live.push_back(n);
   };
@@ -137,7 +137,7 @@ TEST_P(ModelTest, TableAgreesWithAModelThroughRandomOperationsAndReopens) {
         ASSERT_EQ(t.CurrentRecord(), kNone) << at;
         ++refused;
       }
-      refresh_live();
+      refreshLive();
     } else if (op < 55) {  // Update, positioned by file number
       const RecordNo n = pick();
       Rec r = model.records[n];
@@ -180,7 +180,7 @@ TEST_P(ModelTest, TableAgreesWithAModelThroughRandomOperationsAndReopens) {
       ASSERT_EQ(t.CurrentRecord(), n) << at;
       ASSERT_EQ(t.Delete(), kOk) << at;
       model.records.erase(n);
-      refresh_live();
+      refreshLive();
       ++deleted;
     } else if (op < 88) {  // Find by name
       const Rec probe = Random(rng, 1500, 3000);
@@ -208,11 +208,11 @@ TEST_P(ModelTest, TableAgreesWithAModelThroughRandomOperationsAndReopens) {
       for (int16_t index : {int16_t{0}, int16_t{1}}) {
         ASSERT_EQ(Walk(t, index), model.FileNosIn(index)) << at << " index " << index;
       }
-      std::vector<int32_t> by_slot;
+      std::vector<int32_t> bySlot;
       ASSERT_EQ(t.SelectIndexNo(store::Table::kPhysicalOrder), kOk);
       t.Rewind();
-      while (t.Next() == kOk) by_slot.push_back(t.FileNo);
-      ASSERT_EQ(by_slot, model.FileNosIn(-1)) << at;
+      while (t.Next() == kOk) bySlot.push_back(t.FileNo);
+      ASSERT_EQ(bySlot, model.FileNosIn(-1)) << at;
       ASSERT_EQ(t.SelectIndexNo(1), kOk);
       t.Rewind();
       while (t.Next() == kOk) {
@@ -253,18 +253,18 @@ TEST_P(AddDeleteTest, EveryLiveRecordStaysReachableByBothIndexes) {
   std::mt19937 rng(GetParam());
   FileLikeTable t;
   std::map<std::pair<std::string, std::string>, Rec> live;
-  std::set<int32_t> file_nos;
-  int32_t next_file_no = 0;
+  std::set<int32_t> fileNos;
+  int32_t nextFileNo = 0;
   for (int step = 0; step < 5000; ++step) {
     const bool add = live.size() < 50 || rng() % 100 < 58;
     if (add) {
       Rec r = Random(rng, 4000, 1);
-      r.file_no = next_file_no++;
+      r.file_no = nextFileNo++;
       if (live.contains({r.name, r.dir})) continue;
       Load(t, r);
       ASSERT_EQ(t.Add(), kOk) << step;
       live[{r.name, r.dir}] = r;
-      file_nos.insert(r.file_no);
+      fileNos.insert(r.file_no);
     } else {
       auto it = live.begin();
       std::advance(it, rng() % live.size());
@@ -272,7 +272,7 @@ TEST_P(AddDeleteTest, EveryLiveRecordStaysReachableByBothIndexes) {
       ASSERT_EQ(t.SelectIndexNo(0), kOk);
       ASSERT_EQ(t.Find(), kOk) << step << " " << it->second.name << " " << it->second.dir;
       ASSERT_EQ(t.Delete(), kOk);
-      file_nos.erase(it->second.file_no);
+      fileNos.erase(it->second.file_no);
       live.erase(it);
     }
   }
@@ -288,7 +288,7 @@ TEST_P(AddDeleteTest, EveryLiveRecordStaysReachableByBothIndexes) {
     ASSERT_EQ(t.Find(), kOk) << r.file_no;
     EXPECT_EQ(std::string(t.Name), r.name);
     // The same name, or the same file number, is refused.
-    t.Set(r.name, r.dir, next_file_no++);
+    t.Set(r.name, r.dir, nextFileNo++);
     EXPECT_NE(t.Add(), kOk) << r.name << " " << r.dir;
     t.Set("NEW" + r.name, r.dir, r.file_no);
     EXPECT_NE(t.Add(), kOk) << r.file_no;

@@ -152,8 +152,8 @@ TEST_F(TableTest, UpdateKeepsTheRecordNumberAndRefusesAKeyOfAnotherRecord) {
     EXPECT_EQ(t.FileNo, c.stored_file_no) << c.name;
     EXPECT_EQ(t.Payload, c.result == kOk ? 8 : 7) << c.name;
     // Both indexes lead to record 1 under its stored keys, and only those.
-    const std::string stored_name = c.result == kOk ? c.new_name : "B.TXT";
-    t.Set(stored_name, "C:\\", 0);
+    const std::string storedName = c.result == kOk ? c.new_name : "B.TXT";
+    t.Set(storedName, "C:\\", 0);
     ASSERT_EQ(t.SelectIndexNo(0), kOk);
     EXPECT_EQ(t.Find(), kOk) << c.name;
     EXPECT_EQ(t.CurrentRecord(), 1) << c.name;
@@ -346,8 +346,8 @@ TEST_F(TableTest, DataFileThatCannotBeOpenedIsAFatalErrorNamingItAndTheReason) {
     std::filesystem::remove(FileLikeTable::kIndex);
     const dos::FileHandle holder = c.prepare();
     const auto before = FileBytes(FileLikeTable::kData);
-    const bool had_index = std::filesystem::exists(FileLikeTable::kIndex);
-    const auto index_before = FileBytes(FileLikeTable::kIndex);
+    const bool hadIndex = std::filesystem::exists(FileLikeTable::kIndex);
+    const auto indexBefore = FileBytes(FileLikeTable::kIndex);
     reporter_ = RecordingReporter();
     CountingFiles files;
     {
@@ -376,8 +376,8 @@ TEST_F(TableTest, DataFileThatCannotBeOpenedIsAFatalErrorNamingItAndTheReason) {
     EXPECT_EQ(files.Calls(), 0) << c.name << ": nothing touched after the failure";
     if (holder != dos::kNoHandle) dos::HostFiles().Close(holder);
     EXPECT_EQ(FileBytes(FileLikeTable::kData), before) << c.name;
-    EXPECT_EQ(std::filesystem::exists(FileLikeTable::kIndex), had_index) << c.name;
-    EXPECT_EQ(FileBytes(FileLikeTable::kIndex), index_before) << c.name;
+    EXPECT_EQ(std::filesystem::exists(FileLikeTable::kIndex), hadIndex) << c.name;
+    EXPECT_EQ(FileBytes(FileLikeTable::kIndex), indexBefore) << c.name;
   }
   store::DataFile::SetLockRetryMillis(5000);
 }
