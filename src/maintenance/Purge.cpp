@@ -14,6 +14,7 @@
 #include "resources/Ids.h"
 #include "services/AppState.h"
 #include "store/ReadCache.h"
+#include "store/WriteBehind.h"
 
 namespace maintenance {
 
@@ -254,6 +255,19 @@ bool PurgeKeywords(PurgeView& view, const std::optional<NumberSet>& used) {
   return true;
 }
 
+// Runs one pass. With the fast purge its data-file writes are kept in a
+// batch that commits when the pass ends: the slots its erasures free go to
+// the file page by page instead of two writes per record (the head word
+// last), and a failed write is reported then. A crash inside the pass
+// loses that pass's erasures from the data files; the index files, marked
+// dirty before the first change, are then rebuilt from them.
+template <typename Pass>
+bool Batched(Pass pass) {
+  std::optional<store::WriteBatch> batch;
+  if (FastPurgeEnabled()) batch.emplace();
+  return pass();
+}
+
 }  // namespace
 
 store::Status RunPurge(PurgeView& view) {
@@ -266,10 +280,10 @@ store::Status RunPurge(PurgeView& view) {
   settings.Key = 0;
   (void)settings.Find();
 
-  if (!PurgeFiles(view)) return Finish(view, store::kFailed);
+  if (!Batched([&] { return PurgeFiles(view); })) return Finish(view, store::kFailed);
   std::optional<NumberSet> used;
-  if (!PurgeXrefs(view, used)) return Finish(view, store::kFailed);
-  if (!PurgeKeywords(view, used)) return Finish(view, store::kFailed);
+  if (!Batched([&] { return PurgeXrefs(view, used); })) return Finish(view, store::kFailed);
+  if (!Batched([&] { return PurgeKeywords(view, used); })) return Finish(view, store::kFailed);
   return Finish(view, store::kOk);
 }
 

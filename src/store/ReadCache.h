@@ -9,7 +9,16 @@
 // bytes is left to the file (so it answers exactly as the file does, short
 // reads at the end included), and a write the file refused drops every page.
 // Pages are kept only while a ReadCacheScope is open; when the outermost
-// scope ends every page of every file is freed.
+// scope ends every clean page of every file is freed.
+//
+// Inside a write batch as well, a write that falls wholly on held bytes is
+// absorbed: it changes the page and marks it dirty instead of going to the
+// file, so the scattered small writes of many deletions become one write per
+// page when the batch commits. Page states:
+//   empty --Read fills--> clean --Absorb--> dirty --WriteDirty--> clean
+//   clean --Drop / scope end--> empty; dirty --Drop (a write failed)--> empty
+// A dirty page is never evicted by a fill and survives the end of the scope
+// until its owner writes it.
 //
 // Pages are direct-mapped: page p of the file lives in slot p % kSlots, so a
 // file of up to kSlots pages (64 MB) is held whole and a larger one keeps
@@ -40,21 +49,36 @@ class ReadCache {
   // pages from h when mayFill is set. False when the cache cannot answer
   // (no scope open, a page missing and not to be filled, bytes past what
   // the file held when the page was filled); the caller reads the file.
-  bool Read(dos::FileHandle h, int32_t offset, std::span<uint8_t> dest, bool mayFill);
+  // headPending: the file's head word is kept back, so its page (the first)
+  // is not filled from the file either.
+  bool Read(dos::FileHandle h, int32_t offset, std::span<uint8_t> dest, bool mayFill,
+            bool headPending = false);
   // What a write of src at offset changes in the pages held.
   void Patch(int32_t offset, std::span<const uint8_t> src);
-  // Frees every page.
+  // Takes the write into the pages (dirty) when every byte of it lies on
+  // held bytes while a scope is open; false, and nothing changed, if not.
+  bool Absorb(int32_t offset, std::span<const uint8_t> src);
+  bool HasDirty() const { return dirty_ > 0; }
+  // Writes the dirty part of every dirty page to h, in file order; they are
+  // clean afterwards (and freed if no scope is open). False when a write
+  // fell short; the pages are then dropped, for the file no longer matches.
+  bool WriteDirty(dos::FileHandle h);
+  // Frees every page, dirty ones included.
   void Drop();
+  // Frees the clean pages (a scope ended).
+  void DropClean();
 
  private:
   struct Slot {
-    int32_t page = -1;  // -1: empty
-    int32_t valid = 0;  // bytes of the page that hold the file's bytes
+    int32_t page = -1;                   // -1: empty
+    int32_t valid = 0;                   // bytes of the page that hold the file's bytes
+    int32_t dirtyFrom = 0, dirtyTo = 0;  // bytes changed since written; empty when equal
     std::unique_ptr<uint8_t[]> bytes;
   };
   Slot* Filled(dos::FileHandle h, int32_t page, bool mayFill);
 
   std::vector<Slot> slots_;  // empty while no page is held
+  int32_t dirty_ = 0;        // dirty slots
 };
 
 // While one lives (they nest), data files keep the pages they read.

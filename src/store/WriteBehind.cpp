@@ -128,6 +128,9 @@ int16_t WriteBehind::Read(int32_t offset, std::span<uint8_t> dest) {
     std::memcpy(dest.data(), head_, 4);
     return 4;
   }
+  // A held page has the latest bytes of its range, newer than any pending
+  // extent over them (a write that a page took in is not pending).
+  if (pages_.Read(handle_, offset, dest, false)) return static_cast<int16_t>(n);
   if (head_pending_ && Overlap(offset, n, kHeadOffset, 4)) (void)Flush();
   if (!pending_.empty()) {
     bool overlaps = false;
@@ -135,11 +138,13 @@ int16_t WriteBehind::Read(int32_t offset, std::span<uint8_t> dest) {
     if (overlaps) (void)Flush();
   }
   // Nothing pending overlaps the bytes asked for; a page is filled from the
-  // file only while nothing at all is pending.
-  if (pages_.Read(handle_, offset, dest,
-                  pending_.empty() && !head_pending_ && !frozen_head_pending_)) {
+  // file only while nothing is pending (the head word may be, but for the
+  // first page only).
+  if (pages_.Read(handle_, offset, dest, pending_.empty(), head_pending_ || frozen_head_pending_)) {
     return static_cast<int16_t>(n);
   }
+  // The file itself must hold what the pages took in.
+  if (pages_.HasDirty()) (void)Flush();
   return static_cast<int16_t>(dos::Files().ReadAt(handle_, dest.data(), n, offset));
 }
 
@@ -181,9 +186,13 @@ void WriteBehind::Pend(int32_t offset, std::span<const uint8_t> src) {
 int16_t WriteBehind::Write(int32_t offset, std::span<const uint8_t> src) {
   const uint32_t n = static_cast<uint32_t>(src.size());
   if (shared_) return static_cast<int16_t>(dos::Files().WriteAt(handle_, src.data(), n, offset));
-  pages_.Patch(offset, src);
   const int32_t before = Length();
   if (before >= 0) length_ = std::max<int64_t>(before, static_cast<int64_t>(offset) + n);
+  if (Batching() && !Overlap(offset, n, kHeadOffset, 4) && pages_.Absorb(offset, src)) {
+    Register();
+    return static_cast<int16_t>(n);
+  }
+  pages_.Patch(offset, src);
   if (offset == kHeadOffset && n == 4) {
     std::memcpy(head_, src.data(), 4);
     head_known_ = true;
@@ -213,18 +222,20 @@ int16_t WriteBehind::Write(int32_t offset, std::span<const uint8_t> src) {
 
 Status WriteBehind::Flush() {
   const bool head = head_pending_ || frozen_head_pending_;
-  const Status s = WriteOut(pending_.size(), head ? head_ : nullptr);
+  const Status s = WriteOut(pending_.size(), head ? head_ : nullptr, true);
   head_pending_ = false;
   return s;
 }
 
 Status WriteBehind::FlushFrozen() {
-  return WriteOut(frozen_, frozen_head_pending_ ? frozen_head_ : nullptr);
+  return WriteOut(frozen_, frozen_head_pending_ ? frozen_head_ : nullptr, false);
 }
 
-// Makes the first `extents` pending writes, then the head word when given;
-// they leave the pending list, failed or not.
-Status WriteBehind::WriteOut(size_t extents, const uint8_t* head) {
+// Makes the first `extents` pending writes, then with pages what the held
+// pages took in (a page holds the latest bytes of all its range, so it goes
+// after the extents), then the head word when given; they leave the pending
+// list, failed or not.
+Status WriteBehind::WriteOut(size_t extents, const uint8_t* head, bool pages) {
   frozen_ = 0;
   frozen_head_pending_ = false;
   if (handle_ == dos::kNoHandle) return kOk;
@@ -236,6 +247,7 @@ Status WriteBehind::WriteOut(size_t extents, const uint8_t* head) {
   }
   for (size_t i = 0; i < extents; ++i) pending_bytes_ -= pending_[i].bytes.size();
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(extents));
+  if (!failed && pages && !pages_.WriteDirty(handle_)) failed = true;
   if (!failed && head != nullptr && dos::Files().WriteAt(handle_, head, 4, kHeadOffset) != 4) {
     failed = true;
   }

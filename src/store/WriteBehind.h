@@ -21,7 +21,10 @@
 // keyword and cross reference the batch wrote before it.
 //
 // While a ReadCacheScope is open, reads are answered from pages of the file
-// held in memory (ReadCache.h); every write goes into those pages too.
+// held in memory (ReadCache.h); every write goes into those pages too, and a
+// batch's write that lands wholly on held pages stays in them (dirty) until
+// the batch commits, in place of a pending extent. The head word still goes
+// last, after the slots and pages.
 //
 // Each DataFile in direct mode owns one WriteBehind. A write made at once
 // answers its own failure. A pending write that fails when it is made is
@@ -88,7 +91,7 @@ class WriteBehind {
   // later writes, and made first by FlushFrozen.
   void Freeze();
   Status FlushFrozen();
-  Status WriteOut(size_t extents, const uint8_t* head);
+  Status WriteOut(size_t extents, const uint8_t* head, bool pages);
   int16_t Failed(int16_t got);
   bool FromPending(int32_t offset, std::span<uint8_t> dest, bool& overlaps) const;
   void Pend(int32_t offset, std::span<const uint8_t> src);
