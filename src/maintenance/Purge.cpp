@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "catalogue/KeyEncoding.h"
 #include "dos/DirSearch.h"
@@ -225,26 +226,33 @@ bool PurgeXrefs(PurgeView& view, std::optional<NumberSet>& used) {
   return finished;
 }
 
-// Pass 3. False when cancelled. used, when pass 2 left it, answers for
-// UsedKeyword.
-bool PurgeKeywords(PurgeView& view, const std::optional<NumberSet>& used) {
+// Pass 3's answer for every live KEYWORD record, by record number, from one
+// sweep of the data file in slot order: reading the records in "Name" order
+// instead jumps all over the file. Empty when a read failed on the way.
+enum Verdict : uint8_t { kNotSwept = 0, kKeywordUsed = 1, kKeywordUnused = 2 };
+std::vector<uint8_t> SweepKeywords(catalogue::KeywordTable& keywords, const NumberSet& used) {
+  std::vector<uint8_t> verdicts;
+  (void)keywords.SelectIndexNo(store::Table::kPhysicalOrder);
+  keywords.Rewind();
+  store::Status read;
+  while ((read = keywords.Next()) == store::kOk) {
+    const auto r = static_cast<size_t>(keywords.CurrentRecord());
+    if (r >= verdicts.size()) verdicts.resize(r + 1, kNotSwept);
+    verdicts[r] = used.Contains(keywords.KeyNo) ? kKeywordUsed : kKeywordUnused;
+  }
+  (void)keywords.SelectIndexNo(catalogue::KeywordTable::kNameIndex);
+  if (read != store::kEndReached) verdicts.clear();
+  return verdicts;
+}
+
+// Pass 3 as the Algorithms walk it, every record loaded and its KeyNo
+// looked up in XREF. False when cancelled.
+bool PurgeKeywordsByLookup(PurgeView& view, PassCounts& counts) {
   catalogue::KeywordTable& keywords = *TheKeywordTable;
   catalogue::XrefTable& xrefs = *TheXrefTable;
-  PassCounts counts(view, resources::kStrErasingKeywords);
-  (void)keywords.SelectIndexNo(catalogue::KeywordTable::kNameIndex);
-  keywords.Rewind();
   while (keywords.Next() == store::kOk) {
     counts.Checked();
-    bool inUse;
-    if (used) {
-      // The XREF buffer as the search would have left it.
-      xrefs.KeyNo = keywords.KeyNo;
-      xrefs.FileNo = 0;
-      inUse = used->Contains(keywords.KeyNo);
-    } else {
-      inUse = UsedKeyword(xrefs, keywords.KeyNo);
-    }
-    if (!inUse) {
+    if (!UsedKeyword(xrefs, keywords.KeyNo)) {
       keywords.Delete();
       ++PurgeCounters.KeywordsErased;
       counts.Erased();
@@ -253,6 +261,69 @@ bool PurgeKeywords(PurgeView& view, const std::optional<NumberSet>& used) {
     if (PurgeCancelled) return false;
   }
   return true;
+}
+
+// Pass 3 with the answers of pass 2 (used) and of the sweep: the "Name"
+// walk reads the index alone, and a record is loaded only to be erased, or
+// when the sweep did not see it (as Next would load it; one that cannot be
+// loaded ends the walk as Next ends it). The record buffers end as the
+// walk above leaves them. False when cancelled.
+bool PurgeKeywordsBySweep(PurgeView& view, PassCounts& counts, const NumberSet& used,
+                          const std::vector<uint8_t>& verdicts) {
+  catalogue::KeywordTable& keywords = *TheKeywordTable;
+  catalogue::XrefTable& xrefs = *TheXrefTable;
+  store::RecordNo last = store::kNone;
+  bool lastLoaded = false;
+  bool finished = true;
+  std::span<const uint8_t> key;
+  while (keywords.NextKey(key) == store::kOk) {
+    const store::RecordNo r = keywords.CurrentRecord();
+    uint8_t verdict = r >= 0 && static_cast<size_t>(r) < verdicts.size()
+                          ? verdicts[static_cast<size_t>(r)]
+                          : kNotSwept;
+    lastLoaded = verdict == kNotSwept;
+    if (lastLoaded) {
+      if (keywords.ReadCursor() != store::kOk) break;
+      verdict = used.Contains(keywords.KeyNo) ? kKeywordUsed : kKeywordUnused;
+    }
+    last = r;
+    counts.Checked();
+    if (verdict == kKeywordUnused) {
+      keywords.Delete();  // loads the record first
+      lastLoaded = true;
+      ++PurgeCounters.KeywordsErased;
+      counts.Erased();
+    }
+    view.Pump();
+    if (PurgeCancelled) {
+      finished = false;
+      break;
+    }
+  }
+  if (last != store::kNone) {
+    if (!lastLoaded) (void)keywords.Read(last);
+    // The XREF buffer as the last search would have left it.
+    xrefs.KeyNo = keywords.KeyNo;
+    xrefs.FileNo = 0;
+  }
+  return finished;
+}
+
+// Pass 3. False when cancelled. used, when pass 2 left it, answers for
+// UsedKeyword.
+bool PurgeKeywords(PurgeView& view, const std::optional<NumberSet>& used) {
+  catalogue::KeywordTable& keywords = *TheKeywordTable;
+  PassCounts counts(view, resources::kStrErasingKeywords);
+  std::vector<uint8_t> verdicts;
+  if (used) {
+    const catalogue::KeywordRecord before = keywords;  // the sweep loads every record
+    verdicts = SweepKeywords(keywords, *used);
+    static_cast<catalogue::KeywordRecord&>(keywords) = before;
+  }
+  (void)keywords.SelectIndexNo(catalogue::KeywordTable::kNameIndex);
+  keywords.Rewind();
+  if (!used || verdicts.empty()) return PurgeKeywordsByLookup(view, counts);
+  return PurgeKeywordsBySweep(view, counts, *used, verdicts);
 }
 
 // Runs one pass. With the fast purge its data-file writes are kept in a
