@@ -113,6 +113,10 @@ ReadCache::Slot* ReadCache::Filled(dos::FileHandle h, int32_t page, bool mayFill
   return &slot;
 }
 
+bool ReadCache::Holding() {
+  return Active();
+}
+
 bool ReadCache::Read(dos::FileHandle h, int32_t offset, std::span<uint8_t> dest, bool mayFill,
                      bool headPending) {
   if (!Active() || offset < 0 || dest.empty()) return false;

@@ -11,10 +11,10 @@
 // Pages are kept only while a ReadCacheScope is open; when the outermost
 // scope ends every clean page of every file is freed.
 //
-// Inside a write batch as well, a write that falls wholly on held bytes is
-// absorbed: it changes the page and marks it dirty instead of going to the
-// file, so the scattered small writes of many deletions become one write per
-// page when the batch commits. Page states:
+// Inside a write batch as well, a write that falls wholly on held bytes of a
+// file no larger than kHeldBytes is absorbed: it changes the page and marks it dirty instead of
+// going to the file, so the scattered small writes of many deletions become one write per page when
+// the batch commits. Page states:
 //   empty --Read fills--> clean --Absorb--> dirty --WriteDirty--> clean
 //   clean --Drop / scope end--> empty; dirty --Drop (a write failed)--> empty
 // A dirty page is never evicted by a fill and survives the end of the scope
@@ -39,6 +39,7 @@ class ReadCache {
  public:
   static constexpr int32_t kPageSize = 16 * 1024;
   static constexpr int32_t kSlots = 4096;
+  static constexpr int32_t kHeldBytes = kPageSize * kSlots;  // a whole file held
 
   ReadCache() = default;
   ~ReadCache();
@@ -59,6 +60,8 @@ class ReadCache {
   // held bytes while a scope is open; false, and nothing changed, if not.
   bool Absorb(int32_t offset, std::span<const uint8_t> src);
   bool HasDirty() const { return dirty_ > 0; }
+  // True while a scope is open (and the cache is enabled).
+  static bool Holding();
   // Writes the dirty part of every dirty page to h, in file order; they are
   // clean afterwards (and freed if no scope is open). False when a write
   // fell short; the pages are then dropped, for the file no longer matches.

@@ -188,7 +188,10 @@ int16_t WriteBehind::Write(int32_t offset, std::span<const uint8_t> src) {
   if (shared_) return static_cast<int16_t>(dos::Files().WriteAt(handle_, src.data(), n, offset));
   const int32_t before = Length();
   if (before >= 0) length_ = std::max<int64_t>(before, static_cast<int64_t>(offset) + n);
-  if (Batching() && !Overlap(offset, n, kHeadOffset, 4) && pages_.Absorb(offset, src)) {
+  // Pages take in only the writes of a file they can hold whole, so a dirty
+  // page never stands in the way of another one.
+  if (Batching() && !Overlap(offset, n, kHeadOffset, 4) && before >= 0 &&
+      before <= ReadCache::kHeldBytes && pages_.Absorb(offset, src)) {
     Register();
     return static_cast<int16_t>(n);
   }
@@ -210,7 +213,10 @@ int16_t WriteBehind::Write(int32_t offset, std::span<const uint8_t> src) {
     if (Flush() != kOk) return -1;
     head_known_ = false;
   }
-  if (Batching()) {
+  // While pages are held a walk reads all over the file, and every read
+  // would look through a long pending list: a write the pages did not take
+  // goes to the file at once (the head word still waits for the commit).
+  if (Batching() && !(pages_.Holding() && pending_.empty())) {
     Pend(offset, src);
     if (pending_bytes_ > kMaxPendingBytes && Flush() != kOk) return -1;
     return static_cast<int16_t>(n);
