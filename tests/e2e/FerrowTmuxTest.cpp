@@ -320,6 +320,8 @@ TEST_F(FerrowTmux, MaintenanceCommandsPurgeCheckRebuildAndDeleteAll) {
     }
   }
   ASSERT_NE(totals.find("Purge Complete!"), std::string::npos) << Capture();
+  // The caption may be captured before the rest of the totals is drawn.
+  totals = WaitFor("Keywords Erased:");
   // A pass over a few thousand records can start and end between two looks
   // at the pane, so not every pass is caught; those caught come in order.
   std::string inOrder;
@@ -353,16 +355,18 @@ TEST_F(FerrowTmux, MaintenanceCommandsPurgeCheckRebuildAndDeleteAll) {
   EXPECT_NE(choice.find("[X] FILEINFO"), std::string::npos) << choice;
   Keys("Enter");
   // The progress comes and goes with each index; look as often as tmux lets.
+  // A small index can be rebuilt between two looks, and a look can catch the
+  // dialog half drawn: the first look that shows it whole (down to its last
+  // label) must name the index file.
   std::string rebuilding;
   for (int i = 0; i < 3000 && rebuilding.empty(); ++i) {
     const std::string pane = Capture();
-    if (pane.find("Rebuilding Index - Please Wait!") != std::string::npos) rebuilding = pane;
+    if (pane.find("Rebuilding Index - Please Wait!") != std::string::npos &&
+        pane.find("Records Processed:") != std::string::npos) {
+      rebuilding = pane;
+    }
   }
-  // A small index can be rebuilt between two looks; what is caught is whole.
-  if (!rebuilding.empty()) {
-    EXPECT_NE(rebuilding.find("Records Processed:"), std::string::npos) << rebuilding;
-    EXPECT_NE(rebuilding.find(".DTX"), std::string::npos) << rebuilding;
-  }
+  if (!rebuilding.empty()) EXPECT_NE(rebuilding.find(".DTX"), std::string::npos) << rebuilding;
   for (int i = 0; i < 300 && Capture().find("Rebuilding Index") != std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
