@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <list>
+#include <unordered_map>
 
 #include "dos/FolderPaths.h"
 #include "dos/FolderStamp.h"
@@ -206,9 +208,11 @@ FolderListing::FolderListing(std::vector<std::string> hostNames, std::vector<uin
   }
   byShort_.reserve(entries_.size());
   for (size_t i = 0; i < entries_.size(); ++i) {
-    const std::string& s = entries_[i].shortName;
-    if (!s.empty()) byShort_.emplace(s, i);
+    if (!entries_[i].shortName.empty()) byShort_.push_back(static_cast<uint32_t>(i));
   }
+  std::sort(byShort_.begin(), byShort_.end(), [this](uint32_t a, uint32_t b) {
+    return entries_[a].shortName < entries_[b].shortName;
+  });
 }
 
 std::shared_ptr<const FolderListing> FolderListing::Read(int dirFd) {
@@ -234,9 +238,12 @@ void FolderListing::ClearCache() {
 }
 
 std::optional<size_t> FolderListing::IndexOfShort(std::string_view upperShort) const {
-  auto it = byShort_.find(upperShort);
-  if (it == byShort_.end()) return std::nullopt;
-  return it->second;
+  auto it = std::lower_bound(byShort_.begin(), byShort_.end(), upperShort,
+                             [this](uint32_t i, std::string_view name) {
+                               return std::string_view(entries_[i].shortName) < name;
+                             });
+  if (it == byShort_.end() || entries_[*it].shortName != upperShort) return std::nullopt;
+  return *it;
 }
 
 const FolderEntry* FolderListing::FindShort(std::string_view upperShort) const {

@@ -20,7 +20,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace dos {
@@ -70,7 +69,7 @@ class FolderListing {
   std::vector<FolderEntry> entries_;
   std::vector<FcbName> fcbs_;
   std::vector<uint8_t> types_;
-  std::unordered_map<std::string_view, size_t> byShort_;  // views into entries_
+  std::vector<uint32_t> byShort_;  // positions of the visible entries, by 8.3 name
 };
 
 // The FCB form of a name or pattern: a '*' fills the rest of its part with
