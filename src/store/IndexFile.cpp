@@ -1,3 +1,6 @@
+// Over 600 lines on purpose: opening, the dirty mark, searching, the in-place
+// insert of the scan, splitting, removal and walking all move the one node
+// and cursor this index owns, and read best beside each other.
 #include "store/IndexFile.h"
 
 #include <algorithm>

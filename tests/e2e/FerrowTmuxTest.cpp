@@ -8,6 +8,8 @@
 // searches and list queries open result windows that follow the keys and
 // the mouse, File Maintenance gives a file a keyword the next search finds,
 // and Enter opens a file in the profile's editor and gets the screen back.
+// One file over 600 lines: every scenario shares the one fixture that starts
+// the program in tmux and reads its pane.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
