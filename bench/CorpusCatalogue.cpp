@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -68,7 +69,11 @@ void LogDriveC(const char* what) {
     if (listed == 36) break;
     std::strncpy(c.AutoScanSpecs[listed++], ext.c_str(), 3);
   }
-  (void)c.Update();
+  // Measuring with lists the settings did not take would say nothing.
+  if (c.Update() != store::kOk) {
+    std::fprintf(stderr, "the settings could not be written\n");
+    std::exit(1);
+  }
   QuietScan view;
   logging::ScanWalk walk;
   const double s = Time([&] { logging::ScanDrives(walk, view); });

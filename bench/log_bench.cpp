@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -127,7 +128,11 @@ void SetLists(const std::vector<std::string>& autoScan, const std::vector<std::s
   for (size_t i = 0; i < autoScan.size(); ++i)
     std::strncpy(c.AutoScanSpecs[i], autoScan[i].c_str(), 3);
   for (size_t i = 0; i < noScan.size(); ++i) std::strncpy(c.NoScanSpecs[i], noScan[i].c_str(), 3);
-  (void)c.Update();
+  // Measuring with lists the settings did not take would say nothing.
+  if (c.Update() != store::kOk) {
+    std::fprintf(stderr, "the settings could not be written\n");
+    std::exit(1);
+  }
 }
 
 void Run(const char* label, long files, long long bytes) {

@@ -60,7 +60,8 @@ bool RunSearch(int16_t kind, const std::vector<std::string>& terms, bool orLogic
   FindingFiles progress;
   // MATCH's records reach its file together when the search is done (or
   // every 256 KB) instead of one write each: the same bytes, far fewer
-  // calls. A write that fails is reported by the store as always.
+  // calls. A write that fails is reported by the store, and the search
+  // then counts as failed: MATCH does not hold what it found.
   store::WriteBatch batch;
   int16_t result;
   if (kind == search::kKindKeyword) {
@@ -69,8 +70,8 @@ bool RunSearch(int16_t kind, const std::vector<std::string>& terms, bool orLogic
   } else {
     result = search::RunWildcardSearch(progress);
   }
-  (void)batch.Commit();
-  return result == 0;
+  const bool written = batch.Commit() == store::kOk;
+  return result == 0 && written;
 }
 
 // The terms as the dialog's boxes hold them after OK: capitals, cut to the

@@ -1,9 +1,10 @@
 #include "maintenance/CatalogueRenewal.h"
 
+#include <initializer_list>
 #include <memory>
 
-#include "dos/FileApi.h"
 #include "services/AppState.h"
+#include "store/FileAccess.h"
 
 namespace maintenance {
 
@@ -26,31 +27,47 @@ store::Status ConstructCatalogueTables() {
   return usable ? store::kOk : store::kFailed;
 }
 
-void DeleteIndexFiles(const RebuildChoice& choice) {
-  // A file that is missing or held elsewhere is passed over.
-  if (choice.FileInfo) (void)dos::Files().Delete(FileInfoTable::kIndexFileName);
-  if (choice.Xref) (void)dos::Files().Delete(XrefTable::kIndexFileName);
-  if (choice.Keyword) (void)dos::Files().Delete(KeywordTable::kIndexFileName);
+namespace {
+
+// Every file is tried; the first refusal is the answer.
+store::Status DeleteEach(std::initializer_list<const char*> names) {
+  store::Status first = store::kOk;
+  for (const char* name : names) {
+    if (name == nullptr) continue;
+    const store::Status s = store::DeleteIfPresent(name);
+    if (first == store::kOk) first = s;
+  }
+  return first;
 }
 
-void DeleteCatalogueFiles() {
-  for (const char* name :
-       {FileInfoTable::kDataFileName, FileInfoTable::kIndexFileName, XrefTable::kDataFileName,
-        XrefTable::kIndexFileName, KeywordTable::kDataFileName, KeywordTable::kIndexFileName}) {
-    (void)dos::Files().Delete(name);
-  }
+}  // namespace
+
+store::Status DeleteIndexFiles(const RebuildChoice& choice) {
+  // A missing file is passed over; one that stays is reported, and its
+  // table opens it again as it is.
+  return DeleteEach({choice.FileInfo ? FileInfoTable::kIndexFileName : nullptr,
+                     choice.Xref ? XrefTable::kIndexFileName : nullptr,
+                     choice.Keyword ? KeywordTable::kIndexFileName : nullptr});
+}
+
+store::Status DeleteCatalogueFiles() {
+  return DeleteEach({FileInfoTable::kDataFileName, FileInfoTable::kIndexFileName,
+                     XrefTable::kDataFileName, XrefTable::kIndexFileName,
+                     KeywordTable::kDataFileName, KeywordTable::kIndexFileName});
 }
 
 store::Status RebuildIndexFiles(const RebuildChoice& choice) {
   DestroyCatalogueTables();
-  DeleteIndexFiles(choice);
-  return ConstructCatalogueTables();
+  const store::Status deleted = DeleteIndexFiles(choice);
+  const store::Status made = ConstructCatalogueTables();
+  return deleted != store::kOk ? deleted : made;
 }
 
 store::Status DeleteAllCatalogueData() {
   DestroyCatalogueTables();
-  DeleteCatalogueFiles();
-  return ConstructCatalogueTables();
+  const store::Status deleted = DeleteCatalogueFiles();
+  const store::Status made = ConstructCatalogueTables();
+  return deleted != store::kOk ? deleted : made;
 }
 
 }  // namespace maintenance

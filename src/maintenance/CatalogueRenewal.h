@@ -28,9 +28,11 @@ void DestroyCatalogueTables();
 store::Status ConstructCatalogueTables();
 
 // Deletes "FILEINFO.DTX", "XREF.DTX", "KEYWORD.DTX" as chosen, in this order.
-void DeleteIndexFiles(const RebuildChoice& choice);
+// Each deletes the rest after a refusal; the first refusal (reported) is
+// the answer, kOk when every file is gone.
+store::Status DeleteIndexFiles(const RebuildChoice& choice);
 // Deletes the data and index files of FILEINFO, XREF and KEYWORD.
-void DeleteCatalogueFiles();
+store::Status DeleteCatalogueFiles();
 
 // The whole of Rebuild Indexes without its dialog: destroy, delete the
 // chosen index files, construct again.

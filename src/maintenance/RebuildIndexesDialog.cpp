@@ -25,7 +25,9 @@ bool RebuildIndexesDialog::CanClose() {
   choice.Xref = win::IsDlgButtonChecked(HWindow, resources::kRebuildXref) == win::BST_CHECKED;
   choice.Keyword = win::IsDlgButtonChecked(HWindow, resources::kRebuildKeyword) == win::BST_CHECKED;
   DestroyCatalogueTables();
-  DeleteIndexFiles(choice);
+  // A file that stays has been reported; the tables are made again all the
+  // same, over what is there, since the catalogue cannot stay closed.
+  (void)DeleteIndexFiles(choice);
   tablesClosed_ = true;
   return true;
 }

@@ -164,7 +164,12 @@ void KeepFilesOfEveryBox(int boxesUsed, MatchLevels& levels) {
 
 int16_t RunKeywordSearch(SearchProgress& progress) {
   progress.ClearCancel();
-  EmptyMatchTable();
+  // A MATCH file that could not be deleted would show the last search's
+  // files; the store has said why.
+  if (!EmptyMatchTable()) {
+    progress.Close();
+    return -1;
+  }
   const bool andLogic = SearchLogic == kLogicAnd;
   MatchLevels levels;
   int boxesUsed = kTermCount;

@@ -3,17 +3,18 @@
 #include <memory>
 
 #include "catalogue/MatchTable.h"
-#include "dos/FileApi.h"
 #include "services/AppState.h"
+#include "store/FileAccess.h"
 
 namespace search {
 
-void EmptyMatchTable() {
+bool EmptyMatchTable() {
   services::TheMatchTable.reset();
   // A file that is already missing is no error: construction creates it.
-  (void)dos::Files().Delete(catalogue::MatchTable::kDataFileName);
-  (void)dos::Files().Delete(catalogue::MatchTable::kIndexFileName);
+  const bool data = store::DeleteIfPresent(catalogue::MatchTable::kDataFileName) == store::kOk;
+  const bool index = store::DeleteIfPresent(catalogue::MatchTable::kIndexFileName) == store::kOk;
   services::TheMatchTable = std::make_unique<catalogue::MatchTable>(store::kStayOpen);
+  return data && index;
 }
 
 }  // namespace search

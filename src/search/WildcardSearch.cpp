@@ -70,7 +70,12 @@ void AddToMatch(const catalogue::FileInfoTable& files) {
 
 int16_t RunWildcardSearch(SearchProgress& progress) {
   progress.ClearCancel();
-  EmptyMatchTable();
+  // A MATCH file that could not be deleted would show the last search's
+  // files; the store has said why.
+  if (!EmptyMatchTable()) {
+    progress.Close();
+    return -1;
+  }
   const Patterns patterns = ReadPatterns();
   if (patterns.count == 0) {
     progress.Close();

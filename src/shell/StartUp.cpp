@@ -7,6 +7,7 @@
 #include "shell/CatalogApp.h"
 #include "store/DataFile.h"
 #include "store/ErrorReporter.h"
+#include "store/FileAccess.h"
 #include "win/Ctl3d.h"
 #include "win/Kernel.h"
 
@@ -40,7 +41,9 @@ bool ClaimCatalogueAndDropControlIndex() {
     // Missing (a first start) or odd: the table's own open says what it is.
   }
   // A missing index file is the usual case after a clean run's first start.
-  (void)files.Delete(catalogue::ControlTable::kIndexFileName);
+  // One that stays is reported; the table then opens it, and rebuilds it
+  // when it was not closed cleanly.
+  (void)store::DeleteIfPresent(catalogue::ControlTable::kIndexFileName);
   if (held != dos::kNoHandle) (void)files.Close(held);
   return true;
 }

@@ -332,11 +332,18 @@ Status DataFile::CommitAppendFreed(const AppendPlan& plan) {
 void DataFile::UndoAppend(RecordNo n, bool reused, std::span<const uint8_t> freeSlot,
                           int32_t oldLength) {
   if (mode_ != AccessMode::kDirect) return;
+  // An undo that fails too is noted with the file's failures (the first
+  // one's text stays): the file keeps its failed mark, so its indexes stay
+  // marked for a rebuild and the next open examines it.
   if (!reused) {
-    if (direct_.Length() > oldLength) (void)direct_.Truncate(oldLength);
+    if (direct_.Length() > oldLength && direct_.Truncate(oldLength) != 0) {
+      (void)IoFailure("write", dos::Files().LastSystemError());
+    }
     return;
   }
-  (void)direct_.Write(SlotOffset(n), freeSlot);
+  if (direct_.Write(SlotOffset(n), freeSlot) != static_cast<int16_t>(freeSlot.size())) {
+    (void)IoFailure("write", dos::Files().LastSystemError());
+  }
 }
 
 Status DataFile::Rewrite() {
@@ -398,8 +405,11 @@ Status DataFile::Free() {
   if (const Status s = WriteAt(SlotOffset(n), freed); s != kOk) return s;
   bytes::PutI32(word, 0, n);
   if (const Status s = WriteAt(kFreeHeadOffset, word); s != kOk) {
-    // The record stays: its slot gets its old first bytes back.
-    if (direct) (void)direct_.Write(SlotOffset(n), old);
+    // The record stays: its slot gets its old first bytes back (a refusal
+    // of that too is noted with the file's failures, as in UndoAppend).
+    if (direct && direct_.Write(SlotOffset(n), old) != static_cast<int16_t>(sizeof old)) {
+      (void)IoFailure("write", dos::Files().LastSystemError());
+    }
     return s;
   }
   return kOk;

@@ -1,6 +1,10 @@
 #include "store/FileAccess.h"
 
+#include <cstring>
+#include <string>
+
 #include "store/BlockCache.h"
+#include "store/ErrorReporter.h"
 
 namespace store {
 
@@ -25,6 +29,15 @@ Status CloseHandle(AccessMode mode, dos::FileHandle h, int* error) {
   if (mode == AccessMode::kCached && pool) s = pool->ReleaseHandle(h, error);
   dos::Files().Close(h);
   return s;
+}
+
+Status DeleteIfPresent(const char* name) {
+  dos::FileApi& files = dos::Files();
+  if (files.Delete(name) == 0 || files.LastError() == dos::kErrFileNotFound) return kOk;
+  const int error = files.LastSystemError();
+  ReportError("Cannot delete " + std::string(name) + ": " +
+              (error != 0 ? std::strerror(error) : "the file stays"));
+  return kIoError;
 }
 
 }  // namespace store

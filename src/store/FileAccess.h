@@ -27,5 +27,10 @@ int16_t CachedWrite(AccessMode mode, dos::FileHandle h, std::span<const uint8_t>
 // for any file, the handle is closed. kIoError when a write-back of the
 // handle failed (now or earlier, see BlockCache).
 Status CloseHandle(AccessMode mode, dos::FileHandle h, int* error = nullptr);
+// Deletes a catalogue file that is about to be made afresh. A file that is
+// already missing is no failure; any other refusal is reported (ReportError,
+// naming the file and the reason) and answered with kIoError, since the file
+// left behind would be opened again as it is.
+Status DeleteIfPresent(const char* name);
 
 }  // namespace store

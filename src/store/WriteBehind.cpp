@@ -77,10 +77,13 @@ int16_t WriteBehind::Failed(int16_t got) {
 }
 
 int WriteBehind::Truncate(int32_t length) {
-  (void)Flush();
+  // The cut is made even when the pending writes failed: it only takes
+  // bytes off the end. The failure is still the answer.
+  const bool flushed = Flush() == kOk;
   pages_.Drop();
   length_ = -1;
-  return dos::Files().Truncate(handle_, length);
+  const int cut = dos::Files().Truncate(handle_, length);
+  return flushed ? cut : -1;
 }
 
 int32_t WriteBehind::Length() {
@@ -131,11 +134,13 @@ int16_t WriteBehind::Read(int32_t offset, std::span<uint8_t> dest) {
   // A held page has the latest bytes of its range, newer than any pending
   // extent over them (a write that a page took in is not pending).
   if (pages_.Read(handle_, offset, dest, false)) return static_cast<int16_t>(n);
-  if (head_pending_ && Overlap(offset, n, kHeadOffset, 4)) (void)Flush();
+  // A read that needs pending bytes in the file first fails when they could
+  // not be written: the file would answer with what it held before them.
+  if (head_pending_ && Overlap(offset, n, kHeadOffset, 4) && Flush() != kOk) return -1;
   if (!pending_.empty()) {
     bool overlaps = false;
     if (FromPending(offset, dest, overlaps)) return static_cast<int16_t>(n);
-    if (overlaps) (void)Flush();
+    if (overlaps && Flush() != kOk) return -1;
   }
   // Nothing pending overlaps the bytes asked for; a page is filled from the
   // file only while nothing is pending (the head word may be, but for the
@@ -144,7 +149,7 @@ int16_t WriteBehind::Read(int32_t offset, std::span<uint8_t> dest) {
     return static_cast<int16_t>(n);
   }
   // The file itself must hold what the pages took in.
-  if (pages_.HasDirty()) (void)Flush();
+  if (pages_.HasDirty() && Flush() != kOk) return -1;
   return static_cast<int16_t>(dos::Files().ReadAt(handle_, dest.data(), n, offset));
 }
 

@@ -32,7 +32,7 @@ using services::TheXrefTable;
 void PlainKeywordSearch(int cancelAt = -1) {
   int pumps = 0;
   auto cancelled = [&] { return ++pumps == cancelAt; };
-  EmptyMatchTable();
+  ASSERT_TRUE(EmptyMatchTable());
   const bool andLogic = SearchLogic == kLogicAnd;
   int used = kTermCount;
   for (int i = 0; i < kTermCount; ++i) {

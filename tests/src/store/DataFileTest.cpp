@@ -1,8 +1,11 @@
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "StoreTestSupport.h"
 #include "store/DataFile.h"
+#include "store/FileAccess.h"
 
 namespace store_test {
 namespace {
@@ -260,6 +263,40 @@ TEST_F(DataFileTest, AppendAfterACrashBetweenImageAndHeadKeepsTheRecord) {
   EXPECT_EQ(f.CurrentRecord(), 3);
   ASSERT_EQ(f.Read(1), kOk);
   EXPECT_EQ(f.value, 2);
+}
+
+// Deleting a file that is made afresh next: gone or missing is success; a
+// file that stays (here a folder in its place, which unlink refuses even for
+// root) is reported by name and answered as a failure.
+TEST_F(DataFileTest, DeleteIfPresentReportsOnlyAFileThatStays) {
+  struct Case {
+    const char* what;
+    void (*make)();
+    store::Status expected;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"a file", [] { std::ofstream("MATCH.DTA") << "x"; }, kOk, false},
+      {"nothing", [] {}, kOk, false},
+      {"a folder in its place",
+       [] {
+         std::filesystem::create_directory("MATCH.DTA");
+         std::ofstream("MATCH.DTA/inside") << "x";
+       },
+       store::kIoError, true},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all("MATCH.DTA");
+    reporter_.messages.clear();
+    c.make();
+    EXPECT_EQ(store::DeleteIfPresent("MATCH.DTA"), c.expected) << c.what;
+    EXPECT_EQ(std::filesystem::exists("MATCH.DTA"), c.reported) << c.what;
+    ASSERT_EQ(reporter_.messages.size(), c.reported ? 1u : 0u) << c.what;
+    if (c.reported) {
+      EXPECT_EQ(reporter_.messages[0].rfind("Cannot delete MATCH.DTA: ", 0), 0u)
+          << reporter_.messages[0];
+    }
+  }
 }
 
 }  // namespace
