@@ -3,8 +3,9 @@
 // list, as far as its 36 entries go): a purge with nothing to erase, a purge
 // after every tenth file was deleted, Check Indexes, and Rebuild Indexes of
 // FILEINFO, XREF and KEYWORD, each run as the program runs it (a pump after
-// every record through a headless window system). In the same run: `find`
-// over the same tree (the purge's disk searches), and SQLite's
+// every record through a headless window system, looked at every few
+// milliseconds as a terminal is). In the same run: `find` over the same
+// tree (the purge's disk searches), and SQLite's
 // `PRAGMA integrity_check` and `REINDEX` on a copy of the same three tables
 // with the same unique indexes.
 //
@@ -237,6 +238,9 @@ int main(int argc, char** argv) {
   bench::MapDriveC(tree, work);
   display::HeadlessDisplay screen(120, 40);
   win::WindowSystem windows(screen);
+  // Pump as with the terminal: the display is looked at every few
+  // milliseconds, not on every call.
+  windows.SetEagerPolling(false);
   QuietRebuild rebuildProgress;
   store::SetRebuildProgress(&rebuildProgress);
 

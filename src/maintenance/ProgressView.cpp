@@ -1,6 +1,6 @@
 #include "maintenance/ProgressView.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "services/AppState.h"
 
@@ -11,8 +11,11 @@ void ProgressView::Pump() {
 }
 
 void ShowCount(ProgressView& view, int id, int32_t value) {
+  // The text of "%ld", without the formatting machinery: a purge shows a
+  // count every 10 records.
   char text[16];
-  std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
+  char* const end = std::to_chars(text, text + sizeof text - 1, value).ptr;
+  *end = '\0';
   view.ShowField(id, text);
 }
 

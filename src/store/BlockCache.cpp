@@ -13,6 +13,7 @@ BlockCache* pool = nullptr;
 int16_t file_objects = 0;
 int32_t capacity_mb = -1;    // -1: not set, take the environment's or the default
 int32_t capacity_slots = 0;  // 0: not set, the megabytes decide
+int read_ahead = -1;         // -1: not decided yet
 
 const CacheSlot kEmptySlot{};
 
@@ -64,6 +65,18 @@ int32_t BlockCache::SlotsFor(int32_t megabytes) {
   if (megabytes <= 0) return kSlotCount;
   return std::max<int32_t>(
       kSlotCount, static_cast<int32_t>(static_cast<int64_t>(megabytes) * 1024 * 1024 / kSlotBytes));
+}
+
+bool BlockCache::ReadAheadEnabled() {
+  if (read_ahead < 0) {
+    const char* env = std::getenv("FERROW_READ_AHEAD");
+    read_ahead = (env && std::strcmp(env, "0") == 0) ? 0 : 1;
+  }
+  return read_ahead == 1;
+}
+
+void BlockCache::SetReadAheadEnabled(bool enabled) {
+  read_ahead = enabled ? 1 : 0;
 }
 
 BlockCache::BlockCache(int32_t slots) : capacity_(slots) {
@@ -378,6 +391,56 @@ void BlockCache::EvictOverlapping(dos::FileHandle h, int32_t offset, uint32_t le
   }
 }
 
+// Whether a live slot of h overlaps the block at offset.
+bool BlockCache::BlockTouched(dos::FileHandle h, int64_t offset) const {
+  // A range within one bucket hangs in that bucket's chain, which holds
+  // slots of h alone.
+  if (buckets_.Get(BucketKey(h, BucketOf(offset))) >= 0) return true;
+  for (const int32_t i : wide_) {
+    const CacheSlot& s = slots_[i];
+    if (s.handle == h && s.offset < offset + kBlockBytes &&
+        offset < static_cast<int64_t>(s.offset) + s.length) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// On a miss of the whole block at offset (no live slot overlaps it any
+// more): reads it with the untouched blocks after it, as many as free
+// slots allow, and caches them all. The slot of the block asked for, or -1
+// when nothing was read ahead (the caller reads it plainly then).
+int32_t BlockCache::ReadAhead(dos::FileHandle h, int32_t offset, uint32_t length) {
+  if (!Large() || length != kBlockBytes || offset < 0 || (offset & (kBlockBytes - 1)) != 0 ||
+      !ReadAheadEnabled()) {
+    return -1;
+  }
+  const int64_t free =
+      static_cast<int64_t>(empties_.size()) + capacity_ - static_cast<int64_t>(slots_.size());
+  const int64_t most = std::min<int64_t>(
+      {free, kReadAheadBlocks, (INT32_MAX - static_cast<int64_t>(offset)) / kBlockBytes});
+  int64_t blocks = 1;
+  while (blocks < most && !BlockTouched(h, offset + blocks * kBlockBytes)) ++blocks;
+  if (blocks < 2) return -1;
+  if (!ahead_) ahead_.reset(new uint8_t[kReadAheadBlocks * kBlockBytes]);
+  const auto bytes = static_cast<uint32_t>(blocks * kBlockBytes);
+  if (dos::Files().ReadAt(h, ahead_.get(), bytes, offset) != static_cast<int32_t>(bytes)) {
+    return -1;
+  }
+  int32_t first = -1;
+  for (int64_t k = 0; k < blocks; ++k) {
+    const int32_t i = ChooseSlot();  // an Empty or a new one: free counted them
+    Fill(i, h, static_cast<int32_t>(offset + k * kBlockBytes), kBlockBytes, SlotState::kClean);
+    std::memcpy(data_[i], ahead_.get() + k * kBlockBytes, kBlockBytes);
+    if (k == 0) {
+      first = i;
+    } else {
+      referenced_[i] = 0;  // read, not yet used: the clock may take it first
+    }
+  }
+  return first;
+}
+
 int32_t BlockCache::FindContaining(dos::FileHandle h, int32_t offset, uint32_t length) const {
   int32_t found = -1;
   ForEachNear(h, offset, length, [&](int32_t i) {
@@ -459,6 +522,7 @@ const uint8_t* BlockCache::Peek(dos::FileHandle h, int32_t offset, uint16_t leng
     return data_[i] + (offset - slots_[i].offset);
   }
   EvictOverlapping(h, offset, length);
+  if (const int32_t i = ReadAhead(h, offset, length); i >= 0) return data_[i];
   const int32_t i = ChooseSlot();
   EnsureBuffer(i, length);
   const int32_t got = dos::Files().ReadAt(h, data_[i], length, offset);
@@ -479,6 +543,10 @@ int16_t BlockCache::Read(dos::FileHandle h, std::span<uint8_t> dest, int32_t off
     return static_cast<int16_t>(n);
   }
   EvictOverlapping(h, offset, n);
+  if (const int32_t i = ReadAhead(h, offset, n); i >= 0) {
+    std::memcpy(dest.data(), data_[i], n);
+    return static_cast<int16_t>(n);
+  }
   const int32_t i = ChooseSlot();
   const int32_t got = dos::Files().ReadAt(h, dest.data(), n, offset);
   if (got != static_cast<int32_t>(n)) {

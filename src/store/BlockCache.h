@@ -35,6 +35,15 @@
 // large pool releasing a handle writes its Dirty slots in file order, the
 // slots of one unbroken run of bytes together in one write.
 //
+// Read-ahead (a large pool only): a read miss of a whole aligned block
+// reads the blocks that follow it too, up to kReadAheadBlocks in one
+// positioned read, while the pool has that many slots free (nothing is
+// evicted for them) and only up to the first block that a live slot of the
+// handle overlaps. Those blocks are then what the file holds, so the bytes
+// cached are the ones a plain read of each would get; they go in as Clean
+// slots not yet used. A read-ahead that the file answers short or refuses
+// caches nothing: the block asked for is read plainly, as without it.
+//
 // A write-back the file refuses (a full disk, an I/O error) is kept: the
 // handle's failure stays on record (sticky) until ReleaseHandle hands it to
 // the file's owner, and every write through that handle answers it, so the
@@ -106,6 +115,11 @@ class BlockCache {
   static void SetCapacitySlots(int32_t slots);
   // Slots of a pool of that many megabytes.
   static int32_t SlotsFor(int32_t megabytes);
+  // Whether large pools read ahead (on unless FERROW_READ_AHEAD=0 in the
+  // environment); the files end the same either way.
+  static bool ReadAheadEnabled();
+  static void SetReadAheadEnabled(bool enabled);
+  static constexpr uint32_t kReadAheadBlocks = 64;
 
   // Cached read of dest.size() bytes at offset: returns the bytes delivered.
   // A short read caches nothing and returns the short count.
@@ -192,6 +206,8 @@ class BlockCache {
     return i >= 0 ? i : FindContaining(h, offset, length);
   }
   void EvictOverlapping(dos::FileHandle h, int32_t offset, uint32_t length);
+  int32_t ReadAhead(dos::FileHandle h, int32_t offset, uint32_t length);
+  bool BlockTouched(dos::FileHandle h, int64_t offset) const;
   int32_t FindContaining(dos::FileHandle h, int32_t offset, uint32_t length) const;
   int32_t ChooseSlot();
   void Empty(int32_t i);
@@ -220,6 +236,7 @@ class BlockCache {
   std::vector<uint8_t*> data_;
   std::unique_ptr<uint8_t[]> arena_;  // large pool: capacity_ blocks
   std::vector<uint8_t> referenced_;
+  std::unique_ptr<uint8_t[]> ahead_;  // kReadAheadBlocks blocks, made at the first read-ahead
   int32_t hand_ = 0;
   std::vector<int32_t> empties_;  // min-heap of Empty slots below slots_.size()
   std::vector<int32_t> wide_;     // slots whose range crosses a bucket boundary

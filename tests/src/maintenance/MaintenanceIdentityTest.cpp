@@ -10,7 +10,10 @@
 // pass, and then their three index files are rebuilt (from data files with
 // free slots among the records); all catalogue files after the purge and
 // after the rebuild, what the view showed and the counters must come out
-// the same.
+// the same. The fast runs read index blocks ahead; each case runs once with
+// the default pool and once with a pool of half the index files' blocks,
+// which runs full (read-aheads cut short by the free slots, then none, and
+// evictions) while the index files keep their header words cached.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,6 +27,7 @@
 #include "catalogue/EnsureSettings.h"
 #include "maintenance/CatalogueRenewal.h"
 #include "services/AppState.h"
+#include "store/BlockCache.h"
 #include "store/ReadCache.h"
 
 namespace maintenance::testing {
@@ -83,6 +87,8 @@ class MaintenanceIdentityTest : public MaintenanceFixture {
     MaintenanceFixture::TearDown();
     SetFastPurgeEnabled(true);
     store::SetReadCacheEnabled(true);
+    store::BlockCache::SetReadAheadEnabled(true);
+    store::BlockCache::SetCapacitySlots(0);
   }
 
   fs::path PathOf(int i) const {
@@ -118,15 +124,21 @@ class MaintenanceIdentityTest : public MaintenanceFixture {
     xrefs_ = static_cast<int>(Xrefs().size());
     keywords_ = static_cast<int>(Keywords().size());
     services::DestroyTables();
+    for (const auto& e : fs::directory_iterator(catalogue_)) {
+      if (e.path().extension() == ".DTX") indexBlocks_ += static_cast<int>(e.file_size() / 1024);
+    }
   }
 
-  Outcome Run(const std::string& name, bool fast, int cancelAtPump) {
+  // slots: the pool's size, 0 for the default.
+  Outcome Run(const std::string& name, bool fast, int cancelAtPump, int slots) {
     const fs::path copy = root_ / name;
     fs::create_directories(copy);
     for (const auto& e : fs::directory_iterator(catalogue_)) {
       fs::copy_file(e.path(), copy / e.path().filename());
     }
     fs::current_path(copy);
+    store::BlockCache::SetCapacitySlots(slots);
+    store::BlockCache::SetReadAheadEnabled(fast);
     services::OpenTables();
     catalogue::EnsureSettings(*services::TheControlTable);
     SetFastPurgeEnabled(fast);
@@ -151,6 +163,7 @@ class MaintenanceIdentityTest : public MaintenanceFixture {
   }
 
   int files_ = 0, xrefs_ = 0, keywords_ = 0;
+  int indexBlocks_ = 0;
 };
 
 TEST_F(MaintenanceIdentityTest, PurgeAndRebuildWriteTheSameFilesAsThePlainOnes) {
@@ -167,29 +180,32 @@ TEST_F(MaintenanceIdentityTest, PurgeAndRebuildWriteTheSameFilesAsThePlainOnes) 
       {"cancelled in pass 2", files_ + xrefs_ / 2, store::kFailed},
       {"cancelled in pass 3", files_ + xrefs_ + keywords_ / 2, store::kFailed},
   };
+  ASSERT_GT(indexBlocks_ / 2, store::BlockCache::kSlotCount);
   int n = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Outcome plain = Run("plain" + std::to_string(n), false, c.cancelAtPump);
-    const Outcome fast = Run("fast" + std::to_string(n), true, c.cancelAtPump);
-    ++n;
-    EXPECT_EQ(plain.result, c.result);
-    EXPECT_EQ(fast.result, plain.result);
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(fast.counters[k], plain.counters[k]) << "counter " << k;
-    EXPECT_EQ(fast.shown, plain.shown);
-    ASSERT_EQ(fast.files.size(), plain.files.size());
-    for (const auto& [file, bytes] : plain.files) {
-      EXPECT_TRUE(fast.files.at(file) == bytes) << file << " differs after the purge";
-    }
-    ASSERT_EQ(fast.rebuilt.size(), plain.rebuilt.size());
-    for (const auto& [file, bytes] : plain.rebuilt) {
-      EXPECT_TRUE(fast.rebuilt.at(file) == bytes) << file << " differs after the rebuild";
-    }
-    if (c.cancelAtPump < 0) {
-      // Every pass had work, the negative-number keyword among it.
-      EXPECT_GT(plain.counters[0], 0);
-      EXPECT_GT(plain.counters[1], 1000);
-      EXPECT_GT(plain.counters[2], 0);
+  for (const int slots : {0, indexBlocks_ / 2}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", pool " << slots << " slots");
+      const Outcome plain = Run("plain" + std::to_string(n), false, c.cancelAtPump, slots);
+      const Outcome fast = Run("fast" + std::to_string(n), true, c.cancelAtPump, slots);
+      ++n;
+      EXPECT_EQ(plain.result, c.result);
+      EXPECT_EQ(fast.result, plain.result);
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(fast.counters[k], plain.counters[k]) << "counter " << k;
+      EXPECT_EQ(fast.shown, plain.shown);
+      ASSERT_EQ(fast.files.size(), plain.files.size());
+      for (const auto& [file, bytes] : plain.files) {
+        EXPECT_TRUE(fast.files.at(file) == bytes) << file << " differs after the purge";
+      }
+      ASSERT_EQ(fast.rebuilt.size(), plain.rebuilt.size());
+      for (const auto& [file, bytes] : plain.rebuilt) {
+        EXPECT_TRUE(fast.rebuilt.at(file) == bytes) << file << " differs after the rebuild";
+      }
+      if (c.cancelAtPump < 0) {
+        // Every pass had work, the negative-number keyword among it.
+        EXPECT_GT(plain.counters[0], 0);
+        EXPECT_GT(plain.counters[1], 1000);
+        EXPECT_GT(plain.counters[2], 0);
+      }
     }
   }
 }

@@ -215,5 +215,194 @@ TEST_F(BlockCacheTest, DirectAccessBypassesThePool) {
   EXPECT_EQ(LiveSlots(), 0);
 }
 
+// ---- read-ahead of a large pool ----------------------------------------------
+
+constexpr int32_t kBlock = 1024;
+constexpr int32_t kBlocks = 100;
+constexpr int32_t kLargeSlots = 200;
+
+uint8_t Expected(int32_t at) {
+  return static_cast<uint8_t>(at / kBlock * 7 + at);
+}
+
+// Refuses reads longer than a block (the read-aheads), or every read.
+class RefusingReads : public dos::FileApiWrapper {
+ public:
+  explicit RefusingReads(bool every) : dos::FileApiWrapper(dos::HostFiles()), every_(every) {}
+  int32_t Read(dos::FileHandle h, void* dest, uint32_t length) override {
+    ++reads;
+    if (every_ || length > static_cast<uint32_t>(kBlock)) {
+      ++refused;
+      return -1;
+    }
+    return inner_.Read(h, dest, length);
+  }
+  int reads = 0, refused = 0;
+
+ private:
+  bool every_;
+};
+
+// A raw file of kBlocks blocks (each block's bytes of their own) through a
+// large pool of kLargeSlots slots.
+class BlockCacheReadAheadTest : public StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    std::vector<uint8_t> bytes(kBlocks * kBlock);
+    for (int32_t i = 0; i < kBlocks * kBlock; ++i) bytes[i] = Expected(i);
+    WriteFileBytes("AHEAD.BIN", bytes);
+    WriteFileBytes("OTHER.BIN", std::vector<uint8_t>(kLargeSlots * 16, 0));
+    BlockCache::SetCapacitySlots(kLargeSlots);
+    keeper_ =
+        std::make_unique<store::DataFile>("KEEPER.DTA", 10, AccessMode::kDirect, store::kOpenLater);
+    h_ = dos::HostFiles().Open("AHEAD.BIN", dos::Share::kDenyNone);
+    other_ = dos::HostFiles().Open("OTHER.BIN", dos::Share::kDenyNone);
+    ASSERT_NE(h_, dos::kNoHandle);
+    ASSERT_NE(other_, dos::kNoHandle);
+    dos::SetFiles(&files_);
+  }
+  void TearDown() override {
+    dos::SetFiles(nullptr);
+    if (BlockCache::Pool()) {
+      BlockCache::Pool()->ReleaseHandle(h_);
+      BlockCache::Pool()->ReleaseHandle(other_);
+    }
+    dos::HostFiles().Close(h_);
+    dos::HostFiles().Close(other_);
+    keeper_.reset();
+    BlockCache::SetCapacitySlots(0);
+    BlockCache::SetReadAheadEnabled(true);
+    StoreTest::TearDown();
+  }
+
+  BlockCache& Pool() { return *BlockCache::Pool(); }
+  // Reads block b whole and checks its bytes (or the bytes written there).
+  int16_t ReadBlock(int32_t b, int written = -1) {
+    std::vector<uint8_t> dest(kBlock, 0xEE);
+    const int16_t got = store::CachedRead(AccessMode::kCached, h_, dest, b * kBlock);
+    if (got != kBlock) return got;
+    for (int32_t i = 0; i < kBlock; ++i) {
+      const uint8_t want = written >= 0 ? static_cast<uint8_t>(written) : Expected(b * kBlock + i);
+      if (dest[i] != want) {
+        ADD_FAILURE() << "block " << b << " byte " << i;
+        break;
+      }
+    }
+    return got;
+  }
+  int LiveSlots(dos::FileHandle h) {
+    int n = 0;
+    for (int32_t i = 0; i < Pool().SlotCount(); ++i) {
+      n += Pool().Slot(i).state != SlotState::kEmpty && Pool().Slot(i).handle == h;
+    }
+    return n;
+  }
+
+  std::unique_ptr<store::DataFile> keeper_;
+  dos::FileHandle h_ = dos::kNoHandle;
+  dos::FileHandle other_ = dos::kNoHandle;
+  CountingFiles files_;
+};
+
+TEST_F(BlockCacheReadAheadTest, AMissOfABlockReadsTheBlocksAfterItInOneRead) {
+  struct Case {
+    bool enabled;
+    int32_t first;         // the block missed
+    int readsForTheFirst;  // disk reads it takes
+    int32_t cached;        // blocks cached by it
+  } cases[] = {
+      {true, 2, 1, BlockCache::kReadAheadBlocks},
+      {true, kBlocks - 10, 2, 1},  // the read-ahead runs past the end: the block alone
+      {false, 2, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "first " << c.first << (c.enabled ? "" : ", off"));
+    BlockCache::SetReadAheadEnabled(c.enabled);
+    files_.Reset();
+    EXPECT_EQ(ReadBlock(c.first), kBlock);
+    EXPECT_EQ(files_.reads, c.readsForTheFirst);
+    EXPECT_EQ(LiveSlots(h_), c.cached);
+    files_.Reset();
+    for (int32_t b = c.first + 1; b < c.first + c.cached; ++b) EXPECT_EQ(ReadBlock(b), kBlock);
+    EXPECT_EQ(files_.reads, 0) << "the blocks read ahead hit";
+    if (c.first + c.cached < kBlocks) {
+      EXPECT_EQ(ReadBlock(c.first + c.cached), kBlock);
+      EXPECT_GE(files_.reads, 1) << "the block after them misses";
+    }
+    EXPECT_EQ(files_.writes, 0);
+    Pool().ReleaseHandle(h_);
+  }
+}
+
+// Live slots (a header range in block 0, a block written and not yet on
+// disk, a range across two blocks) are never read over: the bytes a read
+// gets and the file's bytes in the end are the newest ones.
+TEST_F(BlockCacheReadAheadTest, ReadAheadStopsAtTheFirstBlockALiveSlotTouches) {
+  std::vector<uint8_t> header(4);
+  ASSERT_EQ(store::CachedRead(AccessMode::kCached, h_, header, 4), 4);
+  std::vector<uint8_t> written(kBlock, 0xAB);
+  ASSERT_EQ(store::CachedWrite(AccessMode::kCached, h_, written, 10 * kBlock), kBlock);
+  std::vector<uint8_t> across(100);
+  ASSERT_EQ(store::CachedRead(AccessMode::kCached, h_, across, 20 * kBlock + 1000), 100);
+  files_.Reset();
+  EXPECT_EQ(ReadBlock(1), kBlock);
+  EXPECT_EQ(LiveSlots(h_), 3 + 9) << "blocks 1 to 9";
+  EXPECT_EQ(ReadBlock(10, 0xAB), kBlock);
+  EXPECT_EQ(ReadBlock(11), kBlock);
+  EXPECT_EQ(LiveSlots(h_), 3 + 9 + 9) << "blocks 11 to 19";
+  for (int32_t b = 2; b < 20; ++b) EXPECT_EQ(ReadBlock(b, b == 10 ? 0xAB : -1), kBlock);
+  EXPECT_EQ(files_.reads, 2);
+  EXPECT_EQ(files_.writes, 0);
+  EXPECT_EQ(ReadBlock(0), kBlock) << "block 0 over its header range";
+  EXPECT_EQ(ReadBlock(20), kBlock);
+  store::CloseHandle(AccessMode::kCached, h_);
+  h_ = dos::HostFiles().Open("AHEAD.BIN", dos::Share::kDenyNone);
+  const auto bytes = FileBytes("AHEAD.BIN");
+  ASSERT_EQ(bytes.size(), static_cast<size_t>(kBlocks * kBlock));
+  for (int32_t i = 0; i < kBlocks * kBlock; ++i) {
+    const uint8_t want = i / kBlock == 10 ? 0xAB : Expected(i);
+    if (bytes[i] != want) {
+      ADD_FAILURE() << "file byte " << i;
+      break;
+    }
+  }
+}
+
+TEST_F(BlockCacheReadAheadTest, ReadAheadTakesOnlyFreeSlotsAndEvictsNothing) {
+  // Another file's dirty ranges fill all but three slots.
+  std::vector<uint8_t> small(16, 0x44);
+  for (int32_t i = 0; i < kLargeSlots - 3; ++i) {
+    ASSERT_EQ(store::CachedWrite(AccessMode::kCached, other_, small, i * 16), 16);
+  }
+  files_.Reset();
+  EXPECT_EQ(ReadBlock(5), kBlock);
+  EXPECT_EQ(files_.reads, 1);
+  EXPECT_EQ(files_.writes, 0) << "nothing was evicted";
+  EXPECT_EQ(LiveSlots(h_), 3);
+  EXPECT_EQ(LiveSlots(other_), kLargeSlots - 3);
+  EXPECT_EQ(ReadBlock(6), kBlock);
+  EXPECT_EQ(ReadBlock(7), kBlock);
+  EXPECT_EQ(files_.reads, 1);
+  files_.Reset();
+  EXPECT_EQ(ReadBlock(8), kBlock) << "a full pool reads the block alone";
+  EXPECT_EQ(files_.reads, 1);
+  EXPECT_EQ(LiveSlots(h_) + LiveSlots(other_), kLargeSlots);
+}
+
+TEST_F(BlockCacheReadAheadTest, AReadAheadTheFileRefusesIsReadPlainly) {
+  for (const bool every : {false, true}) {
+    SCOPED_TRACE(every ? "every read refused" : "read-aheads refused");
+    RefusingReads refusing(every);
+    dos::SetFiles(&refusing);
+    const int16_t got = ReadBlock(5);
+    EXPECT_EQ(got, every ? -1 : kBlock) << "as the plain read answers";
+    EXPECT_EQ(refusing.reads, 2) << "the read-ahead, then the block alone";
+    EXPECT_EQ(LiveSlots(h_), every ? 0 : 1);
+    dos::SetFiles(&files_);
+    Pool().ReleaseHandle(h_);
+  }
+}
+
 }  // namespace
 }  // namespace store_test
