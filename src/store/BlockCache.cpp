@@ -422,23 +422,30 @@ int32_t BlockCache::ReadAhead(dos::FileHandle h, int32_t offset, uint32_t length
   int64_t blocks = 1;
   while (blocks < most && !BlockTouched(h, offset + blocks * kBlockBytes)) ++blocks;
   if (blocks < 2) return -1;
-  if (!ahead_) ahead_.reset(new uint8_t[kReadAheadBlocks * kBlockBytes]);
+  // The slots first: when they follow one another in the arena (as a pool
+  // filling up, or one whose slots a whole file gave back, hands them out)
+  // the file's bytes go straight into them.
+  int32_t slots[kReadAheadBlocks];
+  bool adjacent = true;
+  for (int64_t k = 0; k < blocks; ++k) {
+    slots[k] = ChooseSlot();  // an Empty or a new one: free counted them
+    adjacent = adjacent && slots[k] == slots[0] + k;
+  }
+  if (!adjacent && !ahead_) ahead_.reset(new uint8_t[kReadAheadBlocks * kBlockBytes]);
+  uint8_t* into =
+      adjacent ? arena_.get() + static_cast<size_t>(slots[0]) * kBlockBytes : ahead_.get();
   const auto bytes = static_cast<uint32_t>(blocks * kBlockBytes);
-  if (dos::Files().ReadAt(h, ahead_.get(), bytes, offset) != static_cast<int32_t>(bytes)) {
+  if (dos::Files().ReadAt(h, into, bytes, offset) != static_cast<int32_t>(bytes)) {
+    for (int64_t k = 0; k < blocks; ++k) GiveBack(slots[k]);
     return -1;
   }
-  int32_t first = -1;
   for (int64_t k = 0; k < blocks; ++k) {
-    const int32_t i = ChooseSlot();  // an Empty or a new one: free counted them
+    const int32_t i = slots[k];
     Fill(i, h, static_cast<int32_t>(offset + k * kBlockBytes), kBlockBytes, SlotState::kClean);
-    std::memcpy(data_[i], ahead_.get() + k * kBlockBytes, kBlockBytes);
-    if (k == 0) {
-      first = i;
-    } else {
-      referenced_[i] = 0;  // read, not yet used: the clock may take it first
-    }
+    if (!adjacent) std::memcpy(data_[i], ahead_.get() + k * kBlockBytes, kBlockBytes);
+    if (k > 0) referenced_[i] = 0;  // read, not yet used: the clock may take it first
   }
-  return first;
+  return slots[0];
 }
 
 int32_t BlockCache::FindContaining(dos::FileHandle h, int32_t offset, uint32_t length) const {
