@@ -5,8 +5,11 @@
 // list. Prints one line per run: files, bytes, seconds, files/s,
 // MB/s, peak memory, and the KEYWORD and XREF record counts.
 //
-//   log_bench CORPUS_DIR WORK_DIR [--walk-only]
+//   log_bench CORPUS_DIR WORK_DIR [--walk-only | --scan-only]
 //
+// --scan-only runs the Auto Scan alone and takes the KEYWORD and XREF counts
+// from the scan's counters instead of walking the tables (for profiling the
+// scan without anything after it).
 // --walk-only leaves out the Auto Scan run: the No Scan run comes first,
 // then an unchanged run over what it catalogued (the FILEINFO records an
 // Auto Scan of the first list leaves, without reading the files).
@@ -135,7 +138,7 @@ void SetLists(const std::vector<std::string>& autoScan, const std::vector<std::s
   }
 }
 
-void Run(const char* label, long files, long long bytes) {
+void Run(const char* label, long files, long long bytes, bool countTables = true) {
   logging::TheScanMemo().Forget();
   FieldsView view;
   logging::ScanWalk walk;
@@ -147,7 +150,8 @@ void Run(const char* label, long files, long long bytes) {
       "peak_kb=%ld memo_kb=%zu keywords=%ld xrefs=%ld\n",
       label, files, logging::Counters.FilesChecked, logging::Counters.FilesAdded, bytes, seconds,
       files / seconds, bytes / 1e6 / seconds, PeakKb(), logging::TheScanMemo().Bytes() / 1024,
-      Records(*services::TheKeywordTable), Records(*services::TheXrefTable));
+      countTables ? Records(*services::TheKeywordTable) : long{logging::Counters.KeywordsAdded},
+      countTables ? Records(*services::TheXrefTable) : long{logging::Counters.XrefsAdded});
   std::fflush(stdout);
 }
 
@@ -155,8 +159,9 @@ void Run(const char* label, long files, long long bytes) {
 
 int main(int argc, char** argv) {
   const bool walkOnly = argc == 4 && std::strcmp(argv[3], "--walk-only") == 0;
-  if (argc != 3 && !walkOnly) {
-    std::fprintf(stderr, "usage: log_bench CORPUS_DIR WORK_DIR [--walk-only]\n");
+  const bool scanOnly = argc == 4 && std::strcmp(argv[3], "--scan-only") == 0;
+  if (argc != 3 && !walkOnly && !scanOnly) {
+    std::fprintf(stderr, "usage: log_bench CORPUS_DIR WORK_DIR [--walk-only | --scan-only]\n");
     return 2;
   }
   const fs::path corpus = fs::absolute(argv[1]);
@@ -214,6 +219,11 @@ int main(int argc, char** argv) {
   }
   FreshCatalogue(work);
   SetLists(first, second);
+  if (scanOnly) {
+    Run("autoscan", allFiles, autoBytes, false);
+    services::DestroyTables();
+    return 0;
+  }
   Run("autoscan", allFiles, autoBytes);
   Run("unchanged", allFiles, allBytes);
   FreshCatalogue(work);

@@ -62,6 +62,7 @@ void LineText::Set(std::string_view raw) {
   uint64_t member = 0;
   uint64_t before = 0;
   auto flush = [&](size_t word) {
+    member_[word] = member;
     starts_[word] = member & ~((member << 1) | before);
     before = member >> 63;
     member = 0;

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "logging/KeywordCharSet.h"
@@ -32,6 +33,32 @@ class LineText {
   const char* Text() const { return reinterpret_cast<const char*>(text_); }
   size_t Length() const { return length_; }
 
+  // Keyword characters from position on, at most limit (word starts are
+  // where the words are).
+  size_t WordLength(size_t position, size_t limit) const {
+    size_t n = 0;
+    for (size_t word = position / 64, bit = position % 64; n < limit && word < kStartWords;
+         ++word, bit = 0) {
+      const size_t ones = static_cast<size_t>(std::countr_one(member_[word] >> bit));
+      n += ones;
+      if (ones < 64 - bit) break;
+    }
+    return n < limit ? n : limit;
+  }
+  // The first min(length, 8) bytes of the text at position as a little-endian
+  // word, and bytes 8 and 9 when length passes 8, zeros for the rest: the
+  // head and tail of a zero-filled name field.
+  // REQUIRES: position + length <= Length(), length <= 10.
+  void NameWords(size_t position, size_t length, uint64_t& head, uint16_t& tail) const {
+    std::memcpy(&head, text_ + position, 8);
+    if (length < 8) head &= (uint64_t{1} << (8 * length)) - 1;
+    tail = 0;
+    if (length > 8) {
+      std::memcpy(&tail, text_ + position + 8, 2);
+      if (length == 9) tail &= 0xFF;
+    }
+  }
+
   // Calls visit(position) for every word start, left to right, while it
   // returns true; false when a visit returned false.
   template <typename Visit>
@@ -54,9 +81,12 @@ class LineText {
   // Whether a converted byte is a keyword character.
   unsigned char isMember_[256];
 
-  unsigned char text_[kMaxRawLength + 1] = {};
+  // Room after the text for the eight-byte loads of NameWords.
+  unsigned char text_[kMaxRawLength + 1 + 16] = {};
   size_t length_ = 0;
   uint64_t starts_[kStartWords] = {};
+  // Bit k: text_[k] is a keyword character.
+  uint64_t member_[kStartWords] = {};
 };
 
 }  // namespace logging

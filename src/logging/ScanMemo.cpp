@@ -1,7 +1,9 @@
 #include "logging/ScanMemo.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace logging {
 namespace {
@@ -11,6 +13,22 @@ uint64_t Mix(uint64_t k) {
   k *= 0xff51afd7ed558ccdULL;
   k ^= k >> 33;
   return k;
+}
+
+uint64_t HashOf(uint64_t head, uint16_t tail) {
+  return Mix(head ^ (static_cast<uint64_t>(tail) << 48) ^ tail);
+}
+
+constexpr size_t kFirstKeywordSlots = 1024;
+constexpr size_t kFirstLinkSlots = 4096;
+constexpr size_t kFirstLeafSlots = 65536;
+// Keyword numbers a little below the first one given a leaf still get one.
+constexpr int64_t kLeavesBelowFirst = 65536;
+
+store::HugePageMemory Table(size_t bytes) {
+  store::HugePageMemory memory(bytes);
+  if (memory.data() == nullptr) throw std::bad_alloc();
+  return memory;
 }
 
 }  // namespace
@@ -37,19 +55,44 @@ void SetScanMemoEnabled(bool enabled) {
   TheScanMemo().Forget();
 }
 
+ScanMemo::Name ScanMemo::NameOf(const char* field) {
+  uint64_t head;
+  uint16_t tail;
+  std::memcpy(&head, field, 8);
+  std::memcpy(&tail, field + 8, 2);
+  return NameOf(head, tail);
+}
+
+ScanMemo::Name ScanMemo::NameOf(uint64_t head, uint16_t tail) {
+  return Name{head, tail, HashOf(head, tail)};
+}
+
+void ScanMemo::FillField(const Name& name, char* field) {
+  std::memcpy(field, &name.head, 8);
+  std::memcpy(field + 8, &name.tail, 2);
+  field[10] = '\0';
+}
+
+void ScanMemo::Prefetch(const Name& name) const {
+  if (link_slots_ > 0) __builtin_prefetch(Links() + (name.hash & (link_slots_ - 1)));
+  if (keyword_slots_ > 0) __builtin_prefetch(Keywords() + (name.hash & (keyword_slots_ - 1)));
+}
+
 void ScanMemo::Forget() {
-  keywords_.clear();
-  keywords_.shrink_to_fit();
+  keywords_ = {};
+  keyword_slots_ = 0;
   keywords_used_ = 0;
-  links_.clear();
-  links_.shrink_to_fit();
+  links_ = {};
+  link_slots_ = 0;
   links_used_ = 0;
   link_file_set_ = false;
-  last_entry_ = kNoEntry;
+  leaves_ = {};
+  leaf_slots_ = 0;
+  leaf_base_set_ = false;
 }
 
 size_t ScanMemo::Bytes() const {
-  return keywords_.capacity() * sizeof(KeywordEntry) + links_.capacity() * sizeof(LinkEntry);
+  return keywords_.size() + links_.size() + leaves_.size();
 }
 
 // ---- keywords --------------------------------------------------------------
@@ -57,148 +100,197 @@ size_t ScanMemo::Bytes() const {
 void ScanMemo::SyncKeywords(uint64_t mark) {
   if (mark == keyword_mark_) return;
   keyword_mark_ = mark;
-  keywords_.clear();
+  keywords_ = {};
+  keyword_slots_ = 0;
   keywords_used_ = 0;
-  last_entry_ = kNoEntry;
 }
 
-size_t ScanMemo::KeywordSlot(uint64_t head, uint16_t tail) const {
-  return static_cast<size_t>(Mix(head ^ (static_cast<uint64_t>(tail) << 48) ^ tail)) &
-         (keywords_.size() - 1);
-}
-
-bool ScanMemo::FindKeyword(const char* name, uint64_t mark, int32_t& keyNo) {
-  SyncKeywords(mark);
-  last_entry_ = kNoEntry;
-  if (keywords_.empty()) return false;
-  uint64_t head;
-  uint16_t tail;
-  std::memcpy(&head, name, 8);
-  std::memcpy(&tail, name + 8, 2);
-  const size_t mask = keywords_.size() - 1;
-  for (size_t i = KeywordSlot(head, tail);; i = (i + 1) & mask) {
-    const KeywordEntry& e = keywords_[i];
-    if (e.head == 0) return false;
-    if (e.head == head && e.tail == tail) {
-      keyNo = e.keyNo;
-      last_entry_ = i;
-      return true;
-    }
+const ScanMemo::KeywordEntry* ScanMemo::FindEntry(const Name& name) const {
+  if (keyword_slots_ == 0) return nullptr;
+  const KeywordEntry* table = Keywords();
+  const size_t mask = keyword_slots_ - 1;
+  for (size_t i = name.hash & mask;; i = (i + 1) & mask) {
+    const KeywordEntry& e = table[i];
+    if (e.head == 0) return nullptr;
+    if (e.head == name.head && e.tail == name.tail) return &e;
   }
 }
 
-void ScanMemo::RememberKeyword(const char* name, uint64_t mark, int32_t keyNo) {
+bool ScanMemo::FindKeyword(const Name& name, uint64_t mark, int32_t& keyNo) {
   SyncKeywords(mark);
-  last_entry_ = kNoEntry;
-  uint64_t head;
-  uint16_t tail;
-  std::memcpy(&head, name, 8);
-  std::memcpy(&tail, name + 8, 2);
-  if (head == 0) return;  // an empty name (or one a NUL starts) is not a word
+  const KeywordEntry* e = FindEntry(name);
+  if (e == nullptr) return false;
+  keyNo = e->keyNo;
+  return true;
+}
+
+ScanMemo::Ahead ScanMemo::LookAhead(const Name& name, int32_t fileNo, uint64_t keywordMark,
+                                    uint64_t xrefMark) const {
+  const bool linksHold = link_file_set_ && fileNo == link_file_ &&
+                         keywordMark == link_keyword_mark_ && xrefMark == link_xref_mark_;
+  if (linksHold && FindLink(name)) return {true, -1};
+  if (keywordMark != keyword_mark_ || xrefMark != leaf_mark_) return {false, -1};
+  const KeywordEntry* e = FindEntry(name);
+  return {false, e ? Leaf(e->keyNo) : -1};
+}
+
+void ScanMemo::RememberKeyword(const Name& name, uint64_t mark, int32_t keyNo) {
+  SyncKeywords(mark);
+  if (name.head == 0) return;  // an empty name (or one a NUL starts) is not a word
   if (keywords_used_ >= kMaxKeywords) return;
-  if (10 * (keywords_used_ + 1) > 7 * keywords_.size()) GrowKeywords();
-  const size_t mask = keywords_.size() - 1;
-  for (size_t i = KeywordSlot(head, tail);; i = (i + 1) & mask) {
-    KeywordEntry& e = keywords_[i];
+  if (10 * (keywords_used_ + 1) > 7 * keyword_slots_) GrowKeywords();
+  KeywordEntry* table = Keywords();
+  const size_t mask = keyword_slots_ - 1;
+  for (size_t i = name.hash & mask;; i = (i + 1) & mask) {
+    KeywordEntry& e = table[i];
     if (e.head == 0) {
-      e = KeywordEntry{head, tail, 0, keyNo};
+      e = KeywordEntry{name.head, name.tail, 0, keyNo};
       ++keywords_used_;
-      last_entry_ = i;
       return;
     }
-    if (e.head == head && e.tail == tail) {
-      if (e.keyNo != keyNo) e.link = 0;
+    if (e.head == name.head && e.tail == name.tail) {
       e.keyNo = keyNo;
-      last_entry_ = i;
       return;
     }
   }
 }
 
 void ScanMemo::GrowKeywords() {
-  std::vector<KeywordEntry> old(keywords_.empty() ? 1024 : keywords_.size() * 2);
-  old.swap(keywords_);
-  const size_t mask = keywords_.size() - 1;
-  for (const KeywordEntry& e : old) {
+  const size_t slots = keyword_slots_ == 0 ? kFirstKeywordSlots : keyword_slots_ * 2;
+  store::HugePageMemory old = std::move(keywords_);
+  const size_t oldSlots = keyword_slots_;
+  keywords_ = Table(slots * sizeof(KeywordEntry));
+  keyword_slots_ = slots;
+  const auto* from = reinterpret_cast<const KeywordEntry*>(old.data());
+  KeywordEntry* table = Keywords();
+  const size_t mask = slots - 1;
+  for (size_t k = 0; k < oldSlots; ++k) {
+    const KeywordEntry& e = from[k];
     if (e.head == 0) continue;
-    size_t i = KeywordSlot(e.head, e.tail);
-    while (keywords_[i].head != 0) i = (i + 1) & mask;
-    keywords_[i] = e;
+    size_t i = HashOf(e.head, e.tail) & mask;
+    while (table[i].head != 0) i = (i + 1) & mask;
+    table[i] = e;
   }
-  last_entry_ = kNoEntry;
-}
-
-ScanMemo::KeywordEntry* ScanMemo::LastEntry(int32_t keyNo) {
-  if (last_entry_ >= keywords_.size()) return nullptr;
-  KeywordEntry& e = keywords_[last_entry_];
-  return e.head != 0 && e.keyNo == keyNo ? &e : nullptr;
 }
 
 // ---- links of the file in hand ---------------------------------------------
 
-void ScanMemo::SyncLinks(int32_t fileNo, uint64_t mark) {
-  if (link_file_set_ && fileNo == link_file_ && mark == link_mark_) return;
-  link_file_ = fileNo;
-  link_file_set_ = true;
-  link_mark_ = mark;
-  links_used_ = 0;
-  // A new generation empties both tables without touching them.
-  if (++link_generation_ == 0) {
-    for (KeywordEntry& e : keywords_) e.link = 0;
-    link_generation_ = 1;
-  }
-  if (++generation_ == 0) {
-    for (LinkEntry& e : links_) e.generation = 0;
-    generation_ = 1;
-  }
-}
-
-bool ScanMemo::Linked(int32_t fileNo, int32_t keyNo, uint64_t mark) {
-  SyncLinks(fileNo, mark);
-  if (const KeywordEntry* e = LastEntry(keyNo)) {
-    if (e->link == link_generation_) return true;
-  }
-  if (links_used_ == 0) return false;
-  const size_t mask = links_.size() - 1;
-  for (size_t i = static_cast<size_t>(Mix(static_cast<uint32_t>(keyNo))) & mask;;
-       i = (i + 1) & mask) {
-    const LinkEntry& e = links_[i];
-    if (e.generation != generation_) return false;
-    if (e.keyNo == keyNo) return true;
-  }
-}
-
-void ScanMemo::RememberLink(int32_t fileNo, int32_t keyNo, uint64_t mark) {
-  SyncLinks(fileNo, mark);
-  if (KeywordEntry* e = LastEntry(keyNo)) {
-    e->link = link_generation_;
+void ScanMemo::SyncLinks(int32_t fileNo, uint64_t keywordMark, uint64_t xrefMark) {
+  if (link_file_set_ && fileNo == link_file_ && keywordMark == link_keyword_mark_ &&
+      xrefMark == link_xref_mark_) {
     return;
   }
-  if (links_used_ >= kMaxLinks) return;
-  if (2 * (links_used_ + 1) > links_.size()) GrowLinks();
-  const size_t mask = links_.size() - 1;
-  for (size_t i = static_cast<size_t>(Mix(static_cast<uint32_t>(keyNo))) & mask;;
-       i = (i + 1) & mask) {
-    LinkEntry& e = links_[i];
-    if (e.generation != generation_) {
-      e = LinkEntry{keyNo, generation_};
+  link_file_set_ = true;
+  link_file_ = fileNo;
+  link_keyword_mark_ = keywordMark;
+  link_xref_mark_ = xrefMark;
+  links_used_ = 0;
+  // A table grown for a file with many words is given back, so the files
+  // after it look up in one the processor's caches hold.
+  if (link_slots_ > kFirstLinkSlots) {
+    links_ = {};
+    link_slots_ = 0;
+    return;
+  }
+  // A new generation empties the table without touching it.
+  if (++link_generation_ == 0) {
+    if (link_slots_ > 0) std::memset(links_.data(), 0, link_slots_ * sizeof(LinkEntry));
+    link_generation_ = 1;
+  }
+}
+
+bool ScanMemo::Linked(const Name& name, int32_t fileNo, uint64_t keywordMark,
+                      uint64_t xrefMark) {
+  SyncLinks(fileNo, keywordMark, xrefMark);
+  return FindLink(name);
+}
+
+bool ScanMemo::FindLink(const Name& name) const {
+  if (links_used_ == 0) return false;
+  const LinkEntry* table = Links();
+  const size_t mask = link_slots_ - 1;
+  for (size_t i = name.hash & mask;; i = (i + 1) & mask) {
+    const LinkEntry& e = table[i];
+    if (e.generation != link_generation_) return false;
+    if (e.head == name.head && e.tail == name.tail) return true;
+  }
+}
+
+void ScanMemo::RememberLink(const Name& name, int32_t fileNo, uint64_t keywordMark,
+                            uint64_t xrefMark) {
+  SyncLinks(fileNo, keywordMark, xrefMark);
+  if (name.head == 0 || links_used_ >= kMaxLinks) return;
+  if (2 * (links_used_ + 1) > link_slots_) GrowLinks();
+  LinkEntry* table = Links();
+  const size_t mask = link_slots_ - 1;
+  for (size_t i = name.hash & mask;; i = (i + 1) & mask) {
+    LinkEntry& e = table[i];
+    if (e.generation != link_generation_) {
+      e = LinkEntry{name.head, name.tail, link_generation_, 0};
       ++links_used_;
       return;
     }
-    if (e.keyNo == keyNo) return;
+    if (e.head == name.head && e.tail == name.tail) return;
   }
 }
 
 void ScanMemo::GrowLinks() {
-  std::vector<LinkEntry> old(links_.empty() ? 1024 : links_.size() * 2);
-  old.swap(links_);
-  const size_t mask = links_.size() - 1;
-  for (const LinkEntry& e : old) {
-    if (e.generation != generation_) continue;
-    size_t i = static_cast<size_t>(Mix(static_cast<uint32_t>(e.keyNo))) & mask;
-    while (links_[i].generation == generation_) i = (i + 1) & mask;
-    links_[i] = e;
+  const size_t slots = link_slots_ == 0 ? kFirstLinkSlots : link_slots_ * 2;
+  store::HugePageMemory old = std::move(links_);
+  const size_t oldSlots = link_slots_;
+  links_ = Table(slots * sizeof(LinkEntry));
+  link_slots_ = slots;
+  const auto* from = reinterpret_cast<const LinkEntry*>(old.data());
+  LinkEntry* table = Links();
+  const size_t mask = slots - 1;
+  for (size_t k = 0; k < oldSlots; ++k) {
+    const LinkEntry& e = from[k];
+    if (e.generation != link_generation_) continue;
+    size_t i = HashOf(e.head, e.tail) & mask;
+    while (table[i].generation == link_generation_) i = (i + 1) & mask;
+    table[i] = e;
   }
+}
+
+// ---- leaves ----------------------------------------------------------------
+
+void ScanMemo::SyncLeaves(uint64_t mark) {
+  if (mark == leaf_mark_) return;
+  leaf_mark_ = mark;
+  leaves_ = {};
+  leaf_slots_ = 0;
+  leaf_base_set_ = false;
+}
+
+int32_t ScanMemo::LeafOf(int32_t keyNo, uint64_t mark) {
+  SyncLeaves(mark);
+  return Leaf(keyNo);
+}
+
+int32_t ScanMemo::Leaf(int32_t keyNo) const {
+  const int64_t i = int64_t{keyNo} - leaf_base_;
+  if (!leaf_base_set_ || i < 0 || i >= static_cast<int64_t>(leaf_slots_)) return -1;
+  return Leaves()[i] - 1;
+}
+
+void ScanMemo::RememberLeaf(int32_t keyNo, uint64_t mark, int32_t node) {
+  SyncLeaves(mark);
+  if (!leaf_base_set_) {
+    leaf_base_ = std::max<int64_t>(int64_t{keyNo} - kLeavesBelowFirst, INT32_MIN);
+    leaf_base_set_ = true;
+  }
+  const int64_t i = int64_t{keyNo} - leaf_base_;
+  if (i < 0 || i >= static_cast<int64_t>(kMaxLeafHints)) return;
+  if (i >= static_cast<int64_t>(leaf_slots_)) {
+    size_t slots = std::max(leaf_slots_ * 2, kFirstLeafSlots);
+    while (static_cast<int64_t>(slots) <= i) slots *= 2;
+    slots = std::min(slots, kMaxLeafHints);
+    store::HugePageMemory grown = Table(slots * sizeof(int32_t));
+    if (leaf_slots_ > 0) std::memcpy(grown.data(), leaves_.data(), leaf_slots_ * sizeof(int32_t));
+    leaves_ = std::move(grown);
+    leaf_slots_ = slots;
+  }
+  Leaves()[i] = node < 0 ? 0 : node + 1;
 }
 
 }  // namespace logging

@@ -1,54 +1,89 @@
 // What keyword extraction remembers between word starts, so that a word met
-// again costs a hash lookup instead of two B-tree walks: the keyword number
-// of every keyword found or added in this run, and the keyword numbers
-// already linked (by an XREF record) to the file in hand.
+// again costs a hash lookup instead of two B-tree walks:
+//   - the keyword number of every keyword found or added in this run (the
+//     keyword half);
+//   - the names already linked (by an XREF record) to the file in hand (the
+//     per-file half: small, so a word repeated in a file, most words, costs
+//     one lookup in a table the processor's caches hold);
+//   - for each keyword number, the XREF leaf its last cross reference went
+//     into (the leaf half): the next file's pair of that keyword sorts right
+//     after it, and the index takes the hint when it can show that its own
+//     descent would end in that leaf (IndexFile::Probe).
 //
 // The memo only ever holds what the tables hold: an entry is made after a
 // Find that found the record or an Add that stored it, never for a refused
-// Add. Each half is tied to its table's ChangeMark: when a record of KEYWORD
-// or XREF was deleted or rewritten (a purge, Delete All Data, a rebuild, any
-// Update), or the table object was replaced, the half is thrown away before
-// it answers. Adds made elsewhere (File Maintenance) cannot make an entry
-// wrong, since a name or pair the memo knows cannot be added again. Forget()
-// throws everything away for callers that change the tables behind the
-// table layer's back.
+// Add. Each half is tied to the ChangeMark of the tables it speaks of: when
+// a record of KEYWORD or XREF was deleted or rewritten (a purge, Delete All
+// Data, a rebuild, any Update), or the table object was replaced, the half
+// is thrown away before it answers. Adds made elsewhere (File Maintenance)
+// cannot make an entry wrong, since a name or pair the memo knows cannot be
+// added again. A leaf hint is only ever a hint: the index checks it before
+// it uses it. Forget() throws everything away for callers that change the
+// tables behind the table layer's back.
 //
-// A keyword's entry also carries whether it is linked to the file in hand
-// (a generation number of the per-file half), so a word met again costs one
-// hash lookup in all; only keywords the keyword half could not take (past
-// its bound) are linked through a table of their own.
-//
-// Both halves have a bound: past it nothing new is remembered (what is known
+// Every half has a bound: past it nothing new is remembered (what is known
 // stays; lookups past it go to the tables). The memo owns its tables; the
 // scan's process-wide one is TheScanMemo().
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "store/HugePageMemory.h"
 
 namespace logging {
 
 class ScanMemo {
  public:
-  // Entries of the keyword half (its table then takes 64 MB) and of the
-  // per-file table of keywords the keyword half does not hold, at most.
+  // Entries of the keyword half (its table then takes 64 MB), keyword
+  // numbers the leaf half covers (16 MB) and entries of the per-file table
+  // (16 MB), at most.
   static constexpr size_t kKeywordSlotsAtMost = size_t{1} << 22;
   static constexpr size_t kMaxKeywords = kKeywordSlotsAtMost / 10 * 7;
-  static constexpr size_t kMaxLinks = size_t{1} << 20;
+  static constexpr size_t kMaxLeafHints = size_t{1} << 22;
+  static constexpr size_t kLinkSlotsAtMost = size_t{1} << 20;
+  static constexpr size_t kMaxLinks = kLinkSlotsAtMost / 2;
 
-  // Keyword half. name is the 11-byte Name field (zero-filled behind the
-  // text). mark is the KEYWORD table's ChangeMark.
-  bool FindKeyword(const char* name, uint64_t mark, int32_t& keyNo);
-  void RememberKeyword(const char* name, uint64_t mark, int32_t keyNo);
+  // A keyword's name as the memo keeps it: the 11-byte Name field (zero
+  // filled behind the text; byte 10 is always the NUL) and its hash, worked
+  // out once for every half.
+  struct Name {
+    uint64_t head = 0;  // name bytes 0-7
+    uint16_t tail = 0;  // name bytes 8-9
+    uint64_t hash = 0;
+  };
+  static Name NameOf(const char* field);
+  static Name NameOf(uint64_t head, uint16_t tail);
+  // Writes the 11-byte Name field of name.
+  static void FillField(const Name& name, char* field);
+  // Asks the processor for the entries a lookup of name will read; changes
+  // nothing.
+  void Prefetch(const Name& name) const;
+  // What a coming word will need as the memo stands, read without changing
+  // anything: whether its keyword is linked to fileNo already, and if not
+  // the leaf its pair is hinted to (-1: none known).
+  struct Ahead {
+    bool linked;
+    int32_t leaf;
+  };
+  Ahead LookAhead(const Name& name, int32_t fileNo, uint64_t keywordMark,
+                  uint64_t xrefMark) const;
 
-  // Per-file half: whether (keyNo, fileNo) is known to be in XREF. mark is
-  // the XREF table's ChangeMark. Remembering a pair for another file than
-  // the one in hand starts the half again for that file. Asked right after
-  // FindKeyword or RememberKeyword answered keyNo, it looks at that
-  // keyword's entry only.
-  bool Linked(int32_t fileNo, int32_t keyNo, uint64_t mark);
-  void RememberLink(int32_t fileNo, int32_t keyNo, uint64_t mark);
+  // Keyword half. mark is the KEYWORD table's ChangeMark.
+  bool FindKeyword(const Name& name, uint64_t mark, int32_t& keyNo);
+  void RememberKeyword(const Name& name, uint64_t mark, int32_t keyNo);
+
+  // Per-file half: whether the keyword of that name is known to be linked
+  // to fileNo. The marks are KEYWORD's and XREF's; remembering a link for
+  // another file than the one in hand (or under other marks) starts the
+  // half again.
+  bool Linked(const Name& name, int32_t fileNo, uint64_t keywordMark, uint64_t xrefMark);
+  void RememberLink(const Name& name, int32_t fileNo, uint64_t keywordMark, uint64_t xrefMark);
+
+  // Leaf half: the XREF node keyNo's last cross reference went into, or -1
+  // (store::kNone). mark is XREF's ChangeMark.
+  int32_t LeafOf(int32_t keyNo, uint64_t mark);
+  void RememberLeaf(int32_t keyNo, uint64_t mark, int32_t node);
 
   void Forget();
   // Bytes the memo's tables take.
@@ -58,38 +93,50 @@ class ScanMemo {
   // 16 bytes, four to a cache line. A name has a nonzero first byte, so
   // head 0 marks an unused entry (an empty name is never remembered).
   struct KeywordEntry {
-    uint64_t head = 0;  // name bytes 0-7
-    uint16_t tail = 0;  // name bytes 8-9 (byte 10 is always the NUL)
-    uint16_t link = 0;  // equal to link_generation_: linked to the file in hand
-    int32_t keyNo = 0;
+    uint64_t head;
+    uint16_t tail;
+    uint16_t unused;
+    int32_t keyNo;
   };
-  static constexpr size_t kNoEntry = ~size_t{0};
   struct LinkEntry {
-    int32_t keyNo = 0;
-    uint32_t generation = 0;  // equal to generation_: in use for the file in hand
+    uint64_t head;
+    uint16_t tail;
+    uint16_t generation;  // equal to link_generation_: linked to the file in hand
+    uint32_t unused;
   };
 
+  const KeywordEntry* FindEntry(const Name& name) const;
+  bool FindLink(const Name& name) const;
+  int32_t Leaf(int32_t keyNo) const;
   void SyncKeywords(uint64_t mark);
-  void SyncLinks(int32_t fileNo, uint64_t mark);
-  // The keyword entry keyNo was last answered from, or nullptr.
-  KeywordEntry* LastEntry(int32_t keyNo);
+  void SyncLinks(int32_t fileNo, uint64_t keywordMark, uint64_t xrefMark);
+  void SyncLeaves(uint64_t mark);
   void GrowKeywords();
   void GrowLinks();
-  size_t KeywordSlot(uint64_t head, uint16_t tail) const;
+  KeywordEntry* Keywords() const { return reinterpret_cast<KeywordEntry*>(keywords_.data()); }
+  LinkEntry* Links() const { return reinterpret_cast<LinkEntry*>(links_.data()); }
+  int32_t* Leaves() const { return reinterpret_cast<int32_t*>(leaves_.data()); }
 
-  std::vector<KeywordEntry> keywords_;
+  store::HugePageMemory keywords_;
+  size_t keyword_slots_ = 0;
   size_t keywords_used_ = 0;
   uint64_t keyword_mark_ = 0;
-  size_t last_entry_ = kNoEntry;  // entry the last keyword lookup or store answered
-  uint16_t link_generation_ = 1;
 
-  // Links of keywords outside the keyword half.
-  std::vector<LinkEntry> links_;
+  store::HugePageMemory links_;
+  size_t link_slots_ = 0;
   size_t links_used_ = 0;
-  uint32_t generation_ = 1;
-  int32_t link_file_ = 0;
+  uint16_t link_generation_ = 1;
   bool link_file_set_ = false;
-  uint64_t link_mark_ = 0;
+  int32_t link_file_ = 0;
+  uint64_t link_keyword_mark_ = 0;
+  uint64_t link_xref_mark_ = 0;
+
+  // Node + 1 for keyword number leaf_base_ + i (0: none).
+  store::HugePageMemory leaves_;
+  size_t leaf_slots_ = 0;
+  bool leaf_base_set_ = false;
+  int64_t leaf_base_ = 0;
+  uint64_t leaf_mark_ = 0;
 };
 
 // The memo AddKeywordForFile uses.

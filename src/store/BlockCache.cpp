@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 
 namespace store {
 namespace {
@@ -81,9 +82,12 @@ void BlockCache::SetReadAheadEnabled(bool enabled) {
 
 BlockCache::BlockCache(int32_t slots) : capacity_(slots) {
   slots_.reserve(static_cast<size_t>(std::min<int32_t>(slots, 4096)));
-  // Left uninitialised: the system gives the pages memory as slots first
-  // use them.
-  if (Large()) arena_.reset(new uint8_t[static_cast<size_t>(slots) * kBlockBytes]);
+  // The system gives the pages memory as slots first use them; huge pages,
+  // since the nodes of a search lie anywhere in it.
+  if (Large()) {
+    arena_ = HugePageMemory(static_cast<size_t>(slots) * kBlockBytes);
+    if (arena_.data() == nullptr) throw std::bad_alloc();
+  }
 }
 
 BlockCache::~BlockCache() {
@@ -271,7 +275,7 @@ void BlockCache::EnsureBuffer(int32_t i, uint16_t length) {
     // Slot i's block of the arena: the address alone finds it.
     s.buffer.reset();
     s.capacity = kBlockBytes;
-    data_[i] = arena_.get() + static_cast<size_t>(i) * kBlockBytes;
+    data_[i] = arena_.data() + static_cast<size_t>(i) * kBlockBytes;
     return;
   }
   if (s.buffer && s.capacity >= length) return;
@@ -567,6 +571,15 @@ int16_t BlockCache::Read(dos::FileHandle h, std::span<uint8_t> dest, int32_t off
 
 void BlockCache::PrefetchForWrite(dos::FileHandle h, int32_t offset, uint16_t length) const {
   if (const int32_t i = BlockSlot(h, offset, length); i >= 0) __builtin_prefetch(&slots_[i], 1);
+}
+
+void BlockCache::PrefetchBlock(dos::FileHandle h, int32_t offset) const {
+  const int32_t i = BlockSlot(h, offset, kBlockBytes);
+  if (i < 0) return;
+  const uint8_t* data = BlockData(i);
+  for (uint32_t line = 0; line < kBlockBytes; line += 64) __builtin_prefetch(data + line);
+  __builtin_prefetch(&slots_[i], 1);
+  if (Large()) __builtin_prefetch(&referenced_[i], 1);
 }
 
 uint8_t* BlockCache::Modify(dos::FileHandle h, int32_t offset, uint16_t length) {

@@ -58,6 +58,7 @@
 #include <vector>
 
 #include "dos/FileApi.h"
+#include "store/HugePageMemory.h"
 #include "store/Status.h"
 
 namespace store {
@@ -137,6 +138,10 @@ class BlockCache {
   // Asks the processor for the bookkeeping a Modify of the range will
   // change, so that it is at hand by then. Changes nothing.
   void PrefetchForWrite(dos::FileHandle h, int32_t offset, uint16_t length) const;
+  // Asks the processor for the bytes of the block at offset of h and for
+  // what a Peek and a Modify of it read, when a slot holds it. Changes
+  // nothing.
+  void PrefetchBlock(dos::FileHandle h, int32_t offset) const;
   // If slot i is Dirty, writes it to its file; then it is Clean. kOk, or
   // kIoError when the file refused the bytes (kept as the handle's failure).
   Status FlushSlot(int32_t i);
@@ -198,7 +203,7 @@ class BlockCache {
   // The buffer of block slot i: a large pool keeps every range of up to a
   // block in slot i's place of one arena.
   const uint8_t* BlockData(int32_t i) const {
-    return Large() ? arena_.get() + static_cast<size_t>(i) * kBlockBytes : data_[i];
+    return Large() ? arena_.data() + static_cast<size_t>(i) * kBlockBytes : data_[i];
   }
   // The slot holding the whole request, or -1.
   int32_t Holding(dos::FileHandle h, int32_t offset, uint32_t length) const {
@@ -234,7 +239,7 @@ class BlockCache {
   // Beside slots_, so a hit reads neither the slot nor a list: each slot's
   // buffer, and (large pool) whether it was used since the hand last passed.
   std::vector<uint8_t*> data_;
-  std::unique_ptr<uint8_t[]> arena_;  // large pool: capacity_ blocks
+  HugePageMemory arena_;  // large pool: capacity_ blocks
   std::vector<uint8_t> referenced_;
   std::unique_ptr<uint8_t[]> ahead_;  // kReadAheadBlocks blocks, made at the first read-ahead
   int32_t hand_ = 0;

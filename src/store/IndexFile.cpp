@@ -34,6 +34,7 @@ IndexFile::IndexFile(IndexFile& first, int16_t keyLength, int16_t wholeKey, int1
       whole_key_(wholeKey),
       node_(keyLength) {
   assert(k >= 1 && k < kMaxIndexes);
+  ++first.indexes_;
   if (!IsOpen()) return;
   if (first.Created()) InitIndex();
   ReadPointers();
@@ -326,15 +327,22 @@ int32_t IndexFile::PeekChild(int32_t n, std::span<const uint8_t> key) {
   return bytes::GetI32(image, static_cast<size_t>(2 + IndexNode::kEntriesOffset + p * entrySize));
 }
 
-RecordNo IndexFile::Probe(std::span<const uint8_t> key) {
+RecordNo IndexFile::Probe(std::span<const uint8_t> key, int32_t leafHint) {
   assert(key.size() >= static_cast<size_t>(key_length_));
   probed_at_ = ~uint64_t{0};
   found_at_ = ~uint64_t{0};
   path_depth_ = -1;
   hops_ = 0;
   find_status_ = kOk;
+  last_leaf_ = kNone;
   if (!IsOpen()) return kNone;
   SetCurrentRecord(kNone);
+  if (leafHint != kNone && Owner().indexes_ == 1) {
+    if (const uint8_t* slot = HintedLeaf(leafHint, key)) {
+      path_[++path_depth_] = leafHint;
+      return EndProbe(slot, key);
+    }
+  }
   const int16_t entrySize = static_cast<int16_t>(key_length_ + 4);
   int32_t n = root_;
   for (;;) {
@@ -345,30 +353,67 @@ RecordNo IndexFile::Probe(std::span<const uint8_t> key) {
     if (slot == nullptr) return Find(key);
     path_[++path_depth_] = n;
     const std::span<const uint8_t> image(slot, static_cast<size_t>(SlotSize()));
+    if (bytes::GetI16(image, 2 + 10) != IndexNode::kBranch) return EndProbe(slot, key);
     const int16_t count = bytes::GetI16(image, 2 + 8);
+    if (count <= 0) return Find(key);
     const uint8_t* entries = slot + 2 + IndexNode::kEntriesOffset;
     int16_t p = IndexNode::SearchEntries(entries, count, entrySize, key.data(), key_length_);
-    if (bytes::GetI16(image, 2 + 10) == IndexNode::kBranch) {
-      if (count <= 0) return Find(key);
-      if (p < 0) p = static_cast<int16_t>(count - 1);
-      n = bytes::GetI32(image, static_cast<size_t>(2 + IndexNode::kEntriesOffset + p * entrySize));
-      continue;
-    }
-    if (p >= 0) {
-      const int16_t length = whole_key_ ? key_length_ : static_cast<int16_t>(key_length_ - 4);
-      const uint8_t* entry = entries + p * entrySize;
-      if (CompareKeyBytes(key.data(), entry + 4, static_cast<size_t>(length)) == 0) {
-        path_depth_ = -1;
-        return bytes::GetI32(image, static_cast<size_t>(entry - slot));
-      }
-    }
-    probed_at_ = moves_;
-    probe_position_ = p < 0 ? count : p;
-    BlockCache::Pool()->PrefetchForWrite(Handle(), SlotOffset(n),
-                                         static_cast<uint16_t>(SlotSize()));
-    found_key_.assign(key.begin(), key.begin() + key_length_);
-    return kNone;
+    if (p < 0) p = static_cast<int16_t>(count - 1);
+    n = bytes::GetI32(image, static_cast<size_t>(2 + IndexNode::kEntriesOffset + p * entrySize));
   }
+}
+
+void IndexFile::PrefetchNode(int32_t n) const {
+  const BlockCache* pool = BlockCache::Pool();
+  if (pool == nullptr || !IsOpen() || n < 0 || n >= Owner().nodes_) return;
+  pool->PrefetchBlock(Handle(), SlotOffset(n));
+}
+
+// A leaf of this tree whose first key lies below the key and whose last key
+// above it is where the descent for the key ends: every branch on the way
+// sends both of those keys to it (the tree finds them), and a branch sends
+// every key between two keys where it sends both. Anything else about the
+// node (outside the file, free, a branch, not plainly sound, the key at or
+// past either end, where a neighbour might take it) and the hint is not
+// taken.
+const uint8_t* IndexFile::HintedLeaf(int32_t n, std::span<const uint8_t> key) {
+  const uint8_t* slot = PeekNode(n);
+  if (slot == nullptr) return nullptr;
+  const std::span<const uint8_t> image(slot, static_cast<size_t>(SlotSize()));
+  const int16_t count = bytes::GetI16(image, 2 + 8);
+  if (bytes::GetI16(image, 2 + 10) != IndexNode::kLeaf || count < 2) return nullptr;
+  const size_t entrySize = static_cast<size_t>(key_length_) + 4;
+  const uint8_t* first = slot + 2 + IndexNode::kEntriesOffset + 4;
+  const uint8_t* last = first + static_cast<size_t>(count - 1) * entrySize;
+  const size_t length = static_cast<size_t>(key_length_);
+  if (CompareKeyBytes(first, key.data(), length) >= 0) return nullptr;
+  if (CompareKeyBytes(key.data(), last, length) >= 0) return nullptr;
+  return slot;
+}
+
+// The end of a probe in the leaf at the end of the path: the record found,
+// or kNone with the place an Insert of the key goes.
+RecordNo IndexFile::EndProbe(const uint8_t* slot, std::span<const uint8_t> key) {
+  const int32_t n = path_[path_depth_];
+  const std::span<const uint8_t> image(slot, static_cast<size_t>(SlotSize()));
+  const int16_t count = bytes::GetI16(image, 2 + 8);
+  const int16_t entrySize = static_cast<int16_t>(key_length_ + 4);
+  const uint8_t* entries = slot + 2 + IndexNode::kEntriesOffset;
+  const int16_t p = IndexNode::SearchEntries(entries, count, entrySize, key.data(), key_length_);
+  if (p >= 0) {
+    const int16_t length = whole_key_ ? key_length_ : static_cast<int16_t>(key_length_ - 4);
+    const uint8_t* entry = entries + p * entrySize;
+    if (CompareKeyBytes(key.data(), entry + 4, static_cast<size_t>(length)) == 0) {
+      path_depth_ = -1;
+      last_leaf_ = n;
+      return bytes::GetI32(image, static_cast<size_t>(entry - slot));
+    }
+  }
+  probed_at_ = moves_;
+  probe_position_ = p < 0 ? count : p;
+  BlockCache::Pool()->PrefetchForWrite(Handle(), SlotOffset(n), static_cast<uint16_t>(SlotSize()));
+  found_key_.assign(key.begin(), key.begin() + key_length_);
+  return kNone;
 }
 
 Status IndexFile::InsertInPlace(RecordNo recordNo, std::span<const uint8_t> key) {
@@ -401,6 +446,7 @@ Status IndexFile::InsertInPlace(RecordNo recordNo, std::span<const uint8_t> key)
   bytes::PutI16(image, 10, IndexNode::kLeaf);
   bytes::PutU16(std::span<uint8_t>(slot, 2), 0, kLiveSlot);
   path_depth_ = -1;
+  last_leaf_ = n;
   // A write-back the file refused earlier is answered as a cached write
   // answers it.
   if (pool->Failure(Handle()) != kOk) {
@@ -426,6 +472,7 @@ std::span<const uint8_t> IndexFile::CursorKey() const {
 
 Status IndexFile::Insert(RecordNo recordNo, std::span<const uint8_t> key) {
   assert(key.size() >= static_cast<size_t>(key_length_));
+  last_leaf_ = kNone;
   if (!IsOpen()) return kNotOpen;
   if (probed_at_ == moves_ && path_depth_ >= 0 &&
       std::equal(found_key_.begin(), found_key_.end(), key.begin())) {
@@ -454,6 +501,7 @@ Status IndexFile::Insert(RecordNo recordNo, std::span<const uint8_t> key) {
     Find(key);
     if (find_status_ != kOk) return Failed(find_status_);
   }
+  last_leaf_ = CurrentRecord();
   return kOk;
 }
 

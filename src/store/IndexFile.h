@@ -76,7 +76,18 @@ class IndexFile : public DataFile {
   // Insert of the same key with nothing read or written in between goes in
   // where the search ended, into the cached leaf itself when it has room.
   // A node that is not plainly sound sends the search the way of Find.
-  RecordNo Probe(std::span<const uint8_t> key);
+  // leafHint, when not kNone, is a node where the search may start instead
+  // of at the root: it does when the file holds this index alone and the
+  // node is a sound leaf whose first and last keys lie below and above the
+  // key, where the descent is certain to end (the caller passes what
+  // LastLeaf said for a neighbouring key; anything else is just not taken).
+  RecordNo Probe(std::span<const uint8_t> key, int32_t leafHint = kNone);
+  // The leaf that held the key of the last Probe that found it or of the
+  // last Insert that stored it; kNone after anything else.
+  int32_t LastLeaf() const { return last_leaf_; }
+  // Asks the processor for node n's cached bytes, so that a Probe hinted
+  // there finds them at hand. Changes nothing.
+  void PrefetchNode(int32_t n) const;
   // kOk, or kDuplicateKey (nothing changed); kNotOpen when the file is
   // closed, kDamaged when a node on the way is not sound, kIoError when a
   // change could not be written. Leaves the cursor on the new key (after
@@ -159,6 +170,11 @@ class IndexFile : public DataFile {
   // The cached bytes of node n's slot when n lies in the file, is in use
   // and holds a sane count and kind; nullptr otherwise (or without a pool).
   const uint8_t* PeekNode(int32_t n);
+  // Probe's steps: node n's cached bytes when a search for key certainly
+  // ends in that leaf, else nullptr; and the search in the leaf at the end
+  // of the path.
+  const uint8_t* HintedLeaf(int32_t n, std::span<const uint8_t> key);
+  RecordNo EndProbe(const uint8_t* slot, std::span<const uint8_t> key);
   // Insert after Probe: the key goes into the cached leaf at the place the
   // probe found, the leaf's bytes as RewriteNode would write them.
   Status InsertInPlace(RecordNo recordNo, std::span<const uint8_t> key);
@@ -187,6 +203,7 @@ class IndexFile : public DataFile {
   bool created_ = false;
   std::string damage_at_open_;
   bool marked_ = false;  // index 0 only: the dirty mark is on the disk
+  int16_t indexes_ = 1;  // index 0 only: indexes constructed on the file
   int32_t nodes_ = 0;    // index 0 only: nodes in the file, on the disk or cached
   int32_t hops_ = 0;     // leaves the walk moved to in one direction since Rewind / Find
   int32_t hop_direction_ = 0;
@@ -196,6 +213,7 @@ class IndexFile : public DataFile {
   std::vector<uint8_t> found_key_;     // the key of that Find
   uint64_t probed_at_ = ~uint64_t{0};  // moves_ when the last Probe missed in a leaf
   int16_t probe_position_ = 0;         // where its key goes in that leaf
+  int32_t last_leaf_ = kNone;
   int32_t root_ = kNone;
   int32_t first_leaf_ = kNone;
   std::array<int32_t, kMaxDepth> path_{};

@@ -281,7 +281,14 @@ Status Table::Find() {
 }
 
 Status Table::FindOrAdd(bool& added) {
+  int32_t leaf = kNone;
+  return FindOrAdd(added, leaf);
+}
+
+Status Table::FindOrAdd(bool& added, int32_t& leaf) {
   added = false;
+  const int32_t hint = leaf;
+  leaf = kNone;
   Status found = kFailed;
   if (HasIndex()) {
     SetCurrentRecord(kNone);
@@ -289,14 +296,22 @@ Status Table::FindOrAdd(bool& added) {
     const auto key = std::span<const uint8_t>(key_buffer_)
                          .first(static_cast<size_t>(key_lengths_[current_index_]));
     IndexFile& index = *indexes_[current_index_];
-    const RecordNo r = index.Probe(key);
+    const RecordNo r = index.Probe(key, hint);
     found = CheckIndex(index);
     if (found == kOk) found = r == kNone ? kNotFound : LoadRecord(r);
+    if (found == kOk) {
+      leaf = index.LastLeaf();
+      return kOk;
+    }
   }
-  if (found == kOk) return kOk;
   const Status stored = Add();
   added = stored == kOk;
+  if (added && HasIndex()) leaf = indexes_[current_index_]->LastLeaf();
   return stored;
+}
+
+void Table::PrefetchLeaf(int32_t leaf) const {
+  if (HasIndex()) indexes_[current_index_]->PrefetchNode(leaf);
 }
 
 Status Table::ReadCursor() {

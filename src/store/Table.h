@@ -88,6 +88,13 @@ class Table : public DataFile {
   // other answer is Add's. Afterwards the current index's cursor is on no
   // entry: Find again before walking it.
   [[nodiscard]] Status FindOrAdd(bool& added);
+  // The same, with a leaf the search may start from (IndexFile::Probe's
+  // hint; kNone for none). Afterwards leaf is the current index's leaf that
+  // holds the key (IndexFile::LastLeaf), kNone when that is not known.
+  [[nodiscard]] Status FindOrAdd(bool& added, int32_t& leaf);
+  // Asks the processor for node leaf of the current index (a FindOrAdd
+  // hint about to be given). Changes nothing.
+  void PrefetchLeaf(int32_t leaf) const;
   // Loads the record with the smallest key not below the buffer's key.
   Status FindAtOrAfter();
   // Loads the record at the current index's cursor; -1 when on no entry.

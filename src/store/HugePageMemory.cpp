@@ -1,0 +1,63 @@
+#include "store/HugePageMemory.h"
+
+#include <sys/mman.h>
+
+#include <utility>
+#include <cstdlib>
+
+namespace store {
+
+HugePageMemory::HugePageMemory(size_t bytes) {
+  if (bytes == 0) return;
+  // A small block gets plain pages: a huge page would give it memory it
+  // never uses.
+  const bool huge = bytes >= kHugePage;
+  // Room to start on a 2 MB boundary; the slack at both ends stays
+  // untouched and so takes no memory.
+  const size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+  const size_t mapped = huge ? rounded + kHugePage : bytes;
+  void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return;
+  mapping_ = p;
+  mapped_ = mapped;
+  size_ = bytes;
+  if (!huge) {
+    data_ = static_cast<uint8_t*>(p);
+    return;
+  }
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(p) + kHugePage - 1) & ~(kHugePage - 1);
+  data_ = reinterpret_cast<uint8_t*>(start);
+  // Only a hint: without huge pages the memory works the same, slower.
+  if (!getenv("NOHUGE")) (void)madvise(data_, rounded, MADV_HUGEPAGE);
+}
+
+HugePageMemory::~HugePageMemory() {
+  Release();
+}
+
+HugePageMemory::HugePageMemory(HugePageMemory&& other) noexcept
+    : mapping_(std::exchange(other.mapping_, nullptr)),
+      mapped_(std::exchange(other.mapped_, 0)),
+      data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)) {}
+
+HugePageMemory& HugePageMemory::operator=(HugePageMemory&& other) noexcept {
+  if (this != &other) {
+    Release();
+    mapping_ = std::exchange(other.mapping_, nullptr);
+    mapped_ = std::exchange(other.mapped_, 0);
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+  }
+  return *this;
+}
+
+void HugePageMemory::Release() {
+  if (mapping_ != nullptr) munmap(mapping_, mapped_);
+  mapping_ = nullptr;
+  mapped_ = 0;
+  data_ = nullptr;
+  size_ = 0;
+}
+
+}  // namespace store

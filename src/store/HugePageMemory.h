@@ -1,0 +1,41 @@
+// A block of memory for a large table that is read at random: the scan's
+// block cache arena and its keyword memo. It is mapped from the system
+// (anonymous, so it reads as zeros until written) with its interior aligned
+// to 2 MB and transparent huge pages asked for before any page is touched,
+// so a lookup that misses the processor's caches does not also miss its
+// address translation (a block under 2 MB gets plain pages). Pages take
+// memory only once touched. The object owns
+// the mapping; moving hands it over.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace store {
+
+class HugePageMemory {
+ public:
+  static constexpr size_t kHugePage = size_t{2} << 20;
+
+  HugePageMemory() = default;
+  // bytes of zeros; empty (data() nullptr) when the system refuses them.
+  explicit HugePageMemory(size_t bytes);
+  ~HugePageMemory();
+  HugePageMemory(HugePageMemory&& other) noexcept;
+  HugePageMemory& operator=(HugePageMemory&& other) noexcept;
+  HugePageMemory(const HugePageMemory&) = delete;
+  HugePageMemory& operator=(const HugePageMemory&) = delete;
+
+  uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+
+ private:
+  void Release();
+
+  void* mapping_ = nullptr;
+  size_t mapped_ = 0;
+  uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+}  // namespace store
