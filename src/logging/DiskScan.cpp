@@ -1,5 +1,6 @@
 #include "logging/DiskScan.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -202,9 +203,11 @@ void RecordFile(ScanWalk& walk, ScanView& view, const dos::DirEntry& entry, File
 
 }  // namespace
 
+// The text "%ld" gives, made without the formatter: the scan shows its
+// counters after nearly every line.
 void ShowNumber(ScanView& view, int id, int32_t value) {
   char text[16];
-  std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
+  *std::to_chars(text, text + sizeof text - 1, value).ptr = '\0';
   view.ShowField(id, text);
 }
 

@@ -7,6 +7,7 @@
 #include "logging/NumberSequence.h"
 #include "logging/ScanCounters.h"
 #include "logging/ScanMemo.h"
+#include "logging/LineWords.h"
 #include "services/AppState.h"
 #include "store/ErrorReporter.h"
 
@@ -131,90 +132,108 @@ ContentsRead ScanFileContents(ScanView& view, std::FILE* file) {
 
 namespace {
 
-// The word starts of a line with the memo: the keyword of each (when long
-// enough), pumping after each, as AddKeywordForFile does it. The memo's
-// entries for the words ahead are asked of the processor while the one in
-// hand is worked on, so their cache misses overlap; what is asked ahead
-// changes nothing.
-bool AddWordsWithMemo(const LineText& line) {
-  struct Word {
-    ScanMemo::Name name;
-    bool keyword;
-  };
-  Word words[LineText::kMaxRawLength / 2 + 1];
-  size_t count = 0;
-  catalogue::ControlTable& settings = *TheControlTable;
-  const size_t minimum = settings.MinKeyLength < 0 ? 0 : static_cast<size_t>(settings.MinKeyLength);
-  line.ForEachWordStart([&](size_t at) {
-    const size_t n = line.WordLength(at, kMaxKeywordLength);
-    Word& word = words[count++];
-    word.keyword = n >= minimum;
-    if (word.keyword) {
-      uint64_t head;
-      uint16_t tail;
-      line.NameWords(at, n, head, tail);
-      word.name = ScanMemo::NameOf(head, tail);
-    }
-    return true;
-  });
-  const ScanMemo& memo = TheScanMemo();
-  for (size_t k = 0; k < count; ++k) {
-    if (words[k].keyword) memo.Prefetch(words[k].name);
+// After a line: the counters it changed shown, messages pumped at every
+// kPumpBytes of the file; false when the view was cancelled there.
+bool AfterLine(ScanView& view, uint64_t consumed, uint64_t& nextPump, int32_t xrefsBefore,
+               int32_t keywordsBefore) {
+  if (Counters.XrefsAdded != xrefsBefore) ShowNumber(view, kFieldXrefsAdded, Counters.XrefsAdded);
+  if (Counters.KeywordsAdded != keywordsBefore) {
+    ShowNumber(view, kFieldKeywordsAdded, Counters.KeywordsAdded);
   }
-  // The next word that will need XREF (not linked to the file yet) has its
-  // hinted leaf asked for while the words before it are worked on.
-  const catalogue::XrefTable& xrefs = *TheXrefTable;
-  size_t ahead = 0;
-  for (size_t k = 0; k < count; ++k) {
-    if (ahead <= k) {
-      const int32_t fileNo = TheFileInfoTable->FileNo;
-      const uint64_t keywordMark = TheKeywordTable->ChangeMark();
-      for (ahead = k + 1; ahead < count; ++ahead) {
-        if (!words[ahead].keyword) continue;
-        const ScanMemo::Ahead a =
-            memo.LookAhead(words[ahead].name, fileNo, keywordMark, xrefs.ChangeMark());
-        if (a.linked) continue;
-        if (a.leaf >= 0) xrefs.PrefetchLeaf(a.leaf);
-        break;
-      }
-    }
-    if (words[k].keyword && AddWithMemo(settings, words[k].name) != store::kOk) return false;
+  if (consumed >= nextPump) {
+    nextPump = (consumed / kPumpBytes + 1) * kPumpBytes;
     services::PumpMessages();
+    if (view.Cancelled()) return false;
   }
   return true;
 }
 
-}  // namespace
-
-ContentsRead ScanFileContents(ScanView& view, std::FILE* file, const KeywordCharSet& chars) {
-  LineReader reader(file);
+ContentsRead ScanWithoutMemo(ScanView& view, LineReader& reader, const KeywordCharSet& chars) {
   LineText line(chars);
   uint64_t nextPump = kPumpBytes;
   for (std::string_view raw; !(raw = reader.NextLine(kLineReadSize - 1)).empty();) {
     const int32_t xrefsBefore = Counters.XrefsAdded;
     const int32_t keywordsBefore = Counters.KeywordsAdded;
     line.Set(raw);
-    const bool stored = ScanMemoEnabled() ? AddWordsWithMemo(line)
-                                          : line.ForEachWordStart([&](size_t at) {
-                                              if (AddKeywordForFile(line.Text() + at, chars) !=
-                                                  store::kOk) {
-                                                return false;
-                                              }
-                                              services::PumpMessages();
-                                              return true;
-                                            });
-    if (!stored) return ContentsRead::kStoreFailed;
-    if (Counters.XrefsAdded != xrefsBefore) ShowNumber(view, kFieldXrefsAdded, Counters.XrefsAdded);
-    if (Counters.KeywordsAdded != keywordsBefore) {
-      ShowNumber(view, kFieldKeywordsAdded, Counters.KeywordsAdded);
-    }
-    if (reader.Consumed() >= nextPump) {
-      nextPump = (reader.Consumed() / kPumpBytes + 1) * kPumpBytes;
+    const bool stored = line.ForEachWordStart([&](size_t at) {
+      if (AddKeywordForFile(line.Text() + at, chars) != store::kOk) return false;
       services::PumpMessages();
-      if (view.Cancelled()) return ContentsRead::kCancelled;
+      return true;
+    });
+    if (!stored) return ContentsRead::kStoreFailed;
+    if (!AfterLine(view, reader.Consumed(), nextPump, xrefsBefore, keywordsBefore)) {
+      return ContentsRead::kCancelled;
     }
   }
   return reader.ReadFailed() ? ContentsRead::kReadFailed : ContentsRead::kToTheEnd;
+}
+
+// The same steps with the memo, a few lines read ahead so that each can
+// take its step of the work ahead (LineWords) while the one in hand is
+// worked on. The lines, their words, the order of the calls and the pump
+// and Cancel points are those of the plain loop: each line's pump point
+// goes by what had been read up to its end.
+ContentsRead ScanWithMemo(ScanView& view, LineReader& reader, const KeywordCharSet& chars) {
+  // The line in hand, and the lines ahead of it: the next one asks for its
+  // leaves, the one after that finds its leaf hints, the one after that its
+  // keywords, and the last one read was filled.
+  constexpr size_t kRing = 5;
+  LineText text(chars);
+  LineWords words[kRing];
+  uint64_t consumed[kRing] = {};
+  catalogue::ControlTable& settings = *TheControlTable;
+  const ScanMemo& memo = TheScanMemo();
+  const auto context = [&] {
+    return LineWords::Context{&memo, TheXrefTable.get(), TheFileInfoTable->FileNo,
+                              TheKeywordTable->ChangeMark(), TheXrefTable->ChangeMark()};
+  };
+  size_t read = 0;  // lines read into the ring; line n is in slot n % kRing
+  bool ended = false;
+  const auto readLine = [&] {
+    const std::string_view raw = ended ? std::string_view() : reader.NextLine(kLineReadSize - 1);
+    if (raw.empty()) {
+      ended = true;
+      return;
+    }
+    const size_t slot = read++ % kRing;
+    text.Set(raw);
+    consumed[slot] = reader.Consumed();
+    const size_t minimum =
+        settings.MinKeyLength < 0 ? 0 : static_cast<size_t>(settings.MinKeyLength);
+    words[slot].Fill(text, minimum, kMaxKeywordLength, context());
+  };
+  while (read < kRing - 1 && !ended) readLine();
+  uint64_t nextPump = kPumpBytes;
+  for (size_t n = 0; n < read; ++n) {
+    readLine();
+    if (n + 1 < read) words[(n + 1) % kRing].AskForLeaves();
+    if (n + 2 < read) words[(n + 2) % kRing].FindLeaves();
+    if (n + 3 < read) words[(n + 3) % kRing].FindKeywords();
+    const int32_t xrefsBefore = Counters.XrefsAdded;
+    const int32_t keywordsBefore = Counters.KeywordsAdded;
+    const LineWords& line = words[n % kRing];
+    const bool linkedHold = line.FilledUnder(context());
+    for (size_t k = 0; k < line.Count(); ++k) {
+      const LineWords::Word& word = line.At(k);
+      if (word.keyword && !(word.linked && linkedHold) &&
+          AddWithMemo(settings, word.name) != store::kOk) {
+        return ContentsRead::kStoreFailed;
+      }
+      services::PumpMessages();
+    }
+    if (!AfterLine(view, consumed[n % kRing], nextPump, xrefsBefore, keywordsBefore)) {
+      return ContentsRead::kCancelled;
+    }
+  }
+  return reader.ReadFailed() ? ContentsRead::kReadFailed : ContentsRead::kToTheEnd;
+}
+
+}  // namespace
+
+ContentsRead ScanFileContents(ScanView& view, std::FILE* file, const KeywordCharSet& chars) {
+  LineReader reader(file);
+  return ScanMemoEnabled() ? ScanWithMemo(view, reader, chars)
+                           : ScanWithoutMemo(view, reader, chars);
 }
 
 }  // namespace logging

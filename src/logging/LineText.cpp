@@ -2,6 +2,9 @@
 
 #include <cassert>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "dos/CharSet.h"
 
@@ -48,6 +51,58 @@ LineText::LineText(const KeywordCharSet& chars) {
     isMember_[c] = chars.Contains(static_cast<unsigned char>(c)) ? 1 : 0;
   }
   for (int c = 0; c < 256; ++c) convertedIsMember_[c] = isMember_[convert_[c]];
+  bool upperOnly = true;
+  for (int c = 1; c < 0x80; ++c) {
+    const int upper = c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
+    upperOnly = upperOnly && convert_[c] == upper;
+  }
+  int runs = 0;
+  for (int c = 1; c < 0x80 && runs <= kMaxRuns; ++c) {
+    if (!isMember_[c] || (c > 1 && isMember_[c - 1])) continue;
+    int last = c;
+    while (last + 1 < 0x80 && isMember_[last + 1]) ++last;
+    if (runs < kMaxRuns) {
+      run_first_[runs] = static_cast<unsigned char>(c);
+      run_last_[runs] = static_cast<unsigned char>(last);
+    }
+    ++runs;
+  }
+#if defined(__SSE2__)
+  wide_ = upperOnly && runs <= kMaxRuns;
+#else
+  wide_ = false;
+#endif
+  runs_ = runs;
+}
+
+bool LineText::SetSixteen(const unsigned char* in, size_t out, uint64_t& bits) {
+#if !defined(__SSE2__)
+  (void)in;
+  (void)out;
+  (void)bits;
+  return false;
+#else
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const __m128i zero = _mm_setzero_si128();
+  // A byte above 0x7F has its sign bit set; a NUL compares equal to zero.
+  if (_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, zero))) != 0) return false;
+  const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)),
+                                      _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
+  const __m128i upper = _mm_sub_epi8(v, _mm_and_si128(lower, _mm_set1_epi8('a' - 'A')));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(text_ + out), upper);
+  __m128i member = zero;
+  for (int r = 0; r < runs_; ++r) {
+    // Every byte here is below 0x80, so the signed compares order them.
+    __m128i in_run = _mm_cmpgt_epi8(upper, _mm_set1_epi8(static_cast<char>(run_first_[r] - 1)));
+    if (run_last_[r] < 0x7F) {
+      in_run = _mm_and_si128(in_run, _mm_cmplt_epi8(upper, _mm_set1_epi8(static_cast<char>(
+                                                               run_last_[r] + 1))));
+    }
+    member = _mm_or_si128(member, in_run);
+  }
+  bits = static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(member)));
+  return true;
+#endif
 }
 
 void LineText::Set(std::string_view raw) {
@@ -68,6 +123,14 @@ void LineText::Set(std::string_view raw) {
     member = 0;
   };
   while (i < n) {
+    uint64_t sixteen;
+    if (wide_ && n - i >= 16 && out % 64 <= 48 && SetSixteen(in + i, out, sixteen)) {
+      member |= sixteen << (out % 64);
+      i += 16;
+      out += 16;
+      if (out % 64 == 0) flush(out / 64 - 1);
+      continue;
+    }
     // Eight plain ASCII bytes (none 0 or above 0x7F) at a time, as long as
     // their bits stay in one word.
     if (n - i >= 8 && out % 64 <= 56) {

@@ -80,6 +80,17 @@ class LineText {
   unsigned char convertedIsMember_[256];
   // Whether a converted byte is a keyword character.
   unsigned char isMember_[256];
+  // Sixteen plain ASCII bytes at a time, when the conversion of such bytes
+  // is upper case alone and the keyword characters among them are a few
+  // runs [first, last] of byte values.
+  static constexpr int kMaxRuns = 6;
+  bool wide_ = false;
+  int runs_ = 0;
+  unsigned char run_first_[kMaxRuns] = {};
+  unsigned char run_last_[kMaxRuns] = {};
+  // Converts 16 bytes at in to text_ + out and answers their member bits,
+  // or false (nothing done) when one of them is 0 or above 0x7F.
+  bool SetSixteen(const unsigned char* in, size_t out, uint64_t& bits);
 
   // Room after the text for the eight-byte loads of NameWords.
   unsigned char text_[kMaxRawLength + 1 + 16] = {};

@@ -8,19 +8,14 @@
 namespace logging {
 namespace {
 
-uint64_t Mix(uint64_t k) {
-  k ^= k >> 33;
-  k *= 0xff51afd7ed558ccdULL;
-  k ^= k >> 33;
-  return k;
-}
-
 uint64_t HashOf(uint64_t head, uint16_t tail) {
-  return Mix(head ^ (static_cast<uint64_t>(tail) << 48) ^ tail);
+  return ScanMemo::NameOf(head, tail).hash;
 }
 
 constexpr size_t kFirstKeywordSlots = 1024;
-constexpr size_t kFirstLinkSlots = 4096;
+// Room for the words of most files in a table that stays in the nearest
+// cache.
+constexpr size_t kFirstLinkSlots = 512;
 constexpr size_t kFirstLeafSlots = 65536;
 // Keyword numbers a little below the first one given a leaf still get one.
 constexpr int64_t kLeavesBelowFirst = 65536;
@@ -63,10 +58,6 @@ ScanMemo::Name ScanMemo::NameOf(const char* field) {
   return NameOf(head, tail);
 }
 
-ScanMemo::Name ScanMemo::NameOf(uint64_t head, uint16_t tail) {
-  return Name{head, tail, HashOf(head, tail)};
-}
-
 void ScanMemo::FillField(const Name& name, char* field) {
   std::memcpy(field, &name.head, 8);
   std::memcpy(field + 8, &name.tail, 2);
@@ -89,6 +80,7 @@ void ScanMemo::Forget() {
   leaves_ = {};
   leaf_slots_ = 0;
   leaf_base_set_ = false;
+  first_pairs_leaf_ = -1;
 }
 
 size_t ScanMemo::Bytes() const {
@@ -124,14 +116,23 @@ bool ScanMemo::FindKeyword(const Name& name, uint64_t mark, int32_t& keyNo) {
   return true;
 }
 
-ScanMemo::Ahead ScanMemo::LookAhead(const Name& name, int32_t fileNo, uint64_t keywordMark,
-                                    uint64_t xrefMark) const {
-  const bool linksHold = link_file_set_ && fileNo == link_file_ &&
-                         keywordMark == link_keyword_mark_ && xrefMark == link_xref_mark_;
-  if (linksHold && FindLink(name)) return {true, -1};
-  if (keywordMark != keyword_mark_ || xrefMark != leaf_mark_) return {false, -1};
+bool ScanMemo::KeywordNow(const Name& name, uint64_t mark, int32_t& keyNo) const {
+  if (mark != keyword_mark_) return false;
   const KeywordEntry* e = FindEntry(name);
-  return {false, e ? Leaf(e->keyNo) : -1};
+  if (e == nullptr) return false;
+  keyNo = e->keyNo;
+  return true;
+}
+
+int32_t ScanMemo::LeafNow(int32_t keyNo, uint64_t mark) const {
+  return mark == leaf_mark_ ? Leaf(keyNo) : -1;
+}
+
+void ScanMemo::PrefetchLeaf(int32_t keyNo) const {
+  const int64_t i = int64_t{keyNo} - leaf_base_;
+  if (leaf_base_set_ && i >= 0 && i < static_cast<int64_t>(leaf_slots_)) {
+    __builtin_prefetch(Leaves() + i);
+  }
 }
 
 void ScanMemo::RememberKeyword(const Name& name, uint64_t mark, int32_t keyNo) {
@@ -202,18 +203,7 @@ void ScanMemo::SyncLinks(int32_t fileNo, uint64_t keywordMark, uint64_t xrefMark
 bool ScanMemo::Linked(const Name& name, int32_t fileNo, uint64_t keywordMark,
                       uint64_t xrefMark) {
   SyncLinks(fileNo, keywordMark, xrefMark);
-  return FindLink(name);
-}
-
-bool ScanMemo::FindLink(const Name& name) const {
-  if (links_used_ == 0) return false;
-  const LinkEntry* table = Links();
-  const size_t mask = link_slots_ - 1;
-  for (size_t i = name.hash & mask;; i = (i + 1) & mask) {
-    const LinkEntry& e = table[i];
-    if (e.generation != link_generation_) return false;
-    if (e.head == name.head && e.tail == name.tail) return true;
-  }
+  return links_used_ > 0 && FindLink(name);
 }
 
 void ScanMemo::RememberLink(const Name& name, int32_t fileNo, uint64_t keywordMark,
@@ -260,6 +250,7 @@ void ScanMemo::SyncLeaves(uint64_t mark) {
   leaves_ = {};
   leaf_slots_ = 0;
   leaf_base_set_ = false;
+  first_pairs_leaf_ = -1;
 }
 
 int32_t ScanMemo::LeafOf(int32_t keyNo, uint64_t mark) {
@@ -269,8 +260,11 @@ int32_t ScanMemo::LeafOf(int32_t keyNo, uint64_t mark) {
 
 int32_t ScanMemo::Leaf(int32_t keyNo) const {
   const int64_t i = int64_t{keyNo} - leaf_base_;
-  if (!leaf_base_set_ || i < 0 || i >= static_cast<int64_t>(leaf_slots_)) return -1;
-  return Leaves()[i] - 1;
+  if (!leaf_base_set_ || i < 0 || i >= static_cast<int64_t>(leaf_slots_)) {
+    return first_pairs_leaf_;
+  }
+  const int32_t node = Leaves()[i] - 1;
+  return node >= 0 ? node : first_pairs_leaf_;
 }
 
 void ScanMemo::RememberLeaf(int32_t keyNo, uint64_t mark, int32_t node) {
@@ -281,6 +275,7 @@ void ScanMemo::RememberLeaf(int32_t keyNo, uint64_t mark, int32_t node) {
   }
   const int64_t i = int64_t{keyNo} - leaf_base_;
   if (i < 0 || i >= static_cast<int64_t>(kMaxLeafHints)) return;
+  if (i >= static_cast<int64_t>(leaf_slots_) || Leaves()[i] == 0) first_pairs_leaf_ = node;
   if (i >= static_cast<int64_t>(leaf_slots_)) {
     size_t slots = std::max(leaf_slots_ * 2, kFirstLeafSlots);
     while (static_cast<int64_t>(slots) <= i) slots *= 2;

@@ -47,27 +47,36 @@ class ScanMemo {
   // A keyword's name as the memo keeps it: the 11-byte Name field (zero
   // filled behind the text; byte 10 is always the NUL) and its hash, worked
   // out once for every half.
+  // (Left uninitialised by default: a line's words are laid out in an
+  // array each time.)
   struct Name {
-    uint64_t head = 0;  // name bytes 0-7
-    uint16_t tail = 0;  // name bytes 8-9
-    uint64_t hash = 0;
+    uint64_t head;  // name bytes 0-7
+    uint64_t hash;
+    uint16_t tail;  // name bytes 8-9
   };
   static Name NameOf(const char* field);
-  static Name NameOf(uint64_t head, uint16_t tail);
+  static Name NameOf(uint64_t head, uint16_t tail) {
+    uint64_t k = head ^ (static_cast<uint64_t>(tail) << 48) ^ tail;
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdULL;
+    k ^= k >> 33;
+    return Name{head, k, tail};
+  }
   // Writes the 11-byte Name field of name.
   static void FillField(const Name& name, char* field);
   // Asks the processor for the entries a lookup of name will read; changes
   // nothing.
   void Prefetch(const Name& name) const;
-  // What a coming word will need as the memo stands, read without changing
-  // anything: whether its keyword is linked to fileNo already, and if not
-  // the leaf its pair is hinted to (-1: none known).
-  struct Ahead {
-    bool linked;
-    int32_t leaf;
-  };
-  Ahead LookAhead(const Name& name, int32_t fileNo, uint64_t keywordMark,
-                  uint64_t xrefMark) const;
+  // What Linked, FindKeyword and LeafOf would answer now, for a word still
+  // to come, read without changing anything (a half kept under other marks
+  // answers as empty); and the leaf half's entry asked for ahead.
+  bool LinkedNow(const Name& name, int32_t fileNo, uint64_t keywordMark, uint64_t xrefMark) const {
+    return links_used_ > 0 && fileNo == link_file_ && link_file_set_ &&
+           keywordMark == link_keyword_mark_ && xrefMark == link_xref_mark_ && FindLink(name);
+  }
+  bool KeywordNow(const Name& name, uint64_t mark, int32_t& keyNo) const;
+  int32_t LeafNow(int32_t keyNo, uint64_t mark) const;
+  void PrefetchLeaf(int32_t keyNo) const;
 
   // Keyword half. mark is the KEYWORD table's ChangeMark.
   bool FindKeyword(const Name& name, uint64_t mark, int32_t& keyNo);
@@ -80,8 +89,11 @@ class ScanMemo {
   bool Linked(const Name& name, int32_t fileNo, uint64_t keywordMark, uint64_t xrefMark);
   void RememberLink(const Name& name, int32_t fileNo, uint64_t keywordMark, uint64_t xrefMark);
 
-  // Leaf half: the XREF node keyNo's last cross reference went into, or -1
-  // (store::kNone). mark is XREF's ChangeMark.
+  // Leaf half: the XREF node keyNo's last cross reference went into; for a
+  // keyword without one, the node the first cross reference of the last
+  // such keyword went into (a new keyword has the greatest number so far,
+  // so its pairs sort after every other); -1 (store::kNone) when neither is
+  // known. mark is XREF's ChangeMark.
   int32_t LeafOf(int32_t keyNo, uint64_t mark);
   void RememberLeaf(int32_t keyNo, uint64_t mark, int32_t node);
 
@@ -106,7 +118,15 @@ class ScanMemo {
   };
 
   const KeywordEntry* FindEntry(const Name& name) const;
-  bool FindLink(const Name& name) const;
+  bool FindLink(const Name& name) const {
+    const LinkEntry* table = Links();
+    const size_t mask = link_slots_ - 1;
+    for (size_t i = name.hash & mask;; i = (i + 1) & mask) {
+      const LinkEntry& e = table[i];
+      if (e.generation != link_generation_) return false;
+      if (e.head == name.head && e.tail == name.tail) return true;
+    }
+  }
   int32_t Leaf(int32_t keyNo) const;
   void SyncKeywords(uint64_t mark);
   void SyncLinks(int32_t fileNo, uint64_t keywordMark, uint64_t xrefMark);
@@ -136,6 +156,7 @@ class ScanMemo {
   size_t leaf_slots_ = 0;
   bool leaf_base_set_ = false;
   int64_t leaf_base_ = 0;
+  int32_t first_pairs_leaf_ = -1;
   uint64_t leaf_mark_ = 0;
 };
 

@@ -573,7 +573,15 @@ void BlockCache::PrefetchForWrite(dos::FileHandle h, int32_t offset, uint16_t le
   if (const int32_t i = BlockSlot(h, offset, length); i >= 0) __builtin_prefetch(&slots_[i], 1);
 }
 
-void BlockCache::PrefetchBlock(dos::FileHandle h, int32_t offset) const {
+void BlockCache::PrefetchBlock(dos::FileHandle h, int32_t offset, PrefetchStage stage) const {
+  if (stage == PrefetchStage::kWhere) {
+    const size_t hk = static_cast<uint16_t>(h);
+    const size_t b = static_cast<uint32_t>(offset) >> kBucketShift;
+    if (offset >= 0 && hk < blocks_.size() && b < blocks_[hk].size()) {
+      __builtin_prefetch(blocks_[hk].data() + b);
+    }
+    return;
+  }
   const int32_t i = BlockSlot(h, offset, kBlockBytes);
   if (i < 0) return;
   const uint8_t* data = BlockData(i);
@@ -583,7 +591,13 @@ void BlockCache::PrefetchBlock(dos::FileHandle h, int32_t offset) const {
 }
 
 uint8_t* BlockCache::Modify(dos::FileHandle h, int32_t offset, uint16_t length) {
-  const int32_t i = Holding(h, offset, length);
+  // A block's bytes are found from its slot number alone, as for Peek.
+  if (const int32_t i = BlockSlot(h, offset, length); i >= 0) {
+    Touch(i);
+    slots_[i].state = SlotState::kDirty;
+    return BlockData(i);
+  }
+  const int32_t i = FindContaining(h, offset, length);
   if (i < 0) return nullptr;
   CacheSlot& s = slots_[i];
   Touch(i);

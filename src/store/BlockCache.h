@@ -59,6 +59,7 @@
 
 #include "dos/FileApi.h"
 #include "store/HugePageMemory.h"
+#include "store/PrefetchStage.h"
 #include "store/Status.h"
 
 namespace store {
@@ -138,10 +139,10 @@ class BlockCache {
   // Asks the processor for the bookkeeping a Modify of the range will
   // change, so that it is at hand by then. Changes nothing.
   void PrefetchForWrite(dos::FileHandle h, int32_t offset, uint16_t length) const;
-  // Asks the processor for the bytes of the block at offset of h and for
-  // what a Peek and a Modify of it read, when a slot holds it. Changes
-  // nothing.
-  void PrefetchBlock(dos::FileHandle h, int32_t offset) const;
+  // Asks the processor for where the pool finds the block at offset of h
+  // (kWhere), or for its bytes and what a Peek and a Modify of it read when
+  // a slot holds it (kBytes). Changes nothing.
+  void PrefetchBlock(dos::FileHandle h, int32_t offset, PrefetchStage stage) const;
   // If slot i is Dirty, writes it to its file; then it is Clean. kOk, or
   // kIoError when the file refused the bytes (kept as the handle's failure).
   Status FlushSlot(int32_t i);
@@ -202,7 +203,7 @@ class BlockCache {
   }
   // The buffer of block slot i: a large pool keeps every range of up to a
   // block in slot i's place of one arena.
-  const uint8_t* BlockData(int32_t i) const {
+  uint8_t* BlockData(int32_t i) const {
     return Large() ? arena_.data() + static_cast<size_t>(i) * kBlockBytes : data_[i];
   }
   // The slot holding the whole request, or -1.

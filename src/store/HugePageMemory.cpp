@@ -3,7 +3,6 @@
 #include <sys/mman.h>
 
 #include <utility>
-#include <cstdlib>
 
 namespace store {
 
@@ -28,7 +27,7 @@ HugePageMemory::HugePageMemory(size_t bytes) {
   const uintptr_t start = (reinterpret_cast<uintptr_t>(p) + kHugePage - 1) & ~(kHugePage - 1);
   data_ = reinterpret_cast<uint8_t*>(start);
   // Only a hint: without huge pages the memory works the same, slower.
-  if (!getenv("NOHUGE")) (void)madvise(data_, rounded, MADV_HUGEPAGE);
+  (void)madvise(data_, rounded, MADV_HUGEPAGE);
 }
 
 HugePageMemory::~HugePageMemory() {

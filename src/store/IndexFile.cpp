@@ -363,31 +363,37 @@ RecordNo IndexFile::Probe(std::span<const uint8_t> key, int32_t leafHint) {
   }
 }
 
-void IndexFile::PrefetchNode(int32_t n) const {
+void IndexFile::PrefetchNode(int32_t n, PrefetchStage stage) const {
   const BlockCache* pool = BlockCache::Pool();
   if (pool == nullptr || !IsOpen() || n < 0 || n >= Owner().nodes_) return;
-  pool->PrefetchBlock(Handle(), SlotOffset(n));
+  pool->PrefetchBlock(Handle(), SlotOffset(n), stage);
 }
 
-// A leaf of this tree whose first key lies below the key and whose last key
-// above it is where the descent for the key ends: every branch on the way
+// A leaf of this tree is where the descent for a key ends when its first
+// key lies below the key and its last key above it: every branch on the way
 // sends both of those keys to it (the tree finds them), and a branch sends
-// every key between two keys where it sends both. Anything else about the
-// node (outside the file, free, a branch, not plainly sound, the key at or
-// past either end, where a neighbour might take it) and the hint is not
-// taken.
+// every key between two keys where it sends both. The same holds past the
+// last key of the last leaf (every branch sends a key above all of its
+// separators to its last child, as it does the leaf's first key) and below
+// the first key of the first leaf. Anything else about the node (outside
+// the file, free, a branch, not plainly sound, empty, the key at or past an
+// end where a neighbour might take it) and the hint is not taken.
 const uint8_t* IndexFile::HintedLeaf(int32_t n, std::span<const uint8_t> key) {
   const uint8_t* slot = PeekNode(n);
   if (slot == nullptr) return nullptr;
   const std::span<const uint8_t> image(slot, static_cast<size_t>(SlotSize()));
   const int16_t count = bytes::GetI16(image, 2 + 8);
-  if (bytes::GetI16(image, 2 + 10) != IndexNode::kLeaf || count < 2) return nullptr;
+  if (bytes::GetI16(image, 2 + 10) != IndexNode::kLeaf || count < 1) return nullptr;
   const size_t entrySize = static_cast<size_t>(key_length_) + 4;
   const uint8_t* first = slot + 2 + IndexNode::kEntriesOffset + 4;
   const uint8_t* last = first + static_cast<size_t>(count - 1) * entrySize;
   const size_t length = static_cast<size_t>(key_length_);
-  if (CompareKeyBytes(first, key.data(), length) >= 0) return nullptr;
-  if (CompareKeyBytes(key.data(), last, length) >= 0) return nullptr;
+  if (CompareKeyBytes(first, key.data(), length) >= 0 && bytes::GetI32(image, 2) != kNone) {
+    return nullptr;
+  }
+  if (CompareKeyBytes(key.data(), last, length) >= 0 && bytes::GetI32(image, 2 + 4) != kNone) {
+    return nullptr;
+  }
   return slot;
 }
 

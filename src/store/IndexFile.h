@@ -37,6 +37,7 @@
 
 #include "store/DataFile.h"
 #include "store/IndexNode.h"
+#include "store/PrefetchStage.h"
 #include "store/Status.h"
 
 namespace store {
@@ -85,9 +86,9 @@ class IndexFile : public DataFile {
   // The leaf that held the key of the last Probe that found it or of the
   // last Insert that stored it; kNone after anything else.
   int32_t LastLeaf() const { return last_leaf_; }
-  // Asks the processor for node n's cached bytes, so that a Probe hinted
-  // there finds them at hand. Changes nothing.
-  void PrefetchNode(int32_t n) const;
+  // Asks the processor for node n's cached bytes (BlockCache::PrefetchBlock),
+  // so that a Probe hinted there finds them at hand. Changes nothing.
+  void PrefetchNode(int32_t n, PrefetchStage stage) const;
   // kOk, or kDuplicateKey (nothing changed); kNotOpen when the file is
   // closed, kDamaged when a node on the way is not sound, kIoError when a
   // change could not be written. Leaves the cursor on the new key (after

@@ -310,8 +310,8 @@ Status Table::FindOrAdd(bool& added, int32_t& leaf) {
   return stored;
 }
 
-void Table::PrefetchLeaf(int32_t leaf) const {
-  if (HasIndex()) indexes_[current_index_]->PrefetchNode(leaf);
+void Table::PrefetchLeaf(int32_t leaf, PrefetchStage stage) const {
+  if (HasIndex()) indexes_[current_index_]->PrefetchNode(leaf, stage);
 }
 
 Status Table::ReadCursor() {

@@ -93,8 +93,8 @@ class Table : public DataFile {
   // holds the key (IndexFile::LastLeaf), kNone when that is not known.
   [[nodiscard]] Status FindOrAdd(bool& added, int32_t& leaf);
   // Asks the processor for node leaf of the current index (a FindOrAdd
-  // hint about to be given). Changes nothing.
-  void PrefetchLeaf(int32_t leaf) const;
+  // hint about to be given; IndexFile::PrefetchNode). Changes nothing.
+  void PrefetchLeaf(int32_t leaf, PrefetchStage stage) const;
   // Loads the record with the smallest key not below the buffer's key.
   Status FindAtOrAfter();
   // Loads the record at the current index's cursor; -1 when on no entry.

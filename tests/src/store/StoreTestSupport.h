@@ -214,8 +214,15 @@ class PairTable : public store::Table {
   static constexpr const char* kData = "PAIRS.DTA";
   static constexpr const char* kIndex = "PAIRS.DTX";
 
-  explicit PairTable(int16_t openMode = store::kStayOpen) : Table(kData, kRecordLength) {
-    AttachIndexes(kIndex, {{"Key - File", 8}}, openMode);
+  // withSwapped: a second index in the same file on the pair the other way
+  // round ("File - Key").
+  explicit PairTable(int16_t openMode = store::kStayOpen, bool withSwapped = false)
+      : Table(kData, kRecordLength) {
+    if (withSwapped) {
+      AttachIndexes(kIndex, {{"Key - File", 8}, {"File - Key", 8}}, openMode);
+    } else {
+      AttachIndexes(kIndex, {{"Key - File", 8}}, openMode);
+    }
   }
 
   void Set(int32_t a, int32_t b, int32_t payload = 0) {
@@ -238,9 +245,9 @@ class PairTable : public store::Table {
     Put(image, 8, Payload);
   }
   void BuildKey(int16_t indexNo, store::RecordNo) override {
-    if (indexNo != 0) return;
-    PutKeyNumber(KeyBuffer().data(), A);
-    PutKeyNumber(KeyBuffer().data() + 4, B);
+    if (indexNo != 0 && indexNo != 1) return;
+    PutKeyNumber(KeyBuffer().data(), indexNo == 0 ? A : B);
+    PutKeyNumber(KeyBuffer().data() + 4, indexNo == 0 ? B : A);
   }
 
  private:

@@ -521,7 +521,9 @@ TEST_F(TableTest, FindOrAddWritesTheFilesThatFindThenAddWrite) {
         }
         answers.push_back(std::to_string(s) + (added ? "+" : " ") + std::to_string(t.Payload) +
                           "@" + std::to_string(t.CurrentRecord()));
-        if (c.deletes && i % 5 == 4 && s == kOk) EXPECT_EQ(t.Delete(), kOk);
+        if (c.deletes && i % 5 == 4 && s == kOk) {
+          EXPECT_EQ(t.Delete(), kOk);
+        }
       }
       ExpectSound(t, c.name);
     }
@@ -539,6 +541,81 @@ TEST_F(TableTest, FindOrAddWritesTheFilesThatFindThenAddWrite) {
     EXPECT_TRUE(fast.second[0] == plain.second[0]) << c.name << ": the data files differ";
     EXPECT_TRUE(fast.second[1] == plain.second[1]) << c.name << ": the index files differ";
     EXPECT_GT(plain.second[1].size(), 1024u * 40) << c.name << ": too few nodes to split";
+  }
+  store::BlockCache::SetCapacityMegabytes(store::BlockCache::kDefaultMegabytes);
+  store::BlockCache::SetCapacitySlots(0);
+}
+
+// FindOrAdd given leaf hints against Find followed by Add: whatever node a
+// hint names (the leaf the key's neighbour went into, as the scan gives
+// them; one that split since; any node at all: the header, branches, freed
+// nodes, nodes past the end, a leaf of the file's other index) the answers
+// and the files are those of the plain calls.
+TEST_F(TableTest, FindOrAddWithLeafHintsWritesTheFilesThatFindThenAddWrite) {
+  struct Case {
+    const char* name;
+    int32_t cacheSlots;  // 0: a 64 MB pool
+    bool scanOrder;      // pairs as a scan makes them: the second number grows
+    int anyNodeIn;       // one hint in this many names any node (0: none)
+    bool deletes;
+    bool twoIndexes;
+  };
+  constexpr Case kCases[] = {{"scan-order", 0, true, 0, false, false},
+                             {"scan-order-any", 0, true, 3, false, false},
+                             {"random-deletes", 0, false, 2, true, false},
+                             {"scan-order-deletes-full", 40, true, 4, true, false},
+                             {"two-indexes", 0, true, 2, true, true}};
+  const auto run = [](const Case& c, bool fast) {
+    const std::filesystem::path folder = std::string(c.name) + (fast ? "-fast" : "-plain");
+    std::filesystem::create_directory(folder);
+    std::filesystem::current_path(folder);
+    std::vector<std::string> answers;
+    {
+      PairTable t(store::kStayOpen, c.twoIndexes);
+      std::mt19937 rng(11);
+      std::vector<int32_t> leafOf(600, kNone);
+      for (int i = 0; i < 8000; ++i) {
+        const int32_t a = static_cast<int32_t>(rng() % 600);
+        const int32_t b = c.scanOrder ? i / 40 : static_cast<int32_t>(rng() % 40);
+        t.Set(a - 300, b, i);
+        // Both runs draw the same numbers.
+        const int32_t anyNode = static_cast<int32_t>(rng() % 420) - 4;
+        const bool useAny = c.anyNodeIn > 0 && rng() % c.anyNodeIn == 0;
+        bool added = false;
+        store::Status s;
+        if (fast) {
+          int32_t leaf = useAny ? anyNode : leafOf[a];
+          s = t.FindOrAdd(added, leaf);
+          if (s == kOk) leafOf[a] = leaf;
+        } else {
+          s = t.Find();
+          if (s != kOk) {
+            s = t.Add();
+            added = s == kOk;
+          }
+        }
+        answers.push_back(std::to_string(s) + (added ? "+" : " ") + std::to_string(t.Payload) +
+                          "@" + std::to_string(t.CurrentRecord()));
+        if (c.deletes && i % 7 == 6 && s == kOk) {
+          EXPECT_EQ(t.Delete(), kOk);
+        }
+      }
+      ExpectSound(t, c.name);
+    }
+    std::vector<std::vector<uint8_t>> files = {FileBytes(PairTable::kData),
+                                               FileBytes(PairTable::kIndex)};
+    std::filesystem::current_path("..");
+    return std::make_pair(answers, files);
+  };
+  for (const Case& c : kCases) {
+    store::BlockCache::SetCapacityMegabytes(64);
+    store::BlockCache::SetCapacitySlots(c.cacheSlots);
+    const auto plain = run(c, false);
+    const auto fast = run(c, true);
+    EXPECT_EQ(fast.first, plain.first) << c.name;
+    EXPECT_TRUE(fast.second[0] == plain.second[0]) << c.name << ": the data files differ";
+    EXPECT_TRUE(fast.second[1] == plain.second[1]) << c.name << ": the index files differ";
+    EXPECT_GT(plain.second[1].size(), 1024u * 100) << c.name << ": too few nodes to split";
   }
   store::BlockCache::SetCapacityMegabytes(store::BlockCache::kDefaultMegabytes);
   store::BlockCache::SetCapacitySlots(0);

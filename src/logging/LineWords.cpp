@@ -1,0 +1,65 @@
+#include "logging/LineWords.h"
+
+namespace logging {
+
+void LineWords::Fill(const LineText& line, size_t minimum, size_t maxLength,
+                     const Context& context) {
+  context_ = context;
+  count_ = 0;
+  opened_ = 0;
+  const ScanMemo& memo = *context.memo;
+  line.ForEachWordStart([&](size_t at) {
+    const size_t n = line.WordLength(at, maxLength);
+    Word& word = words_[count_];
+    word.keyword = n >= minimum && n > 0;
+    word.linked = false;
+    word.leaf = -1;
+    if (word.keyword) {
+      uint64_t head;
+      uint16_t tail;
+      line.NameWords(at, n, head, tail);
+      word.name = ScanMemo::NameOf(head, tail);
+      word.linked =
+          memo.LinkedNow(word.name, context.fileNo, context.keywordMark, context.xrefMark);
+      if (!word.linked) {
+        memo.Prefetch(word.name);
+        open_[opened_++] = static_cast<uint8_t>(count_);
+      }
+    }
+    ++count_;
+    return true;
+  });
+}
+
+void LineWords::FindKeywords() {
+  const ScanMemo& memo = *context_.memo;
+  size_t kept = 0;
+  for (size_t i = 0; i < opened_; ++i) {
+    Word& word = words_[open_[i]];
+    if (!memo.KeywordNow(word.name, context_.keywordMark, word.keyNo)) continue;
+    memo.PrefetchLeaf(word.keyNo);
+    open_[kept++] = open_[i];
+  }
+  opened_ = kept;
+}
+
+void LineWords::FindLeaves() {
+  const ScanMemo& memo = *context_.memo;
+  size_t kept = 0;
+  for (size_t i = 0; i < opened_; ++i) {
+    Word& word = words_[open_[i]];
+    word.leaf = memo.LeafNow(word.keyNo, context_.xrefMark);
+    if (word.leaf < 0) continue;
+    context_.xrefs->PrefetchLeaf(word.leaf, store::PrefetchStage::kWhere);
+    open_[kept++] = open_[i];
+  }
+  opened_ = kept;
+}
+
+void LineWords::AskForLeaves() const {
+  for (size_t i = 0; i < opened_; ++i) {
+    context_.xrefs->PrefetchLeaf(words_[open_[i]].leaf, store::PrefetchStage::kBytes);
+  }
+}
+
+}  // namespace logging

@@ -1,0 +1,73 @@
+// The words of one line of a file to scan as the scan's memo sees them, and
+// the work done on them ahead of time. The scan reads a few lines ahead of
+// the one it works on. The one cost it cannot avoid for a word whose keyword
+// is not linked to the file yet (a new cross reference) is a walk through
+// memory the processor's caches do not hold: the keyword's memo entry, its
+// leaf hint, where the block cache keeps that leaf, the leaf's bytes. Each
+// line read ahead takes one step of that walk per line worked on, each step
+// asking the processor for what the next one reads, so the misses are paid
+// while other lines are worked on.
+//
+// Fill also notes which words are linked to the file already: the per-file
+// half of the memo only grows while a file is scanned, so such a word needs
+// nothing more as long as the file and the tables' marks are the ones Fill
+// saw (LinkedAsFilled). The steps ahead only ever read and prefetch; no file
+// depends on them. A LineWords owns nothing outside itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "logging/LineText.h"
+#include "logging/ScanMemo.h"
+#include "store/Table.h"
+
+namespace logging {
+
+class LineWords {
+ public:
+  // The file in hand and the tables' marks, as the memo takes them.
+  struct Context {
+    const ScanMemo* memo;
+    const store::Table* xrefs;
+    int32_t fileNo;
+    uint64_t keywordMark;
+    uint64_t xrefMark;
+    bool operator==(const Context&) const = default;
+  };
+  struct Word {
+    ScanMemo::Name name;  // set for keywords only
+    bool keyword;         // long enough to be one
+    bool linked;          // linked to the file when the line was filled
+    int32_t keyNo;        // found ahead, for the words not linked
+    int32_t leaf;         // the leaf hint found ahead, or -1
+  };
+  static constexpr size_t kMaxWords = LineText::kMaxRawLength / 2 + 1;
+
+  // The word starts of line, each cut to maxLength characters, a keyword
+  // when at least minimum long; asks for the memo entries of those not
+  // linked yet.
+  void Fill(const LineText& line, size_t minimum, size_t maxLength, const Context& context);
+  // The steps ahead, in this order, a line's work apart: the keyword number
+  // (asking for its leaf hint), the leaf hint (asking where the cache keeps
+  // it), the leaf's bytes.
+  void FindKeywords();
+  void FindLeaves();
+  void AskForLeaves() const;
+
+  size_t Count() const { return count_; }
+  const Word& At(size_t k) const { return words_[k]; }
+  // Whether the line was filled under context (the same file and marks):
+  // then a word that was linked then needs nothing more now.
+  bool FilledUnder(const Context& context) const { return context == context_; }
+
+ private:
+  Word words_[kMaxWords];
+  size_t count_ = 0;
+  // The keywords not linked when filled.
+  uint8_t open_[kMaxWords];
+  size_t opened_ = 0;
+  Context context_{};
+};
+
+}  // namespace logging
