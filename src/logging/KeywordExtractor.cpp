@@ -154,7 +154,7 @@ ContentsRead ScanWithoutMemo(ScanView& view, LineReader& reader, const KeywordCh
   for (std::string_view raw; !(raw = reader.NextLine(kLineReadSize - 1)).empty();) {
     const int32_t xrefsBefore = Counters.XrefsAdded;
     const int32_t keywordsBefore = Counters.KeywordsAdded;
-    line.Set(raw);
+    line.Set(raw, LineReader::kReadablePast);
     const bool stored = line.ForEachWordStart([&](size_t at) {
       if (AddKeywordForFile(line.Text() + at, chars) != store::kOk) return false;
       services::PumpMessages();
@@ -196,7 +196,7 @@ ContentsRead ScanWithMemo(ScanView& view, LineReader& reader, const KeywordCharS
       return;
     }
     const size_t slot = read++ % kRing;
-    text.Set(raw);
+    text.Set(raw, LineReader::kReadablePast);
     consumed[slot] = reader.Consumed();
     const size_t minimum =
         settings.MinKeyLength < 0 ? 0 : static_cast<size_t>(settings.MinKeyLength);

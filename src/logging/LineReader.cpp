@@ -12,7 +12,7 @@ void LineReader::ReadMore() {
   if (pos_ > 0) std::memmove(ahead_, ahead_ + pos_, unread);
   pos_ = 0;
   end_ = unread;
-  const size_t got = std::fread(ahead_ + end_, 1, sizeof ahead_ - end_, file_);
+  const size_t got = std::fread(ahead_ + end_, 1, kAheadSize - end_, file_);
   if (got == 0) {
     eof_ = true;
     failed_ = std::ferror(file_) != 0;

@@ -22,7 +22,8 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
 
   // The next line of at most limit bytes, as a view that stays valid until
-  // the next call; empty at the end of the file.
+  // the next call; empty at the end of the file. kReadablePast bytes after
+  // the view's end may be read too (they are not the line's).
   // REQUIRES: 1 <= limit <= kMaxLineLimit.
   std::string_view NextLine(size_t limit);
 
@@ -37,6 +38,7 @@ class LineReader {
   bool ReadFailed() const { return failed_; }
 
   static constexpr size_t kMaxLineLimit = 4096;
+  static constexpr size_t kReadablePast = 16;
 
  private:
   // Moves the unread bytes to the front of the buffer and reads more after
@@ -49,7 +51,8 @@ class LineReader {
   bool eof_ = false;
   bool failed_ = false;
   uint64_t consumed_ = 0;
-  unsigned char ahead_[1 << 16];
+  static constexpr size_t kAheadSize = size_t{1} << 16;
+  unsigned char ahead_[kAheadSize + kReadablePast] = {};
 };
 
 // The line buffer of the scan holds 198 bytes of the file and the NUL.

@@ -1,5 +1,6 @@
 #include "logging/LineText.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #if defined(__SSE2__)
@@ -75,9 +76,10 @@ LineText::LineText(const KeywordCharSet& chars) {
   runs_ = runs;
 }
 
-bool LineText::SetSixteen(const unsigned char* in, size_t out, uint64_t& bits) {
+bool LineText::SetSixteen(const unsigned char* in, size_t count, size_t out, uint64_t& bits) {
 #if !defined(__SSE2__)
   (void)in;
+  (void)count;
   (void)out;
   (void)bits;
   return false;
@@ -85,7 +87,8 @@ bool LineText::SetSixteen(const unsigned char* in, size_t out, uint64_t& bits) {
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
   const __m128i zero = _mm_setzero_si128();
   // A byte above 0x7F has its sign bit set; a NUL compares equal to zero.
-  if (_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, zero))) != 0) return false;
+  const int counted = static_cast<int>((uint32_t{1} << count) - 1);
+  if ((_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, zero))) & counted) != 0) return false;
   const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('a' - 1)),
                                       _mm_cmplt_epi8(v, _mm_set1_epi8('z' + 1)));
   const __m128i upper = _mm_sub_epi8(v, _mm_and_si128(lower, _mm_set1_epi8('a' - 'A')));
@@ -100,12 +103,12 @@ bool LineText::SetSixteen(const unsigned char* in, size_t out, uint64_t& bits) {
     }
     member = _mm_or_si128(member, in_run);
   }
-  bits = static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(member)));
+  bits = static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(member) & counted));
   return true;
 #endif
 }
 
-void LineText::Set(std::string_view raw) {
+void LineText::Set(std::string_view raw, size_t readablePast) {
   assert(raw.size() <= kMaxRawLength);
   const auto* in = reinterpret_cast<const unsigned char*>(raw.data());
   const size_t n = raw.size();
@@ -123,11 +126,15 @@ void LineText::Set(std::string_view raw) {
     member = 0;
   };
   while (i < n) {
+    // Sixteen at a time, or the rest of the line when the bytes after it
+    // may be read, as long as their bits stay in one word.
+    const size_t count = std::min<size_t>(n - i, 16);
     uint64_t sixteen;
-    if (wide_ && n - i >= 16 && out % 64 <= 48 && SetSixteen(in + i, out, sixteen)) {
+    if (wide_ && (count == 16 || n - i + readablePast >= 16) && out % 64 + count <= 64 &&
+        SetSixteen(in + i, count, out, sixteen)) {
       member |= sixteen << (out % 64);
-      i += 16;
-      out += 16;
+      i += count;
+      out += count;
       if (out % 64 == 0) flush(out / 64 - 1);
       continue;
     }

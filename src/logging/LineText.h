@@ -25,9 +25,11 @@ class LineText {
   LineText& operator=(const LineText&) = delete;
 
   // Converts raw as OemToAnsi then AnsiUpper convert it NUL-terminated
-  // (so a NUL byte ends the text) and finds its word starts.
+  // (so a NUL byte ends the text) and finds its word starts. readablePast:
+  // bytes after raw's end that may be read (LineReader::kReadablePast for a
+  // line it handed out), which lets the end of the line go sixteen at once.
   // REQUIRES: raw.size() <= kMaxRawLength.
-  void Set(std::string_view raw);
+  void Set(std::string_view raw, size_t readablePast = 0);
 
   // The converted text, NUL-terminated; never longer than the raw bytes.
   const char* Text() const { return reinterpret_cast<const char*>(text_); }
@@ -88,9 +90,10 @@ class LineText {
   int runs_ = 0;
   unsigned char run_first_[kMaxRuns] = {};
   unsigned char run_last_[kMaxRuns] = {};
-  // Converts 16 bytes at in to text_ + out and answers their member bits,
-  // or false (nothing done) when one of them is 0 or above 0x7F.
-  bool SetSixteen(const unsigned char* in, size_t out, uint64_t& bits);
+  // Converts the first count (at most 16) of the 16 bytes at in to text_ +
+  // out and answers their member bits, or false (nothing done) when one of
+  // them is 0 or above 0x7F. All 16 are read; text_ takes 16 bytes.
+  bool SetSixteen(const unsigned char* in, size_t count, size_t out, uint64_t& bits);
 
   // Room after the text for the eight-byte loads of NameWords.
   unsigned char text_[kMaxRawLength + 1 + 16] = {};

@@ -59,8 +59,10 @@ std::vector<ScannedLine> PlainScan(const std::string& bytes, const char* keyword
 
 // ---- The scan's form, through a real FILE ----
 
+// readablePast as the scan gives it (the line's end converted sixteen bytes
+// at a time) or 0.
 std::vector<ScannedLine> FastScan(const std::string& bytes, const char* keywordChars,
-                                  uint64_t* consumed) {
+                                  size_t readablePast, uint64_t* consumed) {
   std::FILE* f = std::tmpfile();
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::rewind(f);
@@ -69,7 +71,7 @@ std::vector<ScannedLine> FastScan(const std::string& bytes, const char* keywordC
   LineText text(chars);
   std::vector<ScannedLine> out;
   for (std::string_view raw; !(raw = reader.NextLine(kLineReadSize - 1)).empty();) {
-    text.Set(raw);
+    text.Set(raw, readablePast);
     ScannedLine line{std::string(raw), std::string(text.Text(), text.Length()), {}};
     text.ForEachWordStart([&](size_t p) {
       line.starts.push_back(p);
@@ -164,20 +166,23 @@ TEST(LineTextTest, ReaderAndConversionGiveThePlainLinesTextsAndWordStarts) {
       "ABCDEFGHIJKLMNOPQRSTUVWXYZ_1234567890",
       "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xC4\xC9\xD6\xDC\x8A\x8C\x9F",
       "?\r'=AB",  // the mark for missing characters and a carriage return
+      "ACEGIKMOQ",  // more runs of characters than sixteen bytes at a time take
   };
   for (const Case& c : cases) {
     for (const char* chars : charSets) {
       SCOPED_TRACE(std::string(c.name) + " / keyword characters " + chars);
-      uint64_t consumed = 0;
-      const std::vector<ScannedLine> fast = FastScan(c.bytes, chars, &consumed);
       const std::vector<ScannedLine> plain = PlainScan(c.bytes, chars);
-      ASSERT_EQ(fast.size(), plain.size());
-      for (size_t i = 0; i < fast.size(); ++i) {
-        ASSERT_EQ(fast[i].raw, plain[i].raw) << "line " << i;
-        ASSERT_EQ(fast[i].text, plain[i].text) << "line " << i;
-        ASSERT_EQ(fast[i].starts, plain[i].starts) << "line " << i;
+      for (const size_t readablePast : {size_t{0}, LineReader::kReadablePast}) {
+        uint64_t consumed = 0;
+        const std::vector<ScannedLine> fast = FastScan(c.bytes, chars, readablePast, &consumed);
+        ASSERT_EQ(fast.size(), plain.size());
+        for (size_t i = 0; i < fast.size(); ++i) {
+          ASSERT_EQ(fast[i].raw, plain[i].raw) << "line " << i;
+          ASSERT_EQ(fast[i].text, plain[i].text) << "line " << i << " past " << readablePast;
+          ASSERT_EQ(fast[i].starts, plain[i].starts) << "line " << i << " past " << readablePast;
+        }
+        EXPECT_EQ(consumed, c.bytes.size());
       }
-      EXPECT_EQ(consumed, c.bytes.size());
     }
   }
 }
