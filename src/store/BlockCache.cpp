@@ -437,7 +437,7 @@ int32_t BlockCache::ReadAhead(dos::FileHandle h, int32_t offset, uint32_t length
   }
   if (!adjacent && !ahead_) ahead_.reset(new uint8_t[kReadAheadBlocks * kBlockBytes]);
   uint8_t* into =
-      adjacent ? arena_.get() + static_cast<size_t>(slots[0]) * kBlockBytes : ahead_.get();
+      adjacent ? arena_.data() + static_cast<size_t>(slots[0]) * kBlockBytes : ahead_.get();
   const auto bytes = static_cast<uint32_t>(blocks * kBlockBytes);
   if (dos::Files().ReadAt(h, into, bytes, offset) != static_cast<int32_t>(bytes)) {
     for (int64_t k = 0; k < blocks; ++k) GiveBack(slots[k]);
