@@ -4,10 +4,10 @@
 
 #include "logging/LineReader.h"
 #include "logging/LineText.h"
+#include "logging/LineWords.h"
 #include "logging/NumberSequence.h"
 #include "logging/ScanCounters.h"
 #include "logging/ScanMemo.h"
-#include "logging/LineWords.h"
 #include "services/AppState.h"
 #include "store/ErrorReporter.h"
 

@@ -76,7 +76,9 @@ LineText::LineText(const KeywordCharSet& chars) {
   runs_ = runs;
 }
 
-bool LineText::SetSixteen(const unsigned char* in, size_t count, size_t out, uint64_t& bits) {
+__attribute__((always_inline)) inline bool LineText::SetSixteen(const unsigned char* in,
+                                                                size_t count, size_t out,
+                                                                uint64_t& bits) {
 #if !defined(__SSE2__)
   (void)in;
   (void)count;
@@ -98,8 +100,8 @@ bool LineText::SetSixteen(const unsigned char* in, size_t count, size_t out, uin
     // Every byte here is below 0x80, so the signed compares order them.
     __m128i in_run = _mm_cmpgt_epi8(upper, _mm_set1_epi8(static_cast<char>(run_first_[r] - 1)));
     if (run_last_[r] < 0x7F) {
-      in_run = _mm_and_si128(in_run, _mm_cmplt_epi8(upper, _mm_set1_epi8(static_cast<char>(
-                                                               run_last_[r] + 1))));
+      in_run = _mm_and_si128(
+          in_run, _mm_cmplt_epi8(upper, _mm_set1_epi8(static_cast<char>(run_last_[r] + 1))));
     }
     member = _mm_or_si128(member, in_run);
   }

@@ -200,8 +200,7 @@ void ScanMemo::SyncLinks(int32_t fileNo, uint64_t keywordMark, uint64_t xrefMark
   }
 }
 
-bool ScanMemo::Linked(const Name& name, int32_t fileNo, uint64_t keywordMark,
-                      uint64_t xrefMark) {
+bool ScanMemo::Linked(const Name& name, int32_t fileNo, uint64_t keywordMark, uint64_t xrefMark) {
   SyncLinks(fileNo, keywordMark, xrefMark);
   return links_used_ > 0 && FindLink(name);
 }

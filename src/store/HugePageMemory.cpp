@@ -2,28 +2,29 @@
 
 #include <sys/mman.h>
 
+#include <cstdlib>
 #include <utility>
 
 namespace store {
 
 HugePageMemory::HugePageMemory(size_t bytes) {
   if (bytes == 0) return;
-  // A small block gets plain pages: a huge page would give it memory it
-  // never uses.
-  const bool huge = bytes >= kHugePage;
+  // A small block comes from the heap: a huge page would give it memory it
+  // never uses, and a mapping of its own costs system calls each time.
+  if (bytes < kHugePage) {
+    data_ = static_cast<uint8_t*>(std::calloc(bytes, 1));
+    if (data_ != nullptr) size_ = bytes;
+    return;
+  }
   // Room to start on a 2 MB boundary; the slack at both ends stays
   // untouched and so takes no memory.
   const size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-  const size_t mapped = huge ? rounded + kHugePage : bytes;
+  const size_t mapped = rounded + kHugePage;
   void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) return;
   mapping_ = p;
   mapped_ = mapped;
   size_ = bytes;
-  if (!huge) {
-    data_ = static_cast<uint8_t*>(p);
-    return;
-  }
   const uintptr_t start = (reinterpret_cast<uintptr_t>(p) + kHugePage - 1) & ~(kHugePage - 1);
   data_ = reinterpret_cast<uint8_t*>(start);
   // Only a hint: without huge pages the memory works the same, slower.
@@ -52,7 +53,11 @@ HugePageMemory& HugePageMemory::operator=(HugePageMemory&& other) noexcept {
 }
 
 void HugePageMemory::Release() {
-  if (mapping_ != nullptr) munmap(mapping_, mapped_);
+  if (mapping_ != nullptr) {
+    munmap(mapping_, mapped_);
+  } else {
+    std::free(data_);
+  }
   mapping_ = nullptr;
   mapped_ = 0;
   data_ = nullptr;

@@ -3,8 +3,8 @@
 // (anonymous, so it reads as zeros until written) with its interior aligned
 // to 2 MB and transparent huge pages asked for before any page is touched,
 // so a lookup that misses the processor's caches does not also miss its
-// address translation (a block under 2 MB gets plain pages). Pages take
-// memory only once touched. The object owns
+// address translation (a block under 2 MB is zeroed heap memory). Pages of
+// a mapping take memory only once touched. The object owns
 // the mapping; moving hands it over.
 #pragma once
 
@@ -32,7 +32,7 @@ class HugePageMemory {
  private:
   void Release();
 
-  void* mapping_ = nullptr;
+  void* mapping_ = nullptr;  // nullptr: data_ is from the heap
   size_t mapped_ = 0;
   uint8_t* data_ = nullptr;
   size_t size_ = 0;

@@ -165,7 +165,7 @@ TEST(LineTextTest, ReaderAndConversionGiveThePlainLinesTextsAndWordStarts) {
   const char* charSets[] = {
       "ABCDEFGHIJKLMNOPQRSTUVWXYZ_1234567890",
       "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xC4\xC9\xD6\xDC\x8A\x8C\x9F",
-      "?\r'=AB",  // the mark for missing characters and a carriage return
+      "?\r'=AB",    // the mark for missing characters and a carriage return
       "ACEGIKMOQ",  // more runs of characters than sixteen bytes at a time take
   };
   for (const Case& c : cases) {
