@@ -10,7 +10,7 @@ void LineWords::Fill(const LineText& line, size_t minimum, size_t maxLength,
   const ScanMemo& memo = *context.memo;
   line.ForEachWordStart([&](size_t at) {
     const size_t n = line.WordLength(at, maxLength);
-    Word& word = words_[count_];
+    Word& word = words_[count_++];
     word.keyword = n >= minimum && n > 0;
     word.linked = false;
     word.leaf = -1;
@@ -19,16 +19,22 @@ void LineWords::Fill(const LineText& line, size_t minimum, size_t maxLength,
       uint16_t tail;
       line.NameWords(at, n, head, tail);
       word.name = ScanMemo::NameOf(head, tail);
-      word.linked =
-          memo.LinkedNow(word.name, context.fileNo, context.keywordMark, context.xrefMark);
-      if (!word.linked) {
-        memo.Prefetch(word.name);
-        open_[opened_++] = static_cast<uint8_t>(count_);
-      }
+      memo.PrefetchLink(word.name);
     }
-    ++count_;
     return true;
   });
+  // The per-file half is looked at once every entry has been asked for, so
+  // the lookups do not wait on one another.
+  const bool linksHold = memo.LinksHold(context.fileNo, context.keywordMark, context.xrefMark);
+  for (size_t k = 0; k < count_; ++k) {
+    Word& word = words_[k];
+    if (!word.keyword) continue;
+    word.linked = linksHold && memo.FindLink(word.name);
+    if (!word.linked) {
+      memo.PrefetchKeyword(word.name);
+      open_[opened_++] = static_cast<uint8_t>(k);
+    }
+  }
 }
 
 void LineWords::FindKeywords() {

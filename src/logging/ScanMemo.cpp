@@ -64,11 +64,6 @@ void ScanMemo::FillField(const Name& name, char* field) {
   field[10] = '\0';
 }
 
-void ScanMemo::Prefetch(const Name& name) const {
-  if (link_slots_ > 0) __builtin_prefetch(Links() + (name.hash & (link_slots_ - 1)));
-  if (keyword_slots_ > 0) __builtin_prefetch(Keywords() + (name.hash & (keyword_slots_ - 1)));
-}
-
 void ScanMemo::Forget() {
   keywords_ = {};
   keyword_slots_ = 0;

@@ -64,15 +64,35 @@ class ScanMemo {
   }
   // Writes the 11-byte Name field of name.
   static void FillField(const Name& name, char* field);
-  // Asks the processor for the entries a lookup of name will read; changes
-  // nothing.
-  void Prefetch(const Name& name) const;
+  // Ask the processor for the entry a lookup of name reads in the per-file
+  // half and in the keyword half; change nothing.
+  void PrefetchLink(const Name& name) const {
+    if (link_slots_ > 0) __builtin_prefetch(Links() + (name.hash & (link_slots_ - 1)));
+  }
+  void PrefetchKeyword(const Name& name) const {
+    if (keyword_slots_ > 0) __builtin_prefetch(Keywords() + (name.hash & (keyword_slots_ - 1)));
+  }
   // What Linked, FindKeyword and LeafOf would answer now, for a word still
   // to come, read without changing anything (a half kept under other marks
   // answers as empty); and the leaf half's entry asked for ahead.
   bool LinkedNow(const Name& name, int32_t fileNo, uint64_t keywordMark, uint64_t xrefMark) const {
+    return LinksHold(fileNo, keywordMark, xrefMark) && FindLink(name);
+  }
+  // LinkedNow in two steps: whether the per-file half speaks of fileNo under
+  // those marks (and knows a link), then whether it holds name.
+  bool LinksHold(int32_t fileNo, uint64_t keywordMark, uint64_t xrefMark) const {
     return links_used_ > 0 && fileNo == link_file_ && link_file_set_ &&
-           keywordMark == link_keyword_mark_ && xrefMark == link_xref_mark_ && FindLink(name);
+           keywordMark == link_keyword_mark_ && xrefMark == link_xref_mark_;
+  }
+  // REQUIRES: LinksHold for the file and marks in question.
+  bool FindLink(const Name& name) const {
+    const LinkEntry* table = Links();
+    const size_t mask = link_slots_ - 1;
+    for (size_t i = name.hash & mask;; i = (i + 1) & mask) {
+      const LinkEntry& e = table[i];
+      if (e.generation != link_generation_) return false;
+      if (e.head == name.head && e.tail == name.tail) return true;
+    }
   }
   bool KeywordNow(const Name& name, uint64_t mark, int32_t& keyNo) const;
   int32_t LeafNow(int32_t keyNo, uint64_t mark) const;
@@ -118,15 +138,6 @@ class ScanMemo {
   };
 
   const KeywordEntry* FindEntry(const Name& name) const;
-  bool FindLink(const Name& name) const {
-    const LinkEntry* table = Links();
-    const size_t mask = link_slots_ - 1;
-    for (size_t i = name.hash & mask;; i = (i + 1) & mask) {
-      const LinkEntry& e = table[i];
-      if (e.generation != link_generation_) return false;
-      if (e.head == name.head && e.tail == name.tail) return true;
-    }
-  }
   int32_t Leaf(int32_t keyNo) const;
   void SyncKeywords(uint64_t mark);
   void SyncLinks(int32_t fileNo, uint64_t keywordMark, uint64_t xrefMark);

@@ -68,10 +68,19 @@ std::string Word(int n) {
 
 // Text of file i at a given version: common words repeated, words shared by
 // a few files, words of its own, long words cut to ten characters and lines
-// past the 198-byte cut.
+// past the 198-byte cut; a few files empty, of one word, or of many short
+// lines.
 std::string Contents(int i, int version) {
   std::mt19937 rng(static_cast<uint32_t>(i * 7919 + version * 104729));
   std::string text;
+  // Files shorter than the lines the fast scan reads ahead, and one of many
+  // short lines whose words come back a line or two later.
+  if (i % 50 == 7) return version == 0 ? "" : "alone";
+  if (i % 50 == 11) return "single" + std::to_string(version) + "word";
+  if (i % 23 == 5) {
+    for (int k = 0; k < 60; ++k) text += Word(40 + static_cast<int>(rng() % 12)) + "\n";
+    return text;
+  }
   const int words = 40 + static_cast<int>(rng() % 400);
   for (int k = 0; k < words; ++k) {
     const uint32_t pick = rng() % 100;
