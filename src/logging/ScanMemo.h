@@ -46,9 +46,8 @@ class ScanMemo {
 
   // A keyword's name as the memo keeps it: the 11-byte Name field (zero
   // filled behind the text; byte 10 is always the NUL) and its hash, worked
-  // out once for every half.
-  // (Left uninitialised by default: a line's words are laid out in an
-  // array each time.)
+  // out once for every half. Left uninitialised by default: a line's words
+  // are laid out in an array for each line.
   struct Name {
     uint64_t head;  // name bytes 0-7
     uint64_t hash;
@@ -64,39 +63,6 @@ class ScanMemo {
   }
   // Writes the 11-byte Name field of name.
   static void FillField(const Name& name, char* field);
-  // Ask the processor for the entry a lookup of name reads in the per-file
-  // half and in the keyword half; change nothing.
-  void PrefetchLink(const Name& name) const {
-    if (link_slots_ > 0) __builtin_prefetch(Links() + (name.hash & (link_slots_ - 1)));
-  }
-  void PrefetchKeyword(const Name& name) const {
-    if (keyword_slots_ > 0) __builtin_prefetch(Keywords() + (name.hash & (keyword_slots_ - 1)));
-  }
-  // What Linked, FindKeyword and LeafOf would answer now, for a word still
-  // to come, read without changing anything (a half kept under other marks
-  // answers as empty); and the leaf half's entry asked for ahead.
-  bool LinkedNow(const Name& name, int32_t fileNo, uint64_t keywordMark, uint64_t xrefMark) const {
-    return LinksHold(fileNo, keywordMark, xrefMark) && FindLink(name);
-  }
-  // LinkedNow in two steps: whether the per-file half speaks of fileNo under
-  // those marks (and knows a link), then whether it holds name.
-  bool LinksHold(int32_t fileNo, uint64_t keywordMark, uint64_t xrefMark) const {
-    return links_used_ > 0 && fileNo == link_file_ && link_file_set_ &&
-           keywordMark == link_keyword_mark_ && xrefMark == link_xref_mark_;
-  }
-  // REQUIRES: LinksHold for the file and marks in question.
-  bool FindLink(const Name& name) const {
-    const LinkEntry* table = Links();
-    const size_t mask = link_slots_ - 1;
-    for (size_t i = name.hash & mask;; i = (i + 1) & mask) {
-      const LinkEntry& e = table[i];
-      if (e.generation != link_generation_) return false;
-      if (e.head == name.head && e.tail == name.tail) return true;
-    }
-  }
-  bool KeywordNow(const Name& name, uint64_t mark, int32_t& keyNo) const;
-  int32_t LeafNow(int32_t keyNo, uint64_t mark) const;
-  void PrefetchLeaf(int32_t keyNo) const;
 
   // Keyword half. mark is the KEYWORD table's ChangeMark.
   bool FindKeyword(const Name& name, uint64_t mark, int32_t& keyNo);
@@ -116,6 +82,36 @@ class ScanMemo {
   // known. mark is XREF's ChangeMark.
   int32_t LeafOf(int32_t keyNo, uint64_t mark);
   void RememberLeaf(int32_t keyNo, uint64_t mark, int32_t node);
+
+  // For words still to come (LineWords), read without changing anything:
+  // whether the per-file half speaks of fileNo under those marks (and knows
+  // a link), and whether it holds name (REQUIRES: LinksHold); what
+  // FindKeyword and LeafOf would answer now (a half kept under other marks
+  // answers as empty).
+  bool LinksHold(int32_t fileNo, uint64_t keywordMark, uint64_t xrefMark) const {
+    return links_used_ > 0 && fileNo == link_file_ && link_file_set_ &&
+           keywordMark == link_keyword_mark_ && xrefMark == link_xref_mark_;
+  }
+  bool FindLink(const Name& name) const {
+    const LinkEntry* table = Links();
+    const size_t mask = link_slots_ - 1;
+    for (size_t i = name.hash & mask;; i = (i + 1) & mask) {
+      const LinkEntry& e = table[i];
+      if (e.generation != link_generation_) return false;
+      if (e.head == name.head && e.tail == name.tail) return true;
+    }
+  }
+  bool KeywordNow(const Name& name, uint64_t mark, int32_t& keyNo) const;
+  int32_t LeafNow(int32_t keyNo, uint64_t mark) const;
+  // Ask the processor for the entry a lookup reads in the per-file half, the
+  // keyword half and the leaf half; change nothing.
+  void PrefetchLink(const Name& name) const {
+    if (link_slots_ > 0) __builtin_prefetch(Links() + (name.hash & (link_slots_ - 1)));
+  }
+  void PrefetchKeyword(const Name& name) const {
+    if (keyword_slots_ > 0) __builtin_prefetch(Keywords() + (name.hash & (keyword_slots_ - 1)));
+  }
+  void PrefetchLeaf(int32_t keyNo) const;
 
   void Forget();
   // Bytes the memo's tables take.
