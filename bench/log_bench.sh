@@ -36,6 +36,14 @@ measure() {
   cat "$work/time1.txt"
 }
 
+# The median seconds and the largest peak of three measured runs: a single
+# run of the references moves by a third from one run to the next on a busy
+# machine.
+measure3() {
+  for _ in 1 2 3; do measure "$@"; done | sort -n |
+    awk '{ s[NR] = $1; if ($2 > m) m = $2 } END { print s[2], m }'
+}
+
 for part in "${parts[@]}"; do
   dir=$corpus/$part
   [ -d "$dir" ] || continue
@@ -45,11 +53,14 @@ for part in "${parts[@]}"; do
   find "$dir" -type f -print0 | xargs -0 cat >/dev/null
   read -r t_find m_find < <(measure find "$dir" -type f -printf '%s %T@ %p\n')
   # time(1) gives hundredths, too coarse for a listing of a tenth of a
-  # second: the seconds come from a second run timed to the millisecond.
-  t_find=$({ TIMEFORMAT=%3R; time find "$dir" -type f -printf '%s %T@ %p\n' >/dev/null 2>&1; } 2>&1)
-  read -r t_read m_read < <(measure sh -c "find '$dir' -type f -print0 | xargs -0 cat")
+  # second: the seconds come from five more runs timed to the millisecond,
+  # their median.
+  t_find=$(for _ in 1 2 3 4 5; do
+    { TIMEFORMAT=%3R; time find "$dir" -type f -printf '%s %T@ %p\n' >/dev/null 2>&1; } 2>&1
+  done | sort -n | sed -n 3p)
+  read -r t_read m_read < <(measure3 sh -c "find '$dir' -type f -print0 | xargs -0 cat")
   tok_out=$("$work/tokcount" "$dir")
-  read -r t_tok m_tok < <(measure "$work/tokcount" "$dir")
+  read -r t_tok m_tok < <(measure3 "$work/tokcount" "$dir")
   echo "reference find     seconds=$t_find peak_kb=$m_find"
   echo "reference read     seconds=$t_read peak_kb=$m_read"
   echo "reference tokcount seconds=$t_tok peak_kb=$m_tok $tok_out"

@@ -93,17 +93,24 @@ Counts TableCounts() {
           Records(*services::TheKeywordTable)};
 }
 
-// `find TREE -type f`, its lines counted: the purge's disk searches.
+// `find TREE -type f`, its lines counted: the purge's disk searches. A run
+// of some 30 ms moves by half from one run to the next on a busy machine,
+// so the reference is the median of five.
 double TimeFind(const fs::path& tree, long& files) {
-  files = 0;
   const std::string command = "find '" + tree.string() + "' -type f";
-  return Time([&] {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return;
-    char line[4096];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) ++files;
-    pclose(pipe);
-  });
+  std::vector<double> runs;
+  for (int i = 0; i < 5; ++i) {
+    files = 0;
+    runs.push_back(Time([&] {
+      FILE* pipe = popen(command.c_str(), "r");
+      if (pipe == nullptr) return;
+      char line[4096];
+      while (std::fgets(line, sizeof line, pipe) != nullptr) ++files;
+      pclose(pipe);
+    }));
+  }
+  std::sort(runs.begin(), runs.end());
+  return runs[runs.size() / 2];
 }
 
 // ---- SQLite copy of the three tables ---------------------------------------------
