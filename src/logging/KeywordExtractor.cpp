@@ -212,15 +212,18 @@ ContentsRead ScanWithMemo(ScanView& view, LineReader& reader, const KeywordCharS
     const int32_t xrefsBefore = Counters.XrefsAdded;
     const int32_t keywordsBefore = Counters.KeywordsAdded;
     const LineWords& line = words[n % kRing];
+    // Every word start is pumped after, as in the plain loop; a start too
+    // short to be a keyword is nothing but that.
     const bool linkedHold = line.FilledUnder(context());
     for (size_t k = 0; k < line.Count(); ++k) {
       const LineWords::Word& word = line.At(k);
-      if (word.keyword && !(word.linked && linkedHold) &&
-          AddWithMemo(settings, word.name) != store::kOk) {
+      for (size_t i = 0; i < word.startsBefore; ++i) services::PumpMessages();
+      if (!(word.linked && linkedHold) && AddWithMemo(settings, word.name) != store::kOk) {
         return ContentsRead::kStoreFailed;
       }
       services::PumpMessages();
     }
+    for (size_t i = 0; i < line.StartsAfter(); ++i) services::PumpMessages();
     if (!AfterLine(view, consumed[n % kRing], nextPump, xrefsBefore, keywordsBefore)) {
       return ContentsRead::kCancelled;
     }

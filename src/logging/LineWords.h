@@ -35,18 +35,19 @@ class LineWords {
     uint64_t xrefMark;
     bool operator==(const Context&) const = default;
   };
+  // A word start long enough to be a keyword, after starts that are not.
   struct Word {
-    ScanMemo::Name name;  // set for keywords only
-    bool keyword;         // long enough to be one
-    bool linked;          // linked to the file when the line was filled
-    int32_t keyNo;        // found ahead, for the words not linked
-    int32_t leaf;         // the leaf hint found ahead, or -1
+    ScanMemo::Name name;
+    uint8_t startsBefore;  // word starts too short to be keywords just before it
+    bool linked;           // linked to the file when the line was filled
+    int32_t keyNo;         // found ahead, for the words not linked
+    int32_t leaf;          // the leaf hint found ahead, or -1
   };
   static constexpr size_t kMaxWords = LineText::kMaxRawLength / 2 + 1;
 
-  // The word starts of line, each cut to maxLength characters, a keyword
-  // when at least minimum long; asks for the memo entries of those not
-  // linked yet.
+  // The keywords of line's word starts (each cut to maxLength characters,
+  // at least minimum long); asks for the memo entries of those not linked
+  // yet.
   void Fill(const LineText& line, size_t minimum, size_t maxLength, const Context& context);
   // The steps ahead, in this order, a line's work apart: the keyword number
   // (asking for its leaf hint), the leaf hint (asking where the cache keeps
@@ -55,8 +56,10 @@ class LineWords {
   void FindLeaves();
   void AskForLeaves() const;
 
+  // The keywords in line order, and the word starts after the last one.
   size_t Count() const { return count_; }
   const Word& At(size_t k) const { return words_[k]; }
+  size_t StartsAfter() const { return starts_after_; }
   // Whether the line was filled under context (the same file and marks):
   // then a word that was linked then needs nothing more now.
   bool FilledUnder(const Context& context) const { return context == context_; }
@@ -64,6 +67,7 @@ class LineWords {
  private:
   Word words_[kMaxWords];
   size_t count_ = 0;
+  size_t starts_after_ = 0;
   // The keywords not linked when filled.
   uint8_t open_[kMaxWords];
   size_t opened_ = 0;
