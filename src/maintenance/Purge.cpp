@@ -280,7 +280,7 @@ bool PurgeKeywordsBySweep(PurgeView& view, PassCounts& counts, const NumberSet& 
     const store::RecordNo r = keywords.CurrentRecord();
     uint8_t verdict = r >= 0 && static_cast<size_t>(r) < verdicts.size()
                           ? verdicts[static_cast<size_t>(r)]
-                          : kNotSwept;
+                          : static_cast<uint8_t>(kNotSwept);
     lastLoaded = verdict == kNotSwept;
     if (lastLoaded) {
       if (keywords.ReadCursor() != store::kOk) break;

@@ -368,7 +368,9 @@ TEST_F(FerrowTmux, MaintenanceCommandsPurgeCheckRebuildAndDeleteAll) {
       rebuilding = pane;
     }
   }
-  if (!rebuilding.empty()) EXPECT_NE(rebuilding.find(".DTX"), std::string::npos) << rebuilding;
+  if (!rebuilding.empty()) {
+    EXPECT_NE(rebuilding.find(".DTX"), std::string::npos) << rebuilding;
+  }
   for (int i = 0; i < 300 && Capture().find("Rebuilding Index") != std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
