@@ -12,6 +12,7 @@
 #include "logging/PathDisplay.h"
 #include "logging/ScanCounters.h"
 #include "services/AppState.h"
+#include "store/BlockCache.h"
 #include "store/ErrorReporter.h"
 #include "store/WriteBehind.h"
 
@@ -258,6 +259,7 @@ void ScanDrives(ScanWalk& walk, ScanView& view) {
   settings.Key = 0;
   (void)settings.Find();
   (void)TheFileInfoTable->SelectIndexNo(catalogue::FileInfoTable::kFileNameIndex);
+  store::BlockCache::PreferHugePages();
 
   {
     const dos::KeepFolderHandles keep;

@@ -82,12 +82,18 @@ void BlockCache::SetReadAheadEnabled(bool enabled) {
 
 BlockCache::BlockCache(int32_t slots) : capacity_(slots) {
   slots_.reserve(static_cast<size_t>(std::min<int32_t>(slots, 4096)));
-  // The system gives the pages memory as slots first use them; huge pages,
-  // since the nodes of a search lie anywhere in it.
+  // The system gives the pages memory as slots first use them. Huge pages
+  // only once a scan asks (PreferHugePages): a walk that fills the arena in
+  // order (a purge, a check) pays more for touching them first than it
+  // saves.
   if (Large()) {
-    arena_ = HugePageMemory(static_cast<size_t>(slots) * kBlockBytes);
+    arena_ = HugePageMemory(static_cast<size_t>(slots) * kBlockBytes, false);
     if (arena_.data() == nullptr) throw std::bad_alloc();
   }
+}
+
+void BlockCache::PreferHugePages() {
+  if (BlockCache* pool = Pool(); pool != nullptr && pool->Large()) pool->arena_.AskForHugePages();
 }
 
 BlockCache::~BlockCache() {

@@ -105,6 +105,10 @@ class BlockCache {
   // stamp counter 0), the last writes it back and frees it.
   static void AddFileObject();
   static void RemoveFileObject();
+  // Huge pages for what the large pool's arena has not touched yet, for
+  // the lifetime of the pool: a scan's searches land anywhere in it, and a
+  // miss of the address translation would come on top of each cache miss.
+  static void PreferHugePages();
 
   // Capacity of the pools created from now on, in megabytes (clamped to
   // kMaxMegabytes); 0 selects the classic 32-slot pool. Until set, the

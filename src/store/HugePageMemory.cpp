@@ -7,7 +7,7 @@
 
 namespace store {
 
-HugePageMemory::HugePageMemory(size_t bytes) {
+HugePageMemory::HugePageMemory(size_t bytes, bool hugeNow) {
   if (bytes == 0) return;
   // A small block comes from the heap: a huge page would give it memory it
   // never uses, and a mapping of its own costs system calls each time.
@@ -27,7 +27,14 @@ HugePageMemory::HugePageMemory(size_t bytes) {
   size_ = bytes;
   const uintptr_t start = (reinterpret_cast<uintptr_t>(p) + kHugePage - 1) & ~(kHugePage - 1);
   data_ = reinterpret_cast<uint8_t*>(start);
+  if (hugeNow) AskForHugePages();
+}
+
+void HugePageMemory::AskForHugePages() {
+  if (mapping_ == nullptr || asked_) return;
+  asked_ = true;
   // Only a hint: without huge pages the memory works the same, slower.
+  const size_t rounded = (size_ + kHugePage - 1) & ~(kHugePage - 1);
   (void)madvise(data_, rounded, MADV_HUGEPAGE);
 }
 
@@ -39,7 +46,8 @@ HugePageMemory::HugePageMemory(HugePageMemory&& other) noexcept
     : mapping_(std::exchange(other.mapping_, nullptr)),
       mapped_(std::exchange(other.mapped_, 0)),
       data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)) {}
+      size_(std::exchange(other.size_, 0)),
+      asked_(std::exchange(other.asked_, false)) {}
 
 HugePageMemory& HugePageMemory::operator=(HugePageMemory&& other) noexcept {
   if (this != &other) {
@@ -48,6 +56,7 @@ HugePageMemory& HugePageMemory::operator=(HugePageMemory&& other) noexcept {
     mapped_ = std::exchange(other.mapped_, 0);
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
+    asked_ = std::exchange(other.asked_, false);
   }
   return *this;
 }
@@ -62,6 +71,7 @@ void HugePageMemory::Release() {
   mapped_ = 0;
   data_ = nullptr;
   size_ = 0;
+  asked_ = false;
 }
 
 }  // namespace store

@@ -4,8 +4,10 @@
 // to 2 MB and transparent huge pages asked for before any page is touched,
 // so a lookup that misses the processor's caches does not also miss its
 // address translation (a block under 2 MB is zeroed heap memory). Pages of
-// a mapping take memory only once touched. The object owns
-// the mapping; moving hands it over.
+// a mapping take memory only once touched. A huge page costs far more to
+// touch first than a small one, so memory that is mostly filled in order
+// (the block cache outside a scan) can be mapped without asking and asked
+// for later. The object owns the mapping; moving hands it over.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +21,8 @@ class HugePageMemory {
 
   HugePageMemory() = default;
   // bytes of zeros; empty (data() nullptr) when the system refuses them.
-  explicit HugePageMemory(size_t bytes);
+  // Huge pages are asked for at once unless hugeNow is false.
+  explicit HugePageMemory(size_t bytes, bool hugeNow = true);
   ~HugePageMemory();
   HugePageMemory(HugePageMemory&& other) noexcept;
   HugePageMemory& operator=(HugePageMemory&& other) noexcept;
@@ -28,6 +31,9 @@ class HugePageMemory {
 
   uint8_t* data() const { return data_; }
   size_t size() const { return size_; }
+  // Asks for huge pages for the pages of the mapping not touched yet (only
+  // a hint; nothing for heap memory). Asking again changes nothing.
+  void AskForHugePages();
 
  private:
   void Release();
@@ -36,6 +42,7 @@ class HugePageMemory {
   size_t mapped_ = 0;
   uint8_t* data_ = nullptr;
   size_t size_ = 0;
+  bool asked_ = false;  // huge pages asked for
 };
 
 }  // namespace store
