@@ -7,6 +7,10 @@
 
 namespace win {
 
+namespace quiet_peek {
+int skips = 0;
+}  // namespace quiet_peek
+
 bool MessageQueue::Take(std::deque<MSG>& q, const Alive& alive, const Match& matches, bool remove,
                         MSG* msg) {
   for (auto it = q.begin(); it != q.end();) {

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "display/Display.h"
+#include "win/QuietPeek.h"
 #include "win/User.h"
 
 namespace win {
@@ -46,26 +47,31 @@ class MessageQueue {
   using Alive = std::function<bool(HWND)>;
 
   // ---- Adding ----
+  MessageQueue() { quiet_peek::skips = 0; }
+  ~MessageQueue() { quiet_peek::skips = 0; }
+  MessageQueue(const MessageQueue&) = delete;
+  MessageQueue& operator=(const MessageQueue&) = delete;
+
   void Post(const MSG& m) {
     posted_.push_back(m);
-    quiet_ = false;
+    EndQuiet();
   }
   void PostTranslated(const MSG& m) {
     translated_.push_back(m);
-    quiet_ = false;
+    EndQuiet();
   }
   void PostQuit(int code) {
     quitPending_ = true;
     quitCode_ = code;
-    quiet_ = false;
+    EndQuiet();
   }
   void AddRaw(const display::InputEvent& e) {
     raw_.push_back(e);
-    quiet_ = false;
+    EndQuiet();
   }
   void AddRouted(const MSG& m) {
     routed_.push_back(m);
-    quiet_ = false;
+    EndQuiet();
   }
 
   // ---- Taking: each is true when it put a message in *msg ----
@@ -110,21 +116,32 @@ class MessageQueue {
   // True for a PeekMessage on the quiet queue of a terminal that need not
   // even read the clock: only every kCallsPerClockRead-th such call does, as
   // long operations make them between steps of a fraction of a microsecond.
+  // The calls in between are counted in quiet_peek::skips, which
+  // PeekMessageWouldSkip (win/QuietPeek.h) also takes from.
   bool SkipsThisCall() {
     if (!quiet_ || looking_ || eagerPoll_) return false;
-    if (++quietCalls_ < kCallsPerClockRead) return true;
-    quietCalls_ = 0;
+    if (quiet_peek::skips > 0) {
+      --quiet_peek::skips;
+      return true;
+    }
+    quiet_peek::skips = kCallsPerClockRead - 1;
     return false;
   }
   bool Quiet() const { return quiet_; }
   // REQUIRES: !Waiting().
   void SetQuiet() { quiet_ = true; }
   bool Looking() const { return looking_; }
-  void SetLooking(bool looking) { looking_ = looking; }
+  void SetLooking(bool looking) {
+    looking_ = looking;
+    if (looking) quiet_peek::skips = 0;
+  }
   // An eager queue polls the display on every PeekMessage (a headless
   // display, whose clock moves only when told).
   bool EagerPoll() const { return eagerPoll_; }
-  void SetEagerPoll(bool eager) { eagerPoll_ = eager; }
+  void SetEagerPoll(bool eager) {
+    eagerPoll_ = eager;
+    if (eager) quiet_peek::skips = 0;
+  }
 
  private:
   struct Timer {
@@ -138,11 +155,15 @@ class MessageQueue {
   static bool Take(std::deque<MSG>& q, const Alive& alive, const Match& matches, bool remove,
                    MSG* msg);
 
+  void EndQuiet() {
+    quiet_ = false;
+    quiet_peek::skips = 0;
+  }
+
   // What the quiet path reads comes first, on one cache line.
   bool quiet_ = false;
   bool looking_ = false;
   bool eagerPoll_ = false;
-  int quietCalls_ = 0;
   uint64_t lastPollMs_ = 0;
 
   std::deque<MSG> translated_;  // taken first

@@ -57,7 +57,7 @@ void SetExitFunction(ExitFunction function) {
   exitFunction = function;
 }
 
-void PumpMessages() {
+void DispatchWaitingMessages() {
   BusyFlag = 1;
   win::MSG msg;
   while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {

@@ -15,6 +15,7 @@
 #include "catalogue/KeywordTable.h"
 #include "catalogue/MatchTable.h"
 #include "catalogue/XrefTable.h"
+#include "win/QuietPeek.h"
 #include "win/Types.h"
 
 namespace services {
@@ -43,8 +44,14 @@ void SetMessagePreProcessor(MessagePreProcessor preProcessor);
 
 // Dispatches every waiting message with BusyFlag set, never waiting. A quit
 // message ends the program through ShutDownAndExit: with 0, or with 128 +
-// the signal when a termination signal made the quit.
-void PumpMessages();
+// the signal when a termination signal made the quit. A pump that the quiet
+// queue of a terminal lets go at once (win/QuietPeek.h) is inline: long
+// operations pump after every small step.
+void DispatchWaitingMessages();
+inline void PumpMessages() {
+  if (win::PeekMessageWouldSkip()) return;
+  DispatchWaitingMessages();
+}
 
 // Opens the five tables in the order CONTROL, FILEINFO, KEYWORD, XREF, MATCH.
 void OpenTables();

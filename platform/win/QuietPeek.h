@@ -1,0 +1,28 @@
+// The quiet path of PeekMessage, inline for callers that pump between every
+// small step of a long operation (a scan pumps after every word start, a
+// purge after every record). On a terminal whose queue held nothing but
+// paints and timers when it was last looked at, seven PeekMessage calls in
+// eight find nothing without even reading the clock; PeekMessageWouldSkip
+// takes one of those calls from the same count without calling into the
+// window system. The queue of the current window system owns the count: it
+// sets it when it turns quiet and clears it whenever anything is added, a
+// look begins, or the queue comes or goes.
+#pragma once
+
+namespace win {
+
+namespace quiet_peek {
+// PeekMessage calls that may still find nothing without looking; 0 unless
+// the current queue is quiet.
+extern int skips;
+}  // namespace quiet_peek
+
+// True (and one skip used) when a PeekMessage now would return FALSE at
+// once, doing nothing else.
+inline bool PeekMessageWouldSkip() {
+  if (quiet_peek::skips <= 0) return false;
+  --quiet_peek::skips;
+  return true;
+}
+
+}  // namespace win
