@@ -40,6 +40,20 @@ class TableTest : public StoreTest {
     FileLikeTable t;
     for (int i = 1; i <= n; ++i) AddFile(t, "F" + std::to_string(1000 + i), "C:\\", i);
   }
+  // What FindOrAdd stands for: Find, and Add when Find does not answer.
+  static store::Status FindThenAdd(PairTable& t, bool& added) {
+    store::Status s = t.Find();
+    if (s != kOk) {
+      s = t.Add();
+      added = s == kOk;
+    }
+    return s;
+  }
+  // One step's answer, loaded record and number as the two forms are compared.
+  static std::string Answer(store::Status s, bool added, const PairTable& t) {
+    return std::to_string(s) + (added ? "+" : " ") + std::to_string(t.Payload) + "@" +
+           std::to_string(t.CurrentRecord());
+  }
 };
 
 TEST_F(TableTest, MissingIndexFileIsRebuiltWithProgressFromTheTenthRecord) {
@@ -509,18 +523,8 @@ TEST_F(TableTest, FindOrAddWritesTheFilesThatFindThenAddWrite) {
       for (int i = 0; i < 6000; ++i) {
         t.Set(static_cast<int32_t>(rng() % 900) - 450, static_cast<int32_t>(rng() % 6), i);
         bool added = false;
-        store::Status s;
-        if (fast) {
-          s = t.FindOrAdd(added);
-        } else {
-          s = t.Find();
-          if (s != kOk) {
-            s = t.Add();
-            added = s == kOk;
-          }
-        }
-        answers.push_back(std::to_string(s) + (added ? "+" : " ") + std::to_string(t.Payload) +
-                          "@" + std::to_string(t.CurrentRecord()));
+        const store::Status s = fast ? t.FindOrAdd(added) : FindThenAdd(t, added);
+        answers.push_back(Answer(s, added, t));
         if (c.deletes && i % 5 == 4 && s == kOk) {
           EXPECT_EQ(t.Delete(), kOk);
         }
@@ -588,14 +592,9 @@ TEST_F(TableTest, FindOrAddWithLeafHintsWritesTheFilesThatFindThenAddWrite) {
           s = t.FindOrAdd(added, leaf);
           if (s == kOk) leafOf[a] = leaf;
         } else {
-          s = t.Find();
-          if (s != kOk) {
-            s = t.Add();
-            added = s == kOk;
-          }
+          s = FindThenAdd(t, added);
         }
-        answers.push_back(std::to_string(s) + (added ? "+" : " ") + std::to_string(t.Payload) +
-                          "@" + std::to_string(t.CurrentRecord()));
+        answers.push_back(Answer(s, added, t));
         if (c.deletes && i % 7 == 6 && s == kOk) {
           EXPECT_EQ(t.Delete(), kOk);
         }
