@@ -13,6 +13,8 @@ void LineReader::ReadMore() {
   pos_ = 0;
   end_ = unread;
   const size_t got = std::fread(ahead_ + end_, 1, kAheadSize - end_, file_);
+  // What a line's reader may read past its end is always defined.
+  std::memset(ahead_ + end_ + got, 0, kReadablePast);
   if (got == 0) {
     eof_ = true;
     failed_ = std::ferror(file_) != 0;

@@ -52,7 +52,9 @@ class LineReader {
   bool failed_ = false;
   uint64_t consumed_ = 0;
   static constexpr size_t kAheadSize = size_t{1} << 16;
-  unsigned char ahead_[kAheadSize + kReadablePast] = {};
+  // Left uninitialised (a reader is made for every file); ReadMore zeroes
+  // the kReadablePast bytes after what it read.
+  unsigned char ahead_[kAheadSize + kReadablePast];
 };
 
 // The line buffer of the scan holds 198 bytes of the file and the NUL.

@@ -105,10 +105,7 @@ const ScanMemo::KeywordEntry* ScanMemo::FindEntry(const Name& name) const {
 
 bool ScanMemo::FindKeyword(const Name& name, uint64_t mark, int32_t& keyNo) {
   SyncKeywords(mark);
-  const KeywordEntry* e = FindEntry(name);
-  if (e == nullptr) return false;
-  keyNo = e->keyNo;
-  return true;
+  return KeywordNow(name, mark, keyNo);
 }
 
 bool ScanMemo::KeywordNow(const Name& name, uint64_t mark, int32_t& keyNo) const {

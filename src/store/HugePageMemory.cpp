@@ -42,12 +42,9 @@ HugePageMemory::~HugePageMemory() {
   Release();
 }
 
-HugePageMemory::HugePageMemory(HugePageMemory&& other) noexcept
-    : mapping_(std::exchange(other.mapping_, nullptr)),
-      mapped_(std::exchange(other.mapped_, 0)),
-      data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)),
-      asked_(std::exchange(other.asked_, false)) {}
+HugePageMemory::HugePageMemory(HugePageMemory&& other) noexcept {
+  *this = std::move(other);
+}
 
 HugePageMemory& HugePageMemory::operator=(HugePageMemory&& other) noexcept {
   if (this != &other) {

@@ -54,6 +54,35 @@ class TableTest : public StoreTest {
     return std::to_string(s) + (added ? "+" : " ") + std::to_string(t.Payload) + "@" +
            std::to_string(t.CurrentRecord());
   }
+  // A run of pair-table steps in a folder of its own (NAME-fast or
+  // NAME-plain): the answers the steps gave, and both files once the steps
+  // (which own the table) are done.
+  struct PairRun {
+    std::vector<std::string> answers;
+    std::vector<uint8_t> data;
+    std::vector<uint8_t> index;
+  };
+  template <typename Steps>
+  static PairRun RunPairs(const char* name, bool fast, Steps steps) {
+    const std::filesystem::path folder = std::string(name) + (fast ? "-fast" : "-plain");
+    std::filesystem::create_directory(folder);
+    std::filesystem::current_path(folder);
+    PairRun run;
+    steps(run.answers);
+    run.data = FileBytes(PairTable::kData);
+    run.index = FileBytes(PairTable::kIndex);
+    std::filesystem::current_path("..");
+    return run;
+  }
+  // The fast run answered and wrote what the plain one did, on a tree big
+  // enough to have split.
+  static void ExpectSameRuns(const PairRun& fast, const PairRun& plain, const char* name,
+                             size_t indexBytesAtLeast) {
+    EXPECT_EQ(fast.answers, plain.answers) << name;
+    EXPECT_TRUE(fast.data == plain.data) << name << ": the data files differ";
+    EXPECT_TRUE(fast.index == plain.index) << name << ": the index files differ";
+    EXPECT_GT(plain.index.size(), indexBytesAtLeast) << name << ": too few nodes to split";
+  }
 };
 
 TEST_F(TableTest, MissingIndexFileIsRebuiltWithProgressFromTheTenthRecord) {
@@ -513,11 +542,7 @@ TEST_F(TableTest, FindOrAddWritesTheFilesThatFindThenAddWrite) {
                              {"large-deletes", 64, 0, true},
                              {"large-full", 64, 40, true}};
   const auto run = [](const Case& c, bool fast) {
-    const std::filesystem::path folder = std::string(c.name) + (fast ? "-fast" : "-plain");
-    std::filesystem::create_directory(folder);
-    std::filesystem::current_path(folder);
-    std::vector<std::string> answers;
-    {
+    return RunPairs(c.name, fast, [&](std::vector<std::string>& answers) {
       PairTable t;
       std::mt19937 rng(7);
       for (int i = 0; i < 6000; ++i) {
@@ -530,21 +555,13 @@ TEST_F(TableTest, FindOrAddWritesTheFilesThatFindThenAddWrite) {
         }
       }
       ExpectSound(t, c.name);
-    }
-    std::vector<std::vector<uint8_t>> files = {FileBytes(PairTable::kData),
-                                               FileBytes(PairTable::kIndex)};
-    std::filesystem::current_path("..");
-    return std::make_pair(answers, files);
+    });
   };
   for (const Case& c : kCases) {
     store::BlockCache::SetCapacityMegabytes(c.cacheMegabytes);
     store::BlockCache::SetCapacitySlots(c.cacheSlots);
-    const auto plain = run(c, false);
-    const auto fast = run(c, true);
-    EXPECT_EQ(fast.first, plain.first) << c.name;
-    EXPECT_TRUE(fast.second[0] == plain.second[0]) << c.name << ": the data files differ";
-    EXPECT_TRUE(fast.second[1] == plain.second[1]) << c.name << ": the index files differ";
-    EXPECT_GT(plain.second[1].size(), 1024u * 40) << c.name << ": too few nodes to split";
+    const PairRun plain = run(c, false);
+    ExpectSameRuns(run(c, true), plain, c.name, 1024u * 40);
   }
   store::BlockCache::SetCapacityMegabytes(store::BlockCache::kDefaultMegabytes);
   store::BlockCache::SetCapacitySlots(0);
@@ -570,11 +587,7 @@ TEST_F(TableTest, FindOrAddWithLeafHintsWritesTheFilesThatFindThenAddWrite) {
                              {"scan-order-deletes-full", 40, true, 4, true, false},
                              {"two-indexes", 0, true, 2, true, true}};
   const auto run = [](const Case& c, bool fast) {
-    const std::filesystem::path folder = std::string(c.name) + (fast ? "-fast" : "-plain");
-    std::filesystem::create_directory(folder);
-    std::filesystem::current_path(folder);
-    std::vector<std::string> answers;
-    {
+    return RunPairs(c.name, fast, [&](std::vector<std::string>& answers) {
       PairTable t(store::kStayOpen, c.twoIndexes);
       std::mt19937 rng(11);
       std::vector<int32_t> leafOf(600, kNone);
@@ -600,21 +613,13 @@ TEST_F(TableTest, FindOrAddWithLeafHintsWritesTheFilesThatFindThenAddWrite) {
         }
       }
       ExpectSound(t, c.name);
-    }
-    std::vector<std::vector<uint8_t>> files = {FileBytes(PairTable::kData),
-                                               FileBytes(PairTable::kIndex)};
-    std::filesystem::current_path("..");
-    return std::make_pair(answers, files);
+    });
   };
   for (const Case& c : kCases) {
     store::BlockCache::SetCapacityMegabytes(64);
     store::BlockCache::SetCapacitySlots(c.cacheSlots);
-    const auto plain = run(c, false);
-    const auto fast = run(c, true);
-    EXPECT_EQ(fast.first, plain.first) << c.name;
-    EXPECT_TRUE(fast.second[0] == plain.second[0]) << c.name << ": the data files differ";
-    EXPECT_TRUE(fast.second[1] == plain.second[1]) << c.name << ": the index files differ";
-    EXPECT_GT(plain.second[1].size(), 1024u * 100) << c.name << ": too few nodes to split";
+    const PairRun plain = run(c, false);
+    ExpectSameRuns(run(c, true), plain, c.name, 1024u * 100);
   }
   store::BlockCache::SetCapacityMegabytes(store::BlockCache::kDefaultMegabytes);
   store::BlockCache::SetCapacitySlots(0);
