@@ -181,6 +181,9 @@ void RecordFileSteps(ScanWalk& walk, ScanView& view, const dos::DirEntry& entry,
   // more to read from it until it changes.
   // One read only in part stays unstamped; a store failure ends the walk.
   if (dos::DosFile file = dos::OpenDosFileForRead(full)) {
+    // The line reader reads in blocks of its own: a stream buffer under it
+    // would only cost a stat and an allocation for every file.
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
     const ContentsRead read = ScanFileContents(view, file.get(), chars);
     if (read == ContentsRead::kStoreFailed) walk.Done = 1;
     if (read != ContentsRead::kToTheEnd) return;

@@ -12,15 +12,18 @@ void LineReader::ReadMore() {
   if (pos_ > 0) std::memmove(ahead_, ahead_ + pos_, unread);
   pos_ = 0;
   end_ = unread;
-  const size_t got = std::fread(ahead_ + end_, 1, kAheadSize - end_, file_);
+  const size_t asked = kAheadSize - end_;
+  const size_t got = std::fread(ahead_ + end_, 1, asked, file_);
   // What a line's reader may read past its end is always defined.
   std::memset(ahead_ + end_ + got, 0, kReadablePast);
-  if (got == 0) {
+  end_ += got;
+  // fread stops short only at the end of the file or at a failed read:
+  // either way there is nothing more to read, and asking again would cost
+  // one more call for every file.
+  if (got < asked) {
     eof_ = true;
     failed_ = std::ferror(file_) != 0;
-    return;
   }
-  end_ += got;
 }
 
 std::string_view LineReader::NextLine(size_t limit) {

@@ -42,7 +42,8 @@ class LineReader {
 
  private:
   // Moves the unread bytes to the front of the buffer and reads more after
-  // them; at the end of the file (or when a read failed) sets eof_.
+  // them; once a read reached the end of the file (or failed) sets eof_,
+  // and reads nothing more.
   void ReadMore();
 
   std::FILE* file_;

@@ -9,36 +9,32 @@ void LineWords::Fill(const LineText& line, size_t minimum, size_t maxLength,
   opened_ = 0;
   size_t starts = 0;
   const ScanMemo& memo = *context.memo;
+  // The per-file half is small enough for the nearest caches: each word is
+  // looked up in it at once.
+  const bool linksHold = memo.LinksHold(context.fileNo, context.keywordMark, context.xrefMark);
   line.ForEachWordStart([&](size_t at) {
     const size_t n = line.WordLength(at, maxLength);
     if (n < minimum || n == 0) {
       ++starts;
       return true;
     }
-    Word& word = words_[count_++];
+    const size_t k = count_++;
+    Word& word = words_[k];
     word.startsBefore = static_cast<uint8_t>(starts);
     starts = 0;
-    word.linked = false;
     word.leaf = -1;
     uint64_t head;
     uint16_t tail;
     line.NameWords(at, n, head, tail);
     word.name = ScanMemo::NameOf(head, tail);
-    memo.PrefetchLink(word.name);
-    return true;
-  });
-  starts_after_ = starts;
-  // The per-file half is looked at once every entry has been asked for, so
-  // the lookups do not wait on one another.
-  const bool linksHold = memo.LinksHold(context.fileNo, context.keywordMark, context.xrefMark);
-  for (size_t k = 0; k < count_; ++k) {
-    Word& word = words_[k];
     word.linked = linksHold && memo.FindLink(word.name);
     if (!word.linked) {
       memo.PrefetchKeyword(word.name);
       open_[opened_++] = static_cast<uint8_t>(k);
     }
-  }
+    return true;
+  });
+  starts_after_ = starts;
 }
 
 void LineWords::FindKeywords() {

@@ -14,8 +14,11 @@ uint64_t HashOf(uint64_t head, uint16_t tail) {
 
 constexpr size_t kFirstKeywordSlots = 1024;
 // Room for the words of most files in a table that stays in the nearest
-// cache.
+// cache; a table grown for a bigger file is kept up to kKeptLinkSlots (64
+// KB, still in the second-level cache), so that the files with a few
+// thousand words do not grow it again one after the other.
 constexpr size_t kFirstLinkSlots = 512;
+constexpr size_t kKeptLinkSlots = 4096;
 constexpr size_t kFirstLeafSlots = 65536;
 // Keyword numbers a little below the first one given a leaf still get one.
 constexpr int64_t kLeavesBelowFirst = 65536;
@@ -180,7 +183,7 @@ void ScanMemo::SyncLinks(int32_t fileNo, uint64_t keywordMark, uint64_t xrefMark
   links_used_ = 0;
   // A table grown for a file with many words is given back, so the files
   // after it look up in one the processor's caches hold.
-  if (link_slots_ > kFirstLinkSlots) {
+  if (link_slots_ > kKeptLinkSlots) {
     links_ = {};
     link_slots_ = 0;
     return;

@@ -91,8 +91,10 @@ class BlockCache {
   // Size of the classic pool.
   static constexpr int16_t kSlotCount = 32;
   // Capacity of the default pool: holds the index files of a catalogue of
-  // some hundred thousand files with their keywords.
-  static constexpr int32_t kDefaultMegabytes = 256;
+  // a hundred thousand files with their keywords (20 million cross
+  // references take 520 MB of nodes), so that a scan of a home folder
+  // never evicts. Memory is only taken as slots are first used.
+  static constexpr int32_t kDefaultMegabytes = 640;
   static constexpr int32_t kMaxMegabytes = 8192;
   // Bytes a slot buffer is accounted with against the capacity.
   static constexpr int32_t kSlotBytes = 1024 + 64;
