@@ -9,7 +9,10 @@
 // `PRAGMA integrity_check` and `REINDEX` on a copy of the same three tables
 // with the same unique indexes.
 //
-//   maintenance_bench TREE WORK_DIR
+//   maintenance_bench TREE WORK_DIR [--purges-only]
+//
+// --purges-only leaves out Check Indexes, Rebuild Indexes and the SQLite
+// copy (for repeating the purges quickly).
 //
 // TREE is a copy of the corpus that the benchmark may change: it deletes
 // every tenth file of it. WORK_DIR holds the catalogue and the SQLite copy;
@@ -232,11 +235,37 @@ long DeleteEveryTenth(const fs::path& tree) {
   return deleted;
 }
 
+void CheckAndRebuild(const fs::path& work, const Counts& counts) {
+  char note[160];
+  // Check Indexes and SQLite's integrity check of the same tables.
+  sqlite3* db = CopyToSqlite(work / "copy.db");
+  QuietCheck checkView;
+  maintenance::IndexCheckOutcome outcome;
+  const double check = Time([&] { outcome = maintenance::RunIndexCheck(checkView); });
+  std::string integrity;
+  const double sqliteCheck = Time([&] { integrity = IntegrityCheck(db); });
+  // Each table counted once, then each of its indexes walked.
+  const long walked = 3 * counts.files + 2 * counts.xrefs + 2 * counts.keywords;
+  std::snprintf(note, sizeof note, "verdicts %s/%s/%s, sqlite %s",
+                outcome.tables[0].indexOk ? "ok" : "CORRUPT",
+                outcome.tables[1].indexOk ? "ok" : "CORRUPT",
+                outcome.tables[2].indexOk ? "ok" : "CORRUPT", integrity.c_str());
+  Report("check indexes", check, walked, "integrity_check", sqliteCheck, note);
+
+  // Rebuild of all three index files and SQLite's REINDEX.
+  const double rebuild = Time([&] { (void)maintenance::RebuildIndexFiles({}); });
+  const double reindex = Time([&] { Exec(db, "REINDEX;"); });
+  Report("rebuild all three", rebuild, 2 * counts.files + counts.xrefs + counts.keywords, "REINDEX",
+         reindex);
+  sqlite3_close(db);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: maintenance_bench TREE WORK_DIR\n");
+  const bool purgesOnly = argc == 4 && std::strcmp(argv[3], "--purges-only") == 0;
+  if (argc != 3 && !purgesOnly) {
+    std::fprintf(stderr, "usage: maintenance_bench TREE WORK_DIR [--purges-only]\n");
     return 2;
   }
   const fs::path tree = fs::absolute(argv[1]);
@@ -286,27 +315,7 @@ int main(int argc, char** argv) {
   Report("purge, nothing to erase", purge1, touched, "find", find1, note);
   ReportPasses(purgeView, counts, find1);
 
-  // Check Indexes and SQLite's integrity check of the same tables.
-  sqlite3* db = CopyToSqlite(work / "copy.db");
-  QuietCheck checkView;
-  maintenance::IndexCheckOutcome outcome;
-  const double check = Time([&] { outcome = maintenance::RunIndexCheck(checkView); });
-  std::string integrity;
-  const double sqliteCheck = Time([&] { integrity = IntegrityCheck(db); });
-  // Each table counted once, then each of its indexes walked.
-  const long walked = 3 * counts.files + 2 * counts.xrefs + 2 * counts.keywords;
-  std::snprintf(note, sizeof note, "verdicts %s/%s/%s, sqlite %s",
-                outcome.tables[0].indexOk ? "ok" : "CORRUPT",
-                outcome.tables[1].indexOk ? "ok" : "CORRUPT",
-                outcome.tables[2].indexOk ? "ok" : "CORRUPT", integrity.c_str());
-  Report("check indexes", check, walked, "integrity_check", sqliteCheck, note);
-
-  // Rebuild of all three index files and SQLite's REINDEX.
-  const double rebuild = Time([&] { (void)maintenance::RebuildIndexFiles({}); });
-  const double reindex = Time([&] { Exec(db, "REINDEX;"); });
-  Report("rebuild all three", rebuild, 2 * counts.files + counts.xrefs + counts.keywords, "REINDEX",
-         reindex);
-  sqlite3_close(db);
+  if (!purgesOnly) CheckAndRebuild(work, counts);
 
   // Purge after every tenth file was deleted, against find over what is left.
   const long deleted = DeleteEveryTenth(tree);

@@ -128,9 +128,30 @@ int DirSearch::First(std::string_view searchPattern, uint8_t attribMask) {
 
 namespace {
 
-// The answer Finds gives without searching: an entry whose type the listing
+// The answer for the pattern patternText (no folder) from a listing of its
+// folder that is current and searchable: an entry whose type the listing
 // gives as a file or folder needs no look of its own, since it cannot have
-// been replaced while its folder keeps its stamp. Nothing when the listing
+// been replaced while its folder keeps its stamp.
+DirSearch::Sighting FromListing(const FolderListing& listing, std::string_view patternText,
+                                uint8_t attribMask) {
+  using Sighting = DirSearch::Sighting;
+  if (patternText.empty() || patternText == "." || patternText == ".." ||
+      patternText.find_first_of("*?\\/") != std::string_view::npos) {
+    return Sighting::kAsk;
+  }
+  std::optional<size_t> at = listing.IndexOfShort(FcbToName(ToFcb(patternText)));
+  if (!at) return Sighting::kMissing;
+  switch (listing.type(*at)) {
+    case DT_REG:
+      return Sighting::kFound;
+    case DT_DIR:
+      return (attribMask & kAttrDirectory) != 0 ? Sighting::kFound : Sighting::kMissing;
+    default:
+      return Sighting::kAsk;  // a link, a device, or a type the host did not give
+  }
+}
+
+// The answer Finds gives without searching; nothing when the listing
 // cannot vouch for the answer.
 std::optional<bool> FindsInListing(std::string_view searchPattern, uint8_t attribMask) {
   const size_t cut = searchPattern.find_last_of("\\/");
@@ -147,16 +168,15 @@ std::optional<bool> FindsInListing(std::string_view searchPattern, uint8_t attri
   bool searchable = false;
   std::shared_ptr<const FolderListing> listing = FolderListing::Vouched(*folder, searchable);
   if (!listing || !searchable) return std::nullopt;
-  std::optional<size_t> at = listing->IndexOfShort(FcbToName(ToFcb(patternText)));
-  if (!at) return false;
-  switch (listing->type(*at)) {
-    case DT_REG:
+  switch (FromListing(*listing, patternText, attribMask)) {
+    case DirSearch::Sighting::kFound:
       return true;
-    case DT_DIR:
-      return (attribMask & kAttrDirectory) != 0;
-    default:
-      return std::nullopt;  // a link, a device, or a type the host did not give
+    case DirSearch::Sighting::kMissing:
+      return false;
+    case DirSearch::Sighting::kAsk:
+      break;
   }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -165,6 +185,28 @@ bool DirSearch::Finds(std::string_view searchPattern, uint8_t attribMask) {
   if (std::optional<bool> known = FindsInListing(searchPattern, attribMask)) return *known;
   DirSearch search;
   return search.First(searchPattern, attribMask) == 0;
+}
+
+void DirSearch::FindsEach(const DosPath& folder, std::span<const std::string_view> names,
+                          uint8_t attribMask, std::span<Sighting> answers) {
+  std::fill(answers.begin(), answers.end(), Sighting::kAsk);
+  const size_t count = folder.parts.size();
+  std::shared_ptr<const FolderListing> listing;
+  bool searchable = false;
+  if (std::optional<struct stat> st = FolderPaths::Look(folder, count)) {
+    listing = FolderListing::Vouched(*st, searchable);
+  }
+  if (!listing) {
+    // The stamp is read before the names, so the listing is the folder as
+    // it is now.
+    std::optional<DosFolder> opened = OpenDosFolder(folder, count);
+    if (!opened) return;
+    listing = FolderListing::Read(opened->fd.get(), opened->stat, searchable);
+  }
+  if (!listing || !searchable) return;
+  for (size_t i = 0; i < names.size() && i < answers.size(); ++i) {
+    answers[i] = FromListing(*listing, names[i], attribMask);
+  }
 }
 
 int DirSearch::Next() {

@@ -31,9 +31,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "dos/DosPath.h"
 #include "dos/FolderListing.h"
 #include "dos/UniqueFd.h"
 
@@ -73,6 +75,17 @@ class DirSearch {
   // answered from that listing with no file call beyond the checks of the
   // folders on the way; otherwise by searching.
   static bool Finds(std::string_view searchPattern, uint8_t attribMask);
+
+  // What Finds would answer for each of names (patterns without a folder)
+  // in folder, from one look at the folder made now: its listing when its
+  // times vouch for it (the folders on the way checked as Finds checks
+  // them), else one listing read now. kAsk where only a search of that name
+  // can tell: a pattern with wildcards, an entry that is a link, a device or
+  // of a type the host did not give, a folder that cannot be opened or
+  // searched. answers has one place per name.
+  enum class Sighting : uint8_t { kAsk, kFound, kMissing };
+  static void FindsEach(const DosPath& folder, std::span<const std::string_view> names,
+                        uint8_t attribMask, std::span<Sighting> answers);
 
   const DirEntry& entry() const { return entry_; }
 

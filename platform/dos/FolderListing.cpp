@@ -86,7 +86,7 @@ struct CachedListing {
 // Listings by folder, the one used last at the front.
 class ListingCache {
  public:
-  std::shared_ptr<const FolderListing> Read(int dirFd, const struct stat& st);
+  std::shared_ptr<const FolderListing> Read(int dirFd, const struct stat& st, bool& searchable);
   std::shared_ptr<const FolderListing> Vouched(const struct stat& st, bool& searchable) const;
   void Clear() {
     byFolder_.clear();
@@ -110,19 +110,23 @@ ListingCache& Cache() {
   return cache;
 }
 
-std::shared_ptr<const FolderListing> ListingCache::Read(int dirFd, const struct stat& st) {
+std::shared_ptr<const FolderListing> ListingCache::Read(int dirFd, const struct stat& st,
+                                                        bool& searchable) {
   const FolderKey key{st.st_dev, st.st_ino};
   const FolderStamp stamp = FolderStamp::Of(st);
   auto found = byFolder_.find(key);
   if (found != byFolder_.end()) {
     order_.splice(order_.begin(), order_, found->second);
     CachedListing& slot = *found->second;
-    if (slot.stamp == stamp && slot.settled) return slot.listing;
+    if (slot.stamp == stamp && slot.settled) {
+      searchable = slot.searchable;
+      return slot.listing;
+    }
   }
   // The stamp was read before the names, so a change that the names miss
   // gives the folder a later stamp.
   if (!ReadNames(dirFd, names_, types_)) return nullptr;
-  const bool searchable = Searchable(dirFd);
+  searchable = Searchable(dirFd);
   const bool settled = Settled(stamp, RealTimeNow());
   if (found != byFolder_.end() && SameNames(*found->second->listing, names_, types_)) {
     CachedListing& slot = *found->second;
@@ -222,8 +226,15 @@ std::shared_ptr<const FolderListing> FolderListing::Read(int dirFd) {
 }
 
 std::shared_ptr<const FolderListing> FolderListing::Read(int dirFd, const struct stat& st) {
+  bool searchable = false;
+  return Read(dirFd, st, searchable);
+}
+
+std::shared_ptr<const FolderListing> FolderListing::Read(int dirFd, const struct stat& st,
+                                                         bool& searchable) {
+  searchable = false;
   if (!S_ISDIR(st.st_mode)) return nullptr;
-  return Cache().Read(dirFd, st);
+  return Cache().Read(dirFd, st, searchable);
 }
 
 std::shared_ptr<const FolderListing> FolderListing::Vouched(const struct stat& st,

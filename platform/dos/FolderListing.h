@@ -42,6 +42,9 @@ class FolderListing {
   // takes the folder's fstat, just made by the caller.
   static std::shared_ptr<const FolderListing> Read(int dirFd);
   static std::shared_ptr<const FolderListing> Read(int dirFd, const struct stat& st);
+  // The same, and whether the folder's entries can be looked at.
+  static std::shared_ptr<const FolderListing> Read(int dirFd, const struct stat& st,
+                                                   bool& searchable);
   // The cached listing of the folder whose fstat (or stat) st is, when its
   // stamp alone vouches for it (no file call is made); nullptr otherwise.
   // searchable says whether the folder's entries can be looked at.

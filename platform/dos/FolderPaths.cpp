@@ -24,6 +24,7 @@ struct DriveFolder {
   UniqueFd fd;
   FolderStamp stamp;      // its identity (times as of the last check)
   struct stat stat = {};  // and the whole stat of that check
+  uint64_t lookedIn = 0;  // the LookTogether scope that check was made in
 };
 
 // One folder below a drive root, reached from the folder before it.
@@ -33,7 +34,9 @@ struct Resolved {
   FolderStamp parentStamp;  // of the folder before it, when its name was looked up
   dev_t dev;
   ino_t ino;
-  UniqueFd fd;  // kept for a folder on the way to others, while handles last
+  UniqueFd fd;            // kept for a folder on the way to others, while handles last
+  uint64_t lookedIn = 0;  // the LookTogether scope whose stat `looked` is
+  struct stat looked = {};
 };
 
 struct KeyHash {
@@ -69,6 +72,12 @@ class Memory {
   void AfterCall() {
     if (holders_ == 0) CloseDrives();
   }
+  void LookFromNow() {
+    if (lookers_++ == 0) together_ = ++scopes_;
+  }
+  void LookDone() {
+    if (--lookers_ == 0) together_ = 0;
+  }
 
  private:
   std::optional<DosFolder> Remembered(const DosPath& path, size_t count, DriveFolder& drive,
@@ -76,6 +85,19 @@ class Memory {
   std::optional<DosFolder> Walk(const DosPath& path, size_t count, DriveFolder& drive,
                                 WalkStart start);
   bool StatOnTheWay(const DriveFolder& drive, Resolved& folder, struct stat& st);
+  bool StatLast(const DriveFolder& drive, const Resolved* parent, Resolved& folder,
+                struct stat& st);
+  // Within a LookTogether scope, the stat folder had there.
+  bool LookedBefore(const Resolved& folder, struct stat& st) const {
+    if (together_ == 0 || folder.lookedIn != together_) return false;
+    st = folder.looked;
+    return true;
+  }
+  void Looked(Resolved& folder, const struct stat& st) const {
+    if (together_ == 0) return;
+    folder.lookedIn = together_;
+    folder.looked = st;
+  }
   void Remember(const std::string& key, Resolved folder);
   DriveFolder* Drive(char letter, const std::string& root);
   UniqueFd OpenBelow(int rootFd, const std::string& relative);
@@ -86,9 +108,12 @@ class Memory {
     for (DriveFolder& d : drives_) d.fd.Reset();
   }
 
-  size_t handles_ = 0;  // folders_ entries holding a handle
-  int holders_ = 0;     // KeepFolderHandles scopes alive
-  std::string key_;     // reused
+  size_t handles_ = 0;     // folders_ entries holding a handle
+  int holders_ = 0;        // KeepFolderHandles scopes alive
+  int lookers_ = 0;        // LookTogether scopes alive
+  uint64_t scopes_ = 0;    // LookTogether scopes begun
+  uint64_t together_ = 0;  // the outermost one alive, 0 for none
+  std::string key_;        // reused
   bool openat2Works_ = true;
 };
 
@@ -138,6 +163,9 @@ UniqueFd Memory::OpenBelow(int rootFd, const std::string& relative) {
 DriveFolder* Memory::Drive(char letter, const std::string& root) {
   if (letter < 'A' || letter > 'Z') return nullptr;
   DriveFolder& drive = drives_[static_cast<size_t>(letter - 'A')];
+  if (together_ != 0 && drive.lookedIn == together_ && drive.fd.valid() && drive.hostPath == root) {
+    return &drive;
+  }
   struct stat st;
   if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
   if (!drive.fd.valid() || drive.hostPath != root || !drive.stamp.SameFolder(st)) {
@@ -151,6 +179,7 @@ DriveFolder* Memory::Drive(char letter, const std::string& root) {
   }
   drive.stamp = FolderStamp::Of(st);
   drive.stat = st;
+  drive.lookedIn = together_;
   return &drive;
 }
 
@@ -158,6 +187,7 @@ DriveFolder* Memory::Drive(char letter, const std::string& root) {
 // (its parent's stamp, checked before, vouches that its name still leads to
 // it), else by its path; a handle is taken while there are handles to spare.
 bool Memory::StatOnTheWay(const DriveFolder& drive, Resolved& folder, struct stat& st) {
+  if (LookedBefore(folder, st)) return true;
   if (!folder.fd.valid() && holders_ > 0 && handles_ < MaxHandles()) {
     folder.fd = OpenBelow(drive.fd.get(), folder.relative);
     if (folder.fd.valid()) ++handles_;
@@ -165,7 +195,31 @@ bool Memory::StatOnTheWay(const DriveFolder& drive, Resolved& folder, struct sta
   const int got = folder.fd.valid()
                       ? fstat(folder.fd.get(), &st)
                       : fstatat(drive.fd.get(), folder.relative.c_str(), &st, AT_SYMLINK_NOFOLLOW);
-  return got == 0 && S_ISDIR(st.st_mode) && st.st_dev == folder.dev && st.st_ino == folder.ino;
+  if (got != 0 || !S_ISDIR(st.st_mode) || st.st_dev != folder.dev || st.st_ino != folder.ino) {
+    return false;
+  }
+  Looked(folder, st);
+  return true;
+}
+
+// The stat of the folder a Look is for, from the nearest handle above it.
+bool Memory::StatLast(const DriveFolder& drive, const Resolved* parent, Resolved& folder,
+                      struct stat& st) {
+  if (LookedBefore(folder, st)) return true;
+  int got;
+  if (folder.fd.valid()) {
+    got = fstat(folder.fd.get(), &st);
+  } else if (parent && parent->fd.valid()) {
+    const std::string name = folder.relative.substr(folder.relative.rfind('/') + 1);
+    got = fstatat(parent->fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+  } else {
+    got = fstatat(drive.fd.get(), folder.relative.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+  }
+  if (got != 0 || !S_ISDIR(st.st_mode) || st.st_dev != folder.dev || st.st_ino != folder.ino) {
+    return false;
+  }
+  Looked(folder, st);
+  return true;
 }
 
 void Memory::Remember(const std::string& key, Resolved folder) {
@@ -290,19 +344,7 @@ std::optional<struct stat> Memory::Look(const DosPath& path, size_t count) {
       parent = &folder;
       continue;
     }
-    // The folder itself is looked at from the nearest handle above it.
-    int got;
-    if (folder.fd.valid()) {
-      got = fstat(folder.fd.get(), &st);
-    } else if (parent && parent->fd.valid()) {
-      const std::string name = folder.relative.substr(folder.relative.rfind('/') + 1);
-      got = fstatat(parent->fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
-    } else {
-      got = fstatat(drive->fd.get(), folder.relative.c_str(), &st, AT_SYMLINK_NOFOLLOW);
-    }
-    if (got != 0 || !S_ISDIR(st.st_mode) || st.st_dev != folder.dev || st.st_ino != folder.ino) {
-      return std::nullopt;
-    }
+    if (!StatLast(*drive, parent, folder, st)) return std::nullopt;
     return st;
   }
   return std::nullopt;
@@ -339,6 +381,14 @@ KeepFolderHandles::KeepFolderHandles() {
 
 KeepFolderHandles::~KeepFolderHandles() {
   TheMemory().Unhold();
+}
+
+LookTogether::LookTogether() {
+  TheMemory().LookFromNow();
+}
+
+LookTogether::~LookTogether() {
+  TheMemory().LookDone();
 }
 
 void FolderPaths::Clear() {

@@ -22,6 +22,11 @@
 // the process's open-file limit (at most 4096); without one no handle
 // outlives the call, so an idle program keeps no folder of the user's open
 // (a removable disk can be taken away).
+//
+// While a LookTogether lives, Look and Open stat the drive's path and each
+// remembered folder at most once and take that stat again for every later
+// call: many folders are then looked at as of one moment (a few
+// milliseconds), the moment of the scope's first look at each.
 #pragma once
 
 #include <sys/stat.h>
@@ -56,6 +61,17 @@ class KeepFolderHandles {
   ~KeepFolderHandles();
   KeepFolderHandles(const KeepFolderHandles&) = delete;
   KeepFolderHandles& operator=(const KeepFolderHandles&) = delete;
+};
+
+// For one look at many folders (the purge's look at the folders of a run of
+// records): see above. Scopes nest; the stats are forgotten when the last
+// one ends. Not copyable.
+class LookTogether {
+ public:
+  LookTogether();
+  ~LookTogether();
+  LookTogether(const LookTogether&) = delete;
+  LookTogether& operator=(const LookTogether&) = delete;
 };
 
 }  // namespace dos

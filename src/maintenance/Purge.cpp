@@ -11,6 +11,7 @@
 #include "dos/FolderPaths.h"
 #include "logging/DiskScan.h"
 #include "logging/FileSpec.h"
+#include "maintenance/FileSightings.h"
 #include "maintenance/NumberSet.h"
 #include "resources/Ids.h"
 #include "services/AppState.h"
@@ -78,10 +79,18 @@ store::Status Finish(PurgeView& view, store::Status result) {
   return result;
 }
 
-bool DriveListed(const catalogue::FileInfoTable& files, const catalogue::ControlTable& settings) {
+bool DriveListed(const char* directory, const catalogue::ControlTable& settings) {
   const size_t count = strnlen(settings.Drives, sizeof settings.Drives);
   // Drives holds no NUL within count, so an empty Directory is never listed.
-  return std::memchr(settings.Drives, files.Directory[0], count) != nullptr;
+  return std::memchr(settings.Drives, directory[0], count) != nullptr;
+}
+
+// The tests of a record that need no disk: its drive listed, its name on a
+// list.
+bool WantedByName(const char* fileName, const char* directory,
+                  const catalogue::ControlTable& settings) {
+  if (!DriveListed(directory, settings)) return false;
+  return logging::ClassifyFile(fileName) != logging::FileClass::kNone;
 }
 
 bool FoundOnDisk(const catalogue::FileInfoTable& files) {
@@ -97,9 +106,15 @@ bool FoundOnDisk(const catalogue::FileInfoTable& files) {
   return dos::DirSearch::Finds(path, 0);
 }
 
-bool StillWanted(const catalogue::FileInfoTable& files, const catalogue::ControlTable& settings) {
-  if (!DriveListed(files, settings)) return false;
-  if (logging::ClassifyFile(files.FileName) == logging::FileClass::kNone) return false;
+// sightings, when the pass has them, answers for the at-th record of the
+// walk: a file they saw on disk is found; any other is searched for now.
+bool StillWanted(catalogue::FileInfoTable& files, const catalogue::ControlTable& settings,
+                 FileSightings* sightings, size_t at) {
+  if (!WantedByName(files.FileName, files.Directory, settings)) return false;
+  if (sightings && sightings->Seen(at, files.CurrentRecord(),
+                                   files.BuildKeyOf(catalogue::FileInfoTable::kFileNameIndex))) {
+    return true;
+  }
   return FoundOnDisk(files);
 }
 
@@ -135,17 +150,25 @@ bool UsedKeyword(catalogue::XrefTable& xrefs, int32_t keyNo) {
          std::memcmp(found.data(), keyNoBytes, sizeof keyNoBytes) == 0;
 }
 
-// Pass 1. False when cancelled.
+// Pass 1. False when cancelled. With the fast purge the disk is looked at
+// a run of records ahead, one look per folder (FileSightings.h).
 bool PurgeFiles(PurgeView& view) {
   catalogue::FileInfoTable& files = *TheFileInfoTable;
   const catalogue::ControlTable& settings = *TheControlTable;
   PassCounts counts(view, resources::kStrErasingFiles);
   const dos::KeepFolderHandles keep;
   (void)files.SelectIndexNo(catalogue::FileInfoTable::kFileNameIndex);
+  std::optional<FileSightings> sightings;
+  if (FastPurgeEnabled() && files.Usable()) {
+    sightings.emplace(files.Index(catalogue::FileInfoTable::kFileNameIndex),
+                      [&settings](const char* fileName, const char* directory) {
+                        return WantedByName(fileName, directory, settings);
+                      });
+  }
   files.Rewind();
-  while (files.Next() == store::kOk) {
+  for (size_t at = 0; files.Next() == store::kOk; ++at) {
     counts.Checked();
-    if (!StillWanted(files, settings)) {
+    if (!StillWanted(files, settings, sightings ? &*sightings : nullptr, at)) {
       files.Delete();
       ++PurgeCounters.FilesErased;
       counts.Erased();

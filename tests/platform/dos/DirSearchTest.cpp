@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,21 @@ std::string ReadAll(const std::string& dosPath) {
   std::string text;
   for (int c; (c = fgetc(f.get())) != EOF;) text.push_back(static_cast<char>(c));
   return text;
+}
+
+// What FindsEach says of pattern's name in pattern's folder: never other
+// than what First finds (kAsk leaves it to a search).
+void ExpectFindsEachAgrees(const std::string& pattern, uint8_t mask, bool first) {
+  const size_t cut = pattern.find_last_of("\\/");
+  if (cut == std::string::npos) return;
+  std::optional<DosPath> folder = DosPath::Parse(pattern.substr(0, cut + 1));
+  if (!folder) return;
+  const std::string_view name = std::string_view(pattern).substr(cut + 1);
+  DirSearch::Sighting answer = DirSearch::Sighting::kAsk;
+  DirSearch::FindsEach(*folder, {&name, 1}, mask, {&answer, 1});
+  if (answer != DirSearch::Sighting::kAsk) {
+    EXPECT_EQ(answer == DirSearch::Sighting::kFound, first) << "FindsEach: " << pattern;
+  }
 }
 
 class DirSearchTest : public ::testing::Test {
@@ -157,6 +173,7 @@ TEST_F(DirSearchTest, WhatFindFirstDelivers) {
     EXPECT_EQ(got, want) << c.pattern << " mask " << int(c.mask);
     EXPECT_EQ(DirSearch::Finds(c.pattern, c.mask), !want.empty())
         << c.pattern << " mask " << int(c.mask);
+    ExpectFindsEachAgrees(c.pattern, c.mask, !want.empty());
   }
   // Once the folders have settled Finds answers from their listings: a
   // folder, a link, a pipe, a hidden or missing name, the same answers.
@@ -165,6 +182,69 @@ TEST_F(DirSearchTest, WhatFindFirstDelivers) {
     SearchAll(c.pattern, c.mask);  // lists the folders again, now settled
     EXPECT_EQ(DirSearch::Finds(c.pattern, c.mask), !c.names.empty())
         << "settled: " << c.pattern << " mask " << int(c.mask);
+    ExpectFindsEachAgrees(c.pattern, c.mask, !c.names.empty());
+  }
+}
+
+// Many names of one folder at once, from one listing: read for the look
+// when the folder has not settled, vouched for by its times once it has.
+TEST_F(DirSearchTest, FindsEachAnswersTheNamesOfAFolder) {
+  using S = DirSearch::Sighting;
+  const std::string alias = AliasOfLongName();
+  struct Case {
+    std::string name;
+    uint8_t mask;
+    S answer;
+  };
+  const std::vector<Case> cases = {
+      {"README.TXT", 0, S::kFound},
+      {"readme.txt", 0, S::kFound},
+      {alias, 0, S::kFound},
+      {"RO.TXT", 0, S::kFound},
+      {"READMEXY.TXT", 0, S::kMissing},
+      {"LONG FILE NAME.TXT", 0, S::kMissing},  // only the alias names it
+      {".HIDDEN", 0, S::kMissing},
+      {"DOCS", 0, S::kMissing},
+      {"DOCS", kAttrDirectory, S::kFound},
+      {"LINKFILE.TXT", 0, S::kAsk},  // a link: its target decides
+      {"FIFO", 0, S::kAsk},
+      {"*.TXT", 0, S::kAsk},
+      {"DOCS\\A.DOC", 0, S::kAsk},
+      {"", 0, S::kAsk},
+      {"..", kAttrDirectory, S::kAsk},
+  };
+  const std::optional<DosPath> root = DosPath::Parse("C:\\");
+  ASSERT_TRUE(root);
+  for (bool settled : {false, true}) {
+    SCOPED_TRACE(settled ? "settled" : "just made");
+    if (settled) {
+      SearchAll("C:\\*.*", kAttrDirectory);
+      usleep(2100000);                       // past the window of the coarsest file system times
+      SearchAll("C:\\*.*", kAttrDirectory);  // listed again, now settled
+    }
+    for (uint8_t mask : {uint8_t{0}, kAttrDirectory}) {
+      std::vector<std::string_view> names;
+      std::vector<S> want;
+      for (const Case& c : cases) {
+        if (c.mask != mask) continue;
+        names.push_back(c.name);
+        want.push_back(c.answer);
+      }
+      std::vector<S> got(names.size(), S::kFound);
+      DirSearch::FindsEach(*root, names, mask, got);
+      for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(static_cast<int>(got[i]), static_cast<int>(want[i]))
+            << names[i] << " mask " << int(mask);
+      }
+    }
+  }
+  // A folder that is not there, and a drive that is not: only a search can
+  // say.
+  for (const char* folder : {"C:\\NOSUCH\\", "Q:\\"}) {
+    const std::string_view name = "README.TXT";
+    S answer = S::kFound;
+    DirSearch::FindsEach(*DosPath::Parse(folder), {&name, 1}, 0, {&answer, 1});
+    EXPECT_EQ(static_cast<int>(answer), static_cast<int>(S::kAsk)) << folder;
   }
 }
 
@@ -320,6 +400,7 @@ TEST_F(DirSearchTest, SearchesFollowChangesMadeBetweenThem) {
     DirSearch search;
     const bool first = search.First(dosPath, 0) == 0;
     EXPECT_EQ(DirSearch::Finds(dosPath, 0), first) << dosPath;
+    ExpectFindsEachAgrees(dosPath, 0, first);
     return first;
   };
   for (bool settled : {false, true}) {

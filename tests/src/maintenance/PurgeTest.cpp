@@ -14,6 +14,7 @@
 
 #include "MaintenanceFixture.h"
 #include "dos/Profile.h"
+#include "maintenance/FileSightings.h"
 #include "services/AppState.h"
 
 namespace maintenance::testing {
@@ -41,6 +42,31 @@ class PurgeTest : public MaintenanceFixture {
   void Remove(const std::string& relative) {
     ASSERT_TRUE(std::filesystem::remove(drive_ / relative));
   }
+  // A fresh catalogue of the files named, in folders A and B by turns (so
+  // that in "File Name" order the searches go A, B, A, B, ...), logged;
+  // each file holds one word of its own, its name.
+  void LogInTwoFolders(const std::vector<std::string>& names) {
+    StartAfresh();
+    std::filesystem::remove_all(drive_.string() + ".old");
+    std::filesystem::remove_all(drive_);
+    std::filesystem::create_directories(drive_);
+    for (size_t i = 0; i < names.size(); ++i) {
+      Write((i % 2 ? "B/" : "A/") + names[i], names[i].substr(0, names[i].find('.')) + "\n");
+    }
+    Configure("C", {"TXT"}, {});
+    Scan();
+  }
+};
+
+// Makes a change from the view's pump after record `at` of the purge.
+class ChangingView : public RecordingPurgeView {
+ public:
+  void Pump() override {
+    RecordingPurgeView::Pump();
+    if (pumps == at && change) change();
+  }
+  int at = 0;
+  std::function<void()> change;
 };
 
 TEST_F(PurgeTest, EmptyCatalogueRunsThreePassesWithNothingToDo) {
@@ -298,46 +324,118 @@ TEST_F(PurgeTest, KeywordWhoseLastXrefGoesInPassTwoGoesInPassThree) {
 // Files and folders that change while pass 1 runs, between the disk
 // searches of two records: each search sees the disk as it is then, both
 // when the folders were written just before the purge and when they had
-// settled (their listings then vouched for by their times alone).
+// settled (their listings then vouched for by their times alone). The fast
+// purge looks at the disk once for a run of records (here two): it sees
+// the change from the next run on.
 TEST_F(PurgeTest, PassOneSeesChangesMadeBetweenItsSearches) {
-  class ChangingView : public RecordingPurgeView {
-   public:
-    void Pump() override {
-      RecordingPurgeView::Pump();
-      if (pumps == 2 && change) change();
-    }
-    std::function<void()> change;
-  };
-  for (bool settled : {false, true}) {
-    SCOPED_TRACE(settled ? "settled" : "just written");
-    StartAfresh();
-    std::filesystem::remove_all(drive_);
-    std::filesystem::create_directories(drive_);
-    // In "File Name" order the searches go A, B, A, B, A, B.
-    Write("A/ALPHA.TXT", "alpha\n");
-    Write("B/BRAVO.TXT", "bravo\n");
-    Write("A/CHARLIE.TXT", "charlie\n");
-    Write("B/DELTA.TXT", "delta\n");
-    Write("A/ECHO.TXT", "echo\n");
-    Write("B/FOXTROT.TXT", "foxtrot\n");
-    Configure("C", {"TXT"}, {});
-    Scan();
-    if (settled) usleep(2100000);  // past the window of the coarsest file system times
+  for (bool fast : {false, true}) {
+    for (bool settled : {false, true}) {
+      SCOPED_TRACE(::testing::Message()
+                   << (fast ? "fast, " : "plain, ") << (settled ? "settled" : "just written"));
+      LogInTwoFolders(
+          {"ALPHA.TXT", "BRAVO.TXT", "CHARLIE.TXT", "DELTA.TXT", "ECHO.TXT", "FOXTROT.TXT"});
+      SetFastPurgeEnabled(fast);
+      SetSightingRun(2, std::chrono::milliseconds(0));
+      if (settled) usleep(2100000);  // past the window of the coarsest file system times
 
-    ChangingView view;
-    view.change = [&] {  // after ALPHA and BRAVO were found
-      Remove("A/CHARLIE.TXT");
-      std::filesystem::remove(drive_ / "A/ECHO.TXT");
-      Write("A/echo.txt", "echo again\n");  // the same 8.3 name, spelled otherwise
-      std::filesystem::rename(drive_ / "B", drive_ / "B2");
-      Write("B/FOXTROT.TXT", "another B\n");
-    };
-    ASSERT_EQ(Purge(view), store::kOk);
-    EXPECT_EQ(FileNames(),
-              (std::vector<std::string>{"ALPHA.TXT", "BRAVO.TXT", "ECHO.TXT", "FOXTROT.TXT"}));
-    ExpectCounters(2, 2, 2);  // CHARLIE and DELTA, their words only theirs
-    ExpectSoundOnDisk("after the purge");
+      ChangingView view;
+      view.at = 2;
+      view.change = [&] {  // after ALPHA and BRAVO were found
+        Remove("A/CHARLIE.TXT");
+        std::filesystem::remove(drive_ / "A/ECHO.TXT");
+        Write("A/echo.txt", "echo again\n");  // the same 8.3 name, spelled otherwise
+        std::filesystem::rename(drive_ / "B", drive_ / "B2");
+        Write("B/FOXTROT.TXT", "another B\n");
+      };
+      ASSERT_EQ(Purge(view), store::kOk);
+      EXPECT_EQ(FileNames(),
+                (std::vector<std::string>{"ALPHA.TXT", "BRAVO.TXT", "ECHO.TXT", "FOXTROT.TXT"}));
+      ExpectCounters(2, 2, 2);  // CHARLIE and DELTA, their words only theirs
+      ExpectSoundOnDisk("after the purge");
+    }
   }
+  SetFastPurgeEnabled(true);
+  SetSightingRun(0, std::chrono::milliseconds(0));
+}
+
+// Changes made inside a run of the fast purge, after its look at the disk
+// (at the first record, ALPHA) and before the records they touch come up.
+// A file seen by the look is kept, as it was there then; one that was not
+// is searched for at its record's turn, so no record goes on what the
+// disk was like before. A run whose look has aged past its time is looked
+// at again. The plain purge searches at each record's turn.
+TEST_F(PurgeTest, ChangesWithinALookAheadRun) {
+  struct Case {
+    const char* name;
+    std::function<void()> before;          // before the purge
+    std::function<void()> change;          // after the first record
+    std::chrono::milliseconds runTime;     // 0: the default
+    std::vector<std::string> plain, fast;  // what is left
+  };
+  const std::vector<std::string> all = {"ALPHA.TXT", "BRAVO.TXT", "CHARLIE.TXT", "DELTA.TXT"};
+  const auto noChange = [] {};
+  const std::vector<Case> cases = {
+      {"file deleted after the look",
+       noChange,
+       [this] { Remove("A/CHARLIE.TXT"); },
+       {},
+       {"ALPHA.TXT", "BRAVO.TXT", "DELTA.TXT"},
+       all},
+      {"file missing at the look and back at its turn",
+       [this] { Remove("A/CHARLIE.TXT"); },
+       [this] { Write("A/CHARLIE.TXT", "again\n"); },
+       {},
+       all,
+       all},
+      {"file missing at the look and still missing",
+       [this] { Remove("A/CHARLIE.TXT"); },
+       noChange,
+       {},
+       {"ALPHA.TXT", "BRAVO.TXT", "DELTA.TXT"},
+       {"ALPHA.TXT", "BRAVO.TXT", "DELTA.TXT"}},
+      {"folder renamed after the look",
+       noChange,
+       [this] { std::filesystem::rename(drive_ / "B", drive_ / "B2"); },
+       {},
+       {"ALPHA.TXT", "CHARLIE.TXT"},
+       all},
+      {"drive folder replaced after the look",
+       noChange,
+       [this] {
+         std::filesystem::rename(drive_, drive_.string() + ".old");
+         std::filesystem::create_directories(drive_ / "B");
+         Write("B/DELTA.TXT", "another\n");
+       },
+       {},
+       {"ALPHA.TXT", "DELTA.TXT"},
+       all},
+      {"a look aged past its time is made again",
+       noChange,
+       [this] {
+         Remove("A/CHARLIE.TXT");
+         usleep(20000);
+       },
+       std::chrono::milliseconds(5),
+       {"ALPHA.TXT", "BRAVO.TXT", "DELTA.TXT"},
+       {"ALPHA.TXT", "BRAVO.TXT", "DELTA.TXT"}},
+  };
+  for (const Case& c : cases) {
+    for (bool fast : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.name << (fast ? ", fast" : ", plain"));
+      LogInTwoFolders(all);
+      c.before();
+      SetFastPurgeEnabled(fast);
+      SetSightingRun(0, c.runTime);
+      ChangingView view;
+      view.at = 1;
+      view.change = c.change;
+      ASSERT_EQ(Purge(view), store::kOk);
+      EXPECT_EQ(FileNames(), fast ? c.fast : c.plain);
+      ExpectSoundOnDisk(c.name);
+    }
+  }
+  SetFastPurgeEnabled(true);
+  SetSightingRun(0, std::chrono::milliseconds(0));
 }
 
 TEST_F(PurgeTest, CheckedCountShowsAtMultiplesOfTenAndWithEachErase) {
