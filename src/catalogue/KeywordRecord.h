@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <span>
 
+#include "store/Bytes.h"
+
 namespace catalogue {
 
 struct KeywordRecord {
@@ -22,8 +24,15 @@ struct KeywordRecord {
   char Name[11];
   int32_t KeyNo;
 
+  static constexpr size_t kKeyNoOffset = 11;
+
   void Encode(std::span<uint8_t> image) const;
   void Decode(std::span<const uint8_t> image);
+  // The KeyNo Decode would take from image, for a sweep over many records
+  // that needs nothing else of them.
+  static int32_t KeyNoOf(std::span<const uint8_t> image) {
+    return store::bytes::GetI32(image, kKeyNoOffset);
+  }
 
   void BuildNameKey(std::span<uint8_t, kNameKeyLength> key) const;
 };

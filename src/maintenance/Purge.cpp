@@ -1,5 +1,6 @@
 #include "maintenance/Purge.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "maintenance/NumberSet.h"
 #include "resources/Ids.h"
 #include "services/AppState.h"
+#include "store/Bytes.h"
 #include "store/ReadCache.h"
 #include "store/WriteBehind.h"
 
@@ -250,21 +252,34 @@ bool PurgeXrefs(PurgeView& view, std::optional<NumberSet>& used) {
 }
 
 // Pass 3's answer for every live KEYWORD record, by record number, from one
-// sweep of the data file in slot order: reading the records in "Name" order
-// instead jumps all over the file. Empty when a read failed on the way.
+// sweep of the data file in slot order, read a few thousand slots at a
+// time (the bytes Next would read record by record): reading the records in
+// "Name" order instead jumps all over the file. The record buffer is left
+// alone. Empty when a read failed on the way (the walk then reads record by
+// record, and hears of it).
 enum Verdict : uint8_t { kNotSwept = 0, kKeywordUsed = 1, kKeywordUnused = 2 };
 std::vector<uint8_t> SweepKeywords(catalogue::KeywordTable& keywords, const NumberSet& used) {
-  std::vector<uint8_t> verdicts;
-  (void)keywords.SelectIndexNo(store::Table::kPhysicalOrder);
-  keywords.Rewind();
-  store::Status read;
-  while ((read = keywords.Next()) == store::kOk) {
-    const auto r = static_cast<size_t>(keywords.CurrentRecord());
-    if (r >= verdicts.size()) verdicts.resize(r + 1, kNotSwept);
-    verdicts[r] = used.Contains(keywords.KeyNo) ? kKeywordUsed : kKeywordUnused;
+  constexpr int32_t kSlotsPerRead = 4096;
+  const int32_t slots = keywords.SlotCount();
+  if (slots <= 0) return {};
+  std::vector<uint8_t> verdicts(static_cast<size_t>(slots), kNotSwept);
+  const auto slotSize = static_cast<size_t>(keywords.SlotSize());
+  std::vector<uint8_t> read(static_cast<size_t>(kSlotsPerRead) * slotSize);
+  for (store::RecordNo r = 0; r < slots;) {
+    const int32_t wanted = std::min(kSlotsPerRead, slots - r);
+    const int32_t got =
+        keywords.ReadSlots(r, std::span(read).first(static_cast<size_t>(wanted) * slotSize));
+    if (got < 0) return {};
+    for (int32_t i = 0; i < got; ++i) {
+      const std::span<const uint8_t> slot(read.data() + static_cast<size_t>(i) * slotSize,
+                                          slotSize);
+      if (store::bytes::GetU16(slot, 0) == store::DataFile::kFreeSlot) continue;
+      const int32_t keyNo = catalogue::KeywordRecord::KeyNoOf(slot.subspan(2));
+      verdicts[static_cast<size_t>(r + i)] = used.Contains(keyNo) ? kKeywordUsed : kKeywordUnused;
+    }
+    if (got < wanted) break;  // the end of the file, where Next stops too
+    r += got;
   }
-  (void)keywords.SelectIndexNo(catalogue::KeywordTable::kNameIndex);
-  if (read != store::kEndReached) verdicts.clear();
   return verdicts;
 }
 
@@ -289,38 +304,68 @@ bool PurgeKeywordsByLookup(PurgeView& view, PassCounts& counts) {
 // Pass 3 with the answers of pass 2 (used) and of the sweep: the "Name"
 // walk reads the index alone, and a record is loaded only to be erased, or
 // when the sweep did not see it (as Next would load it; one that cannot be
-// loaded ends the walk as Next ends it). The record buffers end as the
-// walk above leaves them. False when cancelled.
+// loaded ends the walk as Next ends it). NextKey steps onto the first entry
+// of each leaf, with every check of the plain walk; the entries after it in
+// the leaf are taken from the node in memory one after the other, the
+// index's cursor put on an entry only where the index is used (a load, an
+// erase, the step to the next leaf, Cancel), so it stands where NextKey
+// would have left it. The record buffers end as the walk above leaves them.
+// False when cancelled.
 bool PurgeKeywordsBySweep(PurgeView& view, PassCounts& counts, const NumberSet& used,
                           const std::vector<uint8_t>& verdicts) {
   catalogue::KeywordTable& keywords = *TheKeywordTable;
   catalogue::XrefTable& xrefs = *TheXrefTable;
+  store::IndexFile& names = keywords.Index(catalogue::KeywordTable::kNameIndex);
   store::RecordNo last = store::kNone;
   bool lastLoaded = false;
   bool finished = true;
+  bool walking = true;
   std::span<const uint8_t> key;
-  while (keywords.NextKey(key) == store::kOk) {
-    const store::RecordNo r = keywords.CurrentRecord();
-    uint8_t verdict = r >= 0 && static_cast<size_t>(r) < verdicts.size()
-                          ? verdicts[static_cast<size_t>(r)]
-                          : static_cast<uint8_t>(kNotSwept);
-    lastLoaded = verdict == kNotSwept;
-    if (lastLoaded) {
-      if (keywords.ReadCursor() != store::kOk) break;
-      verdict = used.Contains(keywords.KeyNo) ? kKeywordUsed : kKeywordUnused;
-    }
-    last = r;
-    counts.Checked();
-    if (verdict == kKeywordUnused) {
-      keywords.Delete();  // loads the record first
-      lastLoaded = true;
-      ++PurgeCounters.KeywordsErased;
-      counts.Erased();
-    }
-    view.Pump();
-    if (PurgeCancelled) {
-      finished = false;
-      break;
+  while (walking && keywords.NextKey(key) == store::kOk) {
+    int16_t at = names.Node().Cursor();
+    for (;;) {
+      const store::RecordNo r = names.Node().Pointer(at);
+      uint8_t verdict = r >= 0 && static_cast<size_t>(r) < verdicts.size()
+                            ? verdicts[static_cast<size_t>(r)]
+                            : static_cast<uint8_t>(kNotSwept);
+      lastLoaded = verdict == kNotSwept;
+      if (lastLoaded) {
+        keywords.MoveToLeafEntry(at);
+        if (keywords.ReadCursor() != store::kOk) {
+          walking = false;
+          break;
+        }
+        verdict = used.Contains(keywords.KeyNo) ? kKeywordUsed : kKeywordUnused;
+      }
+      last = r;
+      counts.Checked();
+      bool erased = false;
+      if (verdict == kKeywordUnused) {
+        keywords.MoveToLeafEntry(at);
+        keywords.Delete();  // loads the record first
+        erased = true;
+        lastLoaded = true;
+        ++PurgeCounters.KeywordsErased;
+        counts.Erased();
+      }
+      view.Pump();
+      if (PurgeCancelled) {
+        if (!erased) keywords.MoveToLeafEntry(at);
+        finished = walking = false;
+        break;
+      }
+      // The entry after it in the leaf in memory; after an erase the
+      // index's cursor says where that is (a leaf the erase emptied is gone
+      // and the walk is before the first entry of the next one, if any).
+      if (erased) {
+        if (!names.HasNode()) break;
+        at = names.Node().Cursor();
+      }
+      if (at + 1 >= names.Node().Count()) {
+        if (!erased && at >= 0) keywords.MoveToLeafEntry(at);
+        break;  // NextKey takes the walk on to the next leaf
+      }
+      ++at;
     }
   }
   if (last != store::kNone) {
@@ -338,11 +383,7 @@ bool PurgeKeywords(PurgeView& view, const std::optional<NumberSet>& used) {
   catalogue::KeywordTable& keywords = *TheKeywordTable;
   PassCounts counts(view, resources::kStrErasingKeywords);
   std::vector<uint8_t> verdicts;
-  if (used) {
-    const catalogue::KeywordRecord before = keywords;  // the sweep loads every record
-    verdicts = SweepKeywords(keywords, *used);
-    static_cast<catalogue::KeywordRecord&>(keywords) = before;
-  }
+  if (used) verdicts = SweepKeywords(keywords, *used);
   (void)keywords.SelectIndexNo(catalogue::KeywordTable::kNameIndex);
   keywords.Rewind();
   if (!used || verdicts.empty()) return PurgeKeywordsByLookup(view, counts);

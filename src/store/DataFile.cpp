@@ -422,6 +422,28 @@ int32_t DataFile::SlotStatus(RecordNo n) {
   return bytes::GetU16(word, 0);
 }
 
+int32_t DataFile::ReadSlots(RecordNo first, std::span<uint8_t> dest) {
+  if (!IsOpen() || first < 0) return -1;
+  const size_t slot = static_cast<size_t>(slot_size_);
+  // A read answers at most INT16_MAX bytes; each one takes whole slots.
+  const size_t perRead = static_cast<size_t>(INT16_MAX) / slot * slot;
+  int32_t slots = 0;
+  for (size_t at = 0; at + slot <= dest.size();) {
+    const RecordNo n = first + slots;
+    if (!ValidSlot(n, slot_size_)) break;
+    // Slot offsets stay within 32 bits, as for ValidSlot.
+    const int64_t room = (int64_t{INT32_MAX} - SlotOffset(n)) / slot_size_ * slot_size_;
+    const size_t length =
+        std::min({perRead, dest.size() / slot * slot - at, static_cast<size_t>(room)});
+    const int16_t got = ReadAt(SlotOffset(n), dest.subspan(at, length));
+    if (got < 0) return -1;
+    slots += static_cast<int32_t>(static_cast<size_t>(got) / slot);
+    if (static_cast<size_t>(got) != length) break;
+    at += length;
+  }
+  return slots;
+}
+
 std::string OpenFailureText(const std::string& fileName, OpenFailure failure) {
   std::string text;
   switch (failure) {

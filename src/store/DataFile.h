@@ -162,6 +162,15 @@ class DataFile {
   // Status word of slot n (kLiveSlot, kFreeSlot, ...), or -1 when it cannot
   // be read. Reads the file; leaves the current record alone.
   int32_t SlotStatus(RecordNo n);
+  // Reads the slots first, first + 1, ... as the file holds them (status
+  // word, then the record image: SlotSize() bytes each) into dest, a whole
+  // number of slots, in as few reads as the file calls allow: the bytes
+  // that ReadNext would read slot by slot, for a sweep in slot order that
+  // decodes the images itself. The number of whole slots read (fewer at the
+  // end of the file), or -1 when the file refused a read; nothing is noted,
+  // the caller reads record by record to hear of it. Leaves the current
+  // record alone.
+  int32_t ReadSlots(RecordNo first, std::span<uint8_t> dest);
 
   // How long Open retries a file held by another program. Default 5000 ms.
   static void SetLockRetryMillis(int32_t ms);

@@ -30,6 +30,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -113,6 +114,15 @@ class IndexFile : public DataFile {
   RecordNo Prev();
   // First leaf in memory, cursor before its first entry.
   void Rewind();
+  // Puts the cursor of the node in memory (the leaf a walk is in) on entry
+  // position, where Next stops when it walks there entry by entry: for a
+  // walk that reads a leaf's entries from Node() and comes back to the
+  // index for a change or for the next leaf. REQUIRES: HasNode(),
+  // 0 <= position < Node().Count().
+  void MoveCursorInNode(int16_t position) {
+    assert(HasNode() && position >= 0 && position < node_.Count());
+    node_.SetCursor(position);
+  }
 
   // Writes the dirty mark to the file now unless it is already there. The
   // table calls it before changing its data file so that a crash at any

@@ -107,6 +107,16 @@ class Table : public DataFile {
   // becomes current, the buffer untouched. For callers whose key holds every
   // field they need. -1 at the end (key empty); failures as for Next.
   Status NextKey(std::span<const uint8_t>& key);
+  // The walk of the current index goes on to entry position of the leaf in
+  // memory without a call to the index per entry: the cursor goes there and
+  // the record it names becomes current, the buffer untouched, as NextKey
+  // leaves them on that entry. REQUIRES: the current index has a node in
+  // memory (Index(CurrentIndex()).HasNode()), 0 <= position < its count.
+  void MoveToLeafEntry(int16_t position) {
+    IndexFile& index = *indexes_[static_cast<size_t>(current_index_)];
+    index.MoveCursorInNode(position);
+    SetCurrentRecord(index.Node().Pointer(position));
+  }
   // Previous record in the current index's order. -1 at the start.
   Status Prev();
   // No current record; the current index's cursor goes before its first

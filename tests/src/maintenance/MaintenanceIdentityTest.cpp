@@ -19,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -166,20 +167,68 @@ class MaintenanceIdentityTest : public MaintenanceFixture {
   int indexBlocks_ = 0;
 };
 
+// Free nodes in an index file's bytes: leaves the purge emptied.
+int FreeNodes(const std::vector<char>& dtx) {
+  int free = 0;
+  for (size_t at = 1024; at + 2 <= dtx.size(); at += 1024) {
+    free += dtx[at] == 1 && dtx[at + 1] == 0 ? 1 : 0;
+  }
+  return free;
+}
+
+// The keywords pass 3 erased, as the number of the keyword in the pass
+// (the checked count shown with each erase).
+std::vector<int> ErasedKeywords(const Outcome& out) {
+  std::vector<int> erased;
+  bool inPass3 = false, erasedShown = false;
+  for (const auto& [field, text] : out.shown) {
+    if (field == kPurgeFieldStatus) inPass3 = text == "Erasing Keywords...";
+    if (!inPass3 || text.empty()) continue;
+    if (field == kPurgeFieldErased) erasedShown = true;
+    if (field == kPurgeFieldChecked && erasedShown) {
+      erased.push_back(std::stoi(text));
+      erasedShown = false;
+    }
+  }
+  return erased;
+}
+
 TEST_F(MaintenanceIdentityTest, PurgeAndRebuildWriteTheSameFilesAsThePlainOnes) {
   Prepare();
   ASSERT_GT(xrefs_, 10000) << "the XREF index must be several levels deep";
   struct Case {
-    const char* name;
+    std::string name;
     int cancelAtPump;
     store::Status result;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"to the end", -1, store::kOk},
       {"cancelled in pass 1", files_ / 2, store::kFailed},
       {"cancelled in pass 2", files_ + xrefs_ / 2, store::kFailed},
       {"cancelled in pass 3", files_ + xrefs_ + keywords_ / 2, store::kFailed},
   };
+  // Cancel in pass 3 just after an erase (the first, one in a run of
+  // erases, the last) and just after a keyword that stays behind one: the
+  // walk is then inside a leaf it changed.
+  {
+    const Outcome whole = Run("whole", false, -1, 0);
+    EXPECT_GT(FreeNodes(whole.files.at("KEYWORD.DTX")), 0)
+        << "the purge must empty and free some of KEYWORD's leaves";
+    const std::vector<int> erased = ErasedKeywords(whole);
+    ASSERT_GT(erased.size(), 10u);
+    const int pass3 = files_ + xrefs_;
+    size_t run = 1;
+    while (run + 1 < erased.size() && erased[run] != erased[run - 1] + 1) ++run;
+    size_t kept = erased.size() / 2;
+    while (kept + 1 < erased.size() && erased[kept + 1] == erased[kept] + 1) ++kept;
+    for (const auto& [what, k] : std::initializer_list<std::pair<const char*, int>>{
+             {"just after the first erase in pass 3", erased.front()},
+             {"just after an erase in a run of them", erased[run]},
+             {"just after a keyword kept after an erase", erased[kept] + 1},
+             {"just after the last erase in pass 3", erased.back()}}) {
+      cases.push_back({what, pass3 + k, store::kFailed});
+    }
+  }
   ASSERT_GT(indexBlocks_ / 2, store::BlockCache::kSlotCount);
   int n = 0;
   for (const int slots : {0, indexBlocks_ / 2}) {

@@ -1,11 +1,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "StoreTestSupport.h"
 #include "store/DataFile.h"
 #include "store/FileAccess.h"
+#include "store/ReadCache.h"
+#include "store/WriteBehind.h"
 
 namespace store_test {
 namespace {
@@ -147,6 +150,86 @@ TEST_F(DataFileTest, ReadNextVisitsLiveRecordsAndStopsPastTheLastSlot) {
   }
   EXPECT_NE(f.ReadNext(), kOk) << "every slot free";
   EXPECT_EQ(f.CurrentRecord(), 4) << "left at the slot count";
+}
+
+// ReadSlots hands out the bytes the slot-by-slot reads see, over more slots
+// than one read can take, wherever the latest bytes are: the file, writes a
+// batch keeps pending, held pages that took writes in.
+TEST_F(DataFileTest, ReadSlotsGivesTheBytesOfTheSlotBySlotReads) {
+  enum class Writes { kAtOnce, kPending, kOnHeldPages };
+  const struct Case {
+    const char* what;
+    Writes writes;
+  } cases[] = {
+      {"written at once", Writes::kAtOnce},
+      {"writes pending in a batch", Writes::kPending},
+      {"writes taken into held pages", Writes::kOnHeldPages},
+  };
+  constexpr int32_t kRecords = 5000;  // 40,000 bytes: more than one read takes
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove("NUMBERS.DTA");
+    NumberFile f;
+    for (int32_t i = 0; i < kRecords; ++i) {
+      f.value = i * 7919;
+      f.tag = static_cast<int16_t>(i);
+      ASSERT_EQ(f.Append(), kOk);
+    }
+    std::optional<store::ReadCacheScope> pages;
+    if (c.writes == Writes::kOnHeldPages) {
+      pages.emplace();
+      while (f.ReadNext() == kOk) {
+      }
+    }
+    std::optional<store::WriteBatch> batch;
+    if (c.writes != Writes::kAtOnce) batch.emplace();
+    for (int32_t n = 3; n < kRecords; n += 97) {
+      ASSERT_EQ(f.Read(n), kOk);
+      ASSERT_EQ(f.Free(), kOk);
+    }
+    f.value = -1;
+    ASSERT_EQ(f.Append(), kOk);  // takes the last freed slot back
+    ASSERT_EQ(f.Read(kRecords - 1), kOk);
+    f.value = 12345;
+    ASSERT_EQ(f.Rewrite(), kOk);
+
+    std::vector<uint8_t> expected;
+    for (int32_t n = 0; n < kRecords; ++n) {
+      uint8_t slot[kSlot];
+      store::bytes::PutU16(slot, 0, static_cast<uint16_t>(f.SlotStatus(n)));
+      ASSERT_EQ(f.Read(n), kOk);
+      store::bytes::PutI32(std::span<uint8_t>(slot, kSlot), 2, f.value);
+      store::bytes::PutI16(std::span<uint8_t>(slot, kSlot), 6, f.tag);
+      expected.insert(expected.end(), slot, slot + kSlot);
+    }
+    f.Read(17);
+    std::vector<uint8_t> got(expected.size());
+    ASSERT_EQ(f.ReadSlots(0, got), kRecords);
+    EXPECT_TRUE(got == expected);
+    EXPECT_EQ(f.CurrentRecord(), 17) << "the current record stays";
+    // Asked past the end: the whole slots there are.
+    std::vector<uint8_t> tail(static_cast<size_t>(kSlot) * 100, 0xEE);
+    ASSERT_EQ(f.ReadSlots(kRecords - 40, tail), 40);
+    EXPECT_TRUE(std::equal(tail.begin(), tail.begin() + 40 * kSlot, expected.end() - 40 * kSlot));
+    EXPECT_EQ(f.ReadSlots(kRecords, tail), 0);
+    EXPECT_EQ(f.ReadSlots(-1, tail), -1);
+  }
+}
+
+TEST_F(DataFileTest, ReadSlotsAnswersAReadTheFileRefused) {
+  NumberFile f;
+  for (int32_t i = 0; i < 10; ++i) ASSERT_EQ(f.Append(), kOk);
+  // Refuses every read.
+  class RefusingReads : public dos::FileApiWrapper {
+   public:
+    RefusingReads() : dos::FileApiWrapper(dos::HostFiles()) {}
+    int32_t Read(dos::FileHandle, void*, uint32_t) override { return -1; }
+  } refusing;
+  dos::SetFiles(&refusing);
+  std::vector<uint8_t> got(static_cast<size_t>(kSlot) * 10);
+  EXPECT_EQ(f.ReadSlots(0, got), -1);
+  dos::SetFiles(nullptr);
+  EXPECT_EQ(f.TakeFailure(), kOk) << "nothing noted: the caller reads again to hear of it";
 }
 
 TEST_F(DataFileTest, ReadOfNoRecordOrPastTheEndLoadsNothing) {
