@@ -80,6 +80,12 @@ void DirSearch::Stop() {
   self_ = parent_ = false;
   next_ = 0;
   end_ = 0;
+  current_ = kNoEntry;
+}
+
+DosFile DirSearch::OpenEntryForRead() const {
+  if (!listing_ || current_ == kNoEntry || (entry_.attrib & kAttrDirectory) != 0) return nullptr;
+  return OpenPlainFileForRead(folder_.get(), listing_->entries()[current_].host.c_str());
 }
 
 int DirSearch::First(std::string_view searchPattern, uint8_t attribMask) {
@@ -217,6 +223,7 @@ int DirSearch::Next() {
 }
 
 bool DirSearch::Deliver() {
+  current_ = kNoEntry;
   struct stat st;
   while (self_ || parent_) {
     const char* name = self_ ? "." : "..";
@@ -248,6 +255,7 @@ bool DirSearch::Deliver() {
       continue;  // device, pipe or socket: a system entry
     }
     Fill(&entry_, st, e.shortName);
+    current_ = at;
     return true;
   }
   return false;

@@ -35,6 +35,7 @@
 #include <string>
 #include <string_view>
 
+#include "dos/DosFiles.h"
 #include "dos/DosPath.h"
 #include "dos/FolderListing.h"
 #include "dos/UniqueFd.h"
@@ -89,6 +90,16 @@ class DirSearch {
 
   const DirEntry& entry() const { return entry_; }
 
+  // The file entry delivered last, opened for reading as OpenDosFileForRead
+  // opens its DOS path, but through the folder the search holds open, so no
+  // part of the path is resolved again: a walk that reads the files it
+  // lists saves those calls for every file. Only a plain file is opened
+  // (what the folder holds under the entry's name now, as an open of the
+  // path would find it); null for anything else (a link, a folder, a dot
+  // entry, an entry gone or replaced by something that is not a plain file,
+  // no entry), where the caller opens the path.
+  DosFile OpenEntryForRead() const;
+
  private:
   bool Deliver();
   void Stop();
@@ -102,10 +113,12 @@ class DirSearch {
   FcbName pattern_ = {};
   bool matchesAll_ = false;
   uint8_t mask_ = 0;
-  bool self_ = false;    // "." still to deliver
-  bool parent_ = false;  // ".." still to deliver
-  size_t next_ = 0;      // next listing entry to look at
-  size_t end_ = 0;       // and the end of those that can match
+  bool self_ = false;          // "." still to deliver
+  bool parent_ = false;        // ".." still to deliver
+  size_t next_ = 0;            // next listing entry to look at
+  size_t current_ = kNoEntry;  // listing entry delivered last
+  static constexpr size_t kNoEntry = ~size_t{0};
+  size_t end_ = 0;  // and the end of those that can match
 };
 
 }  // namespace dos

@@ -114,6 +114,31 @@ std::optional<std::string> DosToHostPath(std::string_view dosPath) {
   return Join(leaf->parent.hostPath, leaf->host);
 }
 
+namespace {
+
+// The stream of a file opened with O_NONBLOCK (so that the open could not
+// hang), reading as "rb" does, blocking again.
+DosFile StreamOf(UniqueFd fd) {
+  int flags = fcntl(fd.get(), F_GETFL);
+  if (flags >= 0) fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+  FILE* f = fdopen(fd.get(), "rb");
+  if (!f) return nullptr;
+  fd.Release();
+  return DosFile(f);
+}
+
+}  // namespace
+
+DosFile OpenPlainFileForRead(int dirFd, const char* host) {
+  // Without following a link the file opened is the folder's own entry, so
+  // it lies inside the folder's drive.
+  UniqueFd fd(openat(dirFd, host, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
+  if (!fd.valid()) return nullptr;
+  struct stat st;
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  return StreamOf(std::move(fd));
+}
+
 DosFile OpenDosFileForRead(std::string_view dosPath) {
   std::optional<Leaf> leaf = FindLeaf(dosPath);
   if (!leaf) return nullptr;
@@ -134,12 +159,7 @@ DosFile OpenDosFileForRead(std::string_view dosPath) {
   if (!plainFile && !InsideDrive("/proc/self/fd/" + std::to_string(fd.get()), leaf->drive)) {
     return nullptr;
   }
-  int flags = fcntl(fd.get(), F_GETFL);
-  if (flags >= 0) fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
-  FILE* f = fdopen(fd.get(), "rb");
-  if (!f) return nullptr;
-  fd.Release();
-  return DosFile(f);
+  return StreamOf(std::move(fd));
 }
 
 bool DosFileExists(std::string_view dosPath) {

@@ -180,7 +180,11 @@ void RecordFileSteps(ScanWalk& walk, ScanView& view, const dos::DirEntry& entry,
   // A file that cannot be opened keeps its record, stamped: there is nothing
   // more to read from it until it changes.
   // One read only in part stays unstamped; a store failure ends the walk.
-  if (dos::DosFile file = dos::OpenDosFileForRead(full)) {
+  // The search in hand opens a plain file without resolving its path again;
+  // anything else (a link to a file) is opened by its path.
+  dos::DosFile file = walk.Searches[walk.Level].OpenEntryForRead();
+  if (!file) file = dos::OpenDosFileForRead(full);
+  if (file) {
     // The line reader reads in blocks of its own: a stream buffer under it
     // would only cost a stat and an allocation for every file.
     std::setvbuf(file.get(), nullptr, _IONBF, 0);

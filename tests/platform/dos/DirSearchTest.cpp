@@ -484,6 +484,73 @@ TEST_F(DirSearchTest, FolderHandlesOutliveOnlyTheRunThatKeepsThem) {
   EXPECT_EQ(OpenHandlesUnder(c_), std::vector<std::string>{});
 }
 
+std::string ReadStream(const DosFile& f) {
+  if (!f) return "<not opened>";
+  std::string text;
+  for (int c; (c = fgetc(f.get())) != EOF;) text.push_back(static_cast<char>(c));
+  return text;
+}
+
+// What a walk reads through the search it lists with: the same bytes as an
+// open of the path for a plain file; nothing for the entries the path open
+// must decide (a link to a file) or that are no file at all.
+TEST_F(DirSearchTest, TheEntryInHandOpensAsItsPathDoesForPlainFilesOnly) {
+  const std::string alias = AliasOfLongName();
+  const std::map<std::string, std::string> plain = {
+      {"README.TXT", "hello"}, {alias, "long"},     {"RO.TXT", "r"},
+      {"OLD.TXT", "o"},        {"FUTURE.TXT", "f"},
+  };
+  std::vector<std::string> seen;
+  DirSearch search;
+  for (int r = search.First("C:\\*.*", kAttrDirectory); r == 0; r = search.Next()) {
+    const std::string name = search.entry().name;
+    seen.push_back(name);
+    if (name == "BIG.BIN") continue;  // 3 GB of zeros: opened, not read here
+    const auto it = plain.find(name);
+    const std::string want = it == plain.end() ? "<not opened>" : it->second;
+    EXPECT_EQ(ReadStream(search.OpenEntryForRead()), want) << name;
+    if (it != plain.end()) {
+      EXPECT_EQ(ReadAll("C:\\" + name), want) << name;
+    }
+  }
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "LINKFILE.TXT"), seen.end());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "DOCS"), seen.end());
+  EXPECT_EQ(ReadStream(search.OpenEntryForRead()), "<not opened>") << "after the last entry";
+
+  // Changes after the entry was delivered: the name is looked at again.
+  struct Change {
+    const char* what;
+    std::function<void(const std::string& host)> make;
+    const char* want;
+  };
+  const std::vector<Change> changes = {
+      {"rewritten", [&](const std::string&) { tmp_.Write("c/docs/b.txt", "new"); }, "new"},
+      {"removed", [](const std::string& host) { unlink(host.c_str()); }, "<not opened>"},
+      {"replaced by a link",
+       [&](const std::string& host) {
+         unlink(host.c_str());
+         symlink("../readme.txt", host.c_str());
+       },
+       "<not opened>"},
+      {"replaced by a pipe",
+       [](const std::string& host) {
+         unlink(host.c_str());
+         mkfifo(host.c_str(), 0644);
+       },
+       "<not opened>"},
+  };
+  for (const Change& change : changes) {
+    tmp_.Write("c/docs/b.txt", "b");
+    unlink(tmp_.Host("c/docs/a.doc").c_str());
+    DirSearch inDocs;
+    ASSERT_EQ(inDocs.First("C:\\DOCS\\B.TXT", 0), 0) << change.what;
+    const std::string host = tmp_.Host("c/docs/b.txt");
+    change.make(host);
+    EXPECT_EQ(ReadStream(inDocs.OpenEntryForRead()), change.want) << change.what;
+    unlink(host.c_str());
+  }
+}
+
 TEST_F(DirSearchTest, EntryRemovedDuringSearchIsSkipped) {
   DirSearch search;
   ASSERT_EQ(search.First("C:\\DOCS\\*.*", 0), 0);
