@@ -145,7 +145,10 @@ DirSearch::Sighting FromListing(const FolderListing& listing, std::string_view p
       patternText.find_first_of("*?\\/") != std::string_view::npos) {
     return Sighting::kAsk;
   }
-  std::optional<size_t> at = listing.IndexOfShort(FcbToName(ToFcb(patternText)));
+  // An upper-case 8.3 name is the name its FCB form stands for.
+  std::optional<size_t> at = IsValidShortName(patternText)
+                                 ? listing.IndexOfShort(patternText)
+                                 : listing.IndexOfShort(FcbToName(ToFcb(patternText)));
   if (!at) return Sighting::kMissing;
   switch (listing.type(*at)) {
     case DT_REG:

@@ -217,6 +217,12 @@ FolderListing::FolderListing(std::vector<std::string> hostNames, std::vector<uin
   std::sort(byShort_.begin(), byShort_.end(), [this](uint32_t a, uint32_t b) {
     return entries_[a].shortName < entries_[b].shortName;
   });
+  sortedShorts_.resize(byShort_.size());
+  for (size_t i = 0; i < byShort_.size(); ++i) {
+    const std::string& name = entries_[byShort_[i]].shortName;
+    sortedShorts_[i].fill('\0');
+    std::memcpy(sortedShorts_[i].data(), name.data(), std::min(name.size(), size_t{12}));
+  }
 }
 
 std::shared_ptr<const FolderListing> FolderListing::Read(int dirFd) {
@@ -249,12 +255,24 @@ void FolderListing::ClearCache() {
 }
 
 std::optional<size_t> FolderListing::IndexOfShort(std::string_view upperShort) const {
-  auto it = std::lower_bound(byShort_.begin(), byShort_.end(), upperShort,
-                             [this](uint32_t i, std::string_view name) {
-                               return std::string_view(entries_[i].shortName) < name;
+  // 8.3 names are at most 12 characters and hold no NUL.
+  if (upperShort.empty() || upperShort.size() > 12 ||
+      upperShort.find('\0') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::array<char, 12> key;
+  key.fill('\0');
+  std::memcpy(key.data(), upperShort.data(), upperShort.size());
+  auto it = std::lower_bound(sortedShorts_.begin(), sortedShorts_.end(), key,
+                             [](const std::array<char, 12>& a, const std::array<char, 12>& b) {
+                               return std::memcmp(a.data(), b.data(), 12) < 0;
                              });
-  if (it == byShort_.end() || entries_[*it].shortName != upperShort) return std::nullopt;
-  return *it;
+  if (it == sortedShorts_.end() || std::memcmp(it->data(), key.data(), 12) != 0) {
+    return std::nullopt;
+  }
+  const uint32_t at = byShort_[static_cast<size_t>(it - sortedShorts_.begin())];
+  if (entries_[at].shortName != upperShort) return std::nullopt;
+  return at;
 }
 
 const FolderEntry* FolderListing::FindShort(std::string_view upperShort) const {

@@ -73,6 +73,9 @@ class FolderListing {
   std::vector<FcbName> fcbs_;
   std::vector<uint8_t> types_;
   std::vector<uint32_t> byShort_;  // positions of the visible entries, by 8.3 name
+  // Their 8.3 names in that order, NUL-padded to 12 bytes: a search reads
+  // one array, and the padded bytes compare as the names do.
+  std::vector<std::array<char, 12>> sortedShorts_;
 };
 
 // The FCB form of a name or pattern: a '*' fills the rest of its part with

@@ -30,5 +30,9 @@ std::string UpperAscii(std::string_view text);
 // The 8.3 name of each host name, at the same position; empty for a hidden
 // name. The host names must be distinct.
 std::vector<std::string> AssignShortNames(const std::vector<std::string>& hostNames);
+// The same names by the plain steps (a string built and looked up in a set
+// of strings for every candidate alias), kept as the measure the fast one
+// is tested against.
+std::vector<std::string> AssignShortNamesPlain(const std::vector<std::string>& hostNames);
 
 }  // namespace dos

@@ -38,7 +38,7 @@ namespace maintenance {
 
 class FileSightings {
  public:
-  static constexpr size_t kRunRecords = 4096;
+  static constexpr size_t kRunRecords = 8192;
   static constexpr std::chrono::milliseconds kRunTime{100};
 
   // Whether a record (its FileName and Directory, NUL-terminated) needs the

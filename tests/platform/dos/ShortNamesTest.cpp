@@ -107,6 +107,38 @@ TEST(AssignShortNames, ClashingCaseExactSpellingWins) {
   EXPECT_EQ(two["readme.txt"].rfind("README~", 0), 0u);
 }
 
+// The names of folders of many kinds, every one as the plain steps give
+// them: long names sharing stems (aliases climbing past ~9 into two and
+// three digits, the stem giving way), names that are 8.3 already in
+// several spellings, real files holding alias-like names, odd bytes and
+// hidden names.
+TEST(AssignShortNames, SameAsThePlainSteps) {
+  uint32_t state = 12345;
+  auto next = [&state](uint32_t n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % n;
+  };
+  const char* const kStems[] = {"report",      "Report",       "REPORT",       "a", "index", "x+y",
+                                "caf\xC3\xA9", "longfilename", "LongFileName", "_", "",      ".",
+                                "read me"};
+  const char* const kExts[] = {"", ".txt", ".TXT", ".html", ".c", ".tar.gz", ".", ".Doc"};
+  for (int folder = 0; folder < 60; ++folder) {
+    std::set<std::string> unique;
+    const uint32_t count = 1 + next(folder % 3 == 0 ? 1500 : 60);
+    while (unique.size() < count) {
+      std::string name = kStems[next(std::size(kStems))];
+      if (next(3) == 0) name += std::to_string(next(folder % 3 == 0 ? 400 : 12));
+      if (next(5) == 0) name += " copy";
+      name += kExts[next(std::size(kExts))];
+      if (next(20) == 0) name = "REPORT~" + std::to_string(1 + next(30)) + ".TXT";
+      if (!name.empty()) unique.insert(name);
+    }
+    std::vector<std::string> names(unique.begin(), unique.end());
+    std::reverse(names.begin(), names.end());  // not in byte order
+    ASSERT_EQ(AssignShortNames(names), AssignShortNamesPlain(names)) << "folder " << folder;
+  }
+}
+
 TEST(AssignShortNames, HiddenNamesGetNone) {
   auto names = Assign({".profile", ".git", "visible"});
   EXPECT_EQ(names[".profile"], "");
