@@ -16,10 +16,16 @@
 namespace logging {
 namespace {
 
+// Each word start's length within the limits the scan and others ask for,
+// and its 10-byte name field (zeros behind the word).
+constexpr size_t kLengthLimits[] = {10, 63, 64, 65, 250};
+
 struct ScannedLine {
   std::string raw;
   std::string text;
   std::vector<size_t> starts;
+  std::vector<std::vector<size_t>> lengths;
+  std::vector<std::string> names;
   bool operator==(const ScannedLine&) const = default;
 };
 
@@ -47,10 +53,19 @@ std::vector<ScannedLine> PlainScan(const std::string& bytes, const char* keyword
     std::memcpy(buffer, raw.data(), raw.size());
     dos::OemToAnsi(buffer, buffer);
     dos::AnsiUpper(buffer);
-    ScannedLine line{raw, buffer, {}};
+    ScannedLine line{raw, buffer, {}, {}, {}};
     auto member = [&](char c) { return c != '\0' && std::strchr(keywordChars, c) != nullptr; };
     for (size_t p = 0; buffer[p] != '\0'; ++p) {
-      if (member(buffer[p]) && (p == 0 || !member(buffer[p - 1]))) line.starts.push_back(p);
+      if (!member(buffer[p]) || (p > 0 && member(buffer[p - 1]))) continue;
+      line.starts.push_back(p);
+      size_t run = 0;
+      while (member(buffer[p + run])) ++run;
+      std::vector<size_t> lengths;
+      for (size_t limit : kLengthLimits) lengths.push_back(std::min(run, limit));
+      line.lengths.push_back(lengths);
+      std::string name(buffer + p, std::min<size_t>(run, 10));
+      name.resize(10, '\0');
+      line.names.push_back(name);
     }
     out.push_back(line);
   }
@@ -72,9 +87,19 @@ std::vector<ScannedLine> FastScan(const std::string& bytes, const char* keywordC
   std::vector<ScannedLine> out;
   for (std::string_view raw; !(raw = reader.NextLine(kLineReadSize - 1)).empty();) {
     text.Set(raw, readablePast);
-    ScannedLine line{std::string(raw), std::string(text.Text(), text.Length()), {}};
+    ScannedLine line{std::string(raw), std::string(text.Text(), text.Length()), {}, {}, {}};
     text.ForEachWordStart([&](size_t p) {
       line.starts.push_back(p);
+      std::vector<size_t> lengths;
+      for (size_t limit : kLengthLimits) lengths.push_back(text.WordLength(p, limit));
+      line.lengths.push_back(lengths);
+      uint64_t head;
+      uint16_t tail;
+      text.NameWords(p, text.WordLength(p, 10), head, tail);
+      char field[10];
+      std::memcpy(field, &head, 8);
+      std::memcpy(field + 8, &tail, 2);
+      line.names.emplace_back(field, sizeof field);
       return true;
     });
     out.push_back(line);
@@ -158,6 +183,14 @@ TEST(LineTextTest, ReaderAndConversionGiveThePlainLinesTextsAndWordStarts) {
       {"lines across the read-ahead", block + std::string(300, 'L') + "\n" + "tail"},
       {"utf-8 across the read-ahead", std::string(65535, 'c') + "\xC3\xA9\xC3\xA9 end"},
       {"NUL at the read-ahead", std::string(65535, 'n') + std::string(1, '\0') + "after"},
+      {"words of 1 to 12 characters over the 64-bit steps",
+       [] {
+         std::string s;
+         for (size_t at = 48; at < 140; ++at) {
+           for (size_t n = 1; n <= 12; ++n) s += std::string(at, '.') + std::string(n, 'w') + "\n";
+         }
+         return s;
+       }()},
       {"mixed 1", Mixed(1, 5000)},
       {"mixed 2", Mixed(2, 200000)},
       {"mixed 3", Mixed(3, 70000)},
@@ -180,6 +213,8 @@ TEST(LineTextTest, ReaderAndConversionGiveThePlainLinesTextsAndWordStarts) {
           ASSERT_EQ(fast[i].raw, plain[i].raw) << "line " << i;
           ASSERT_EQ(fast[i].text, plain[i].text) << "line " << i << " past " << readablePast;
           ASSERT_EQ(fast[i].starts, plain[i].starts) << "line " << i << " past " << readablePast;
+          ASSERT_EQ(fast[i].lengths, plain[i].lengths) << "line " << i << " past " << readablePast;
+          ASSERT_EQ(fast[i].names, plain[i].names) << "line " << i << " past " << readablePast;
         }
         EXPECT_EQ(consumed, c.bytes.size());
       }
