@@ -116,11 +116,11 @@ std::optional<std::string> DosToHostPath(std::string_view dosPath) {
 
 namespace {
 
-// The stream of a file opened with O_NONBLOCK (so that the open could not
-// hang), reading as "rb" does, blocking again.
+// The stream of a file opened read-only with O_NONBLOCK (so that the open
+// could not hang) and no other flag that F_SETFL changes, reading as "rb"
+// does, blocking again.
 DosFile StreamOf(UniqueFd fd) {
-  int flags = fcntl(fd.get(), F_GETFL);
-  if (flags >= 0) fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+  fcntl(fd.get(), F_SETFL, 0);
   FILE* f = fdopen(fd.get(), "rb");
   if (!f) return nullptr;
   fd.Release();
