@@ -342,7 +342,7 @@ bool PurgeKeywordsBySweep(PurgeView& view, PassCounts& counts, const NumberSet& 
       bool erased = false;
       if (verdict == kKeywordUnused) {
         keywords.MoveToLeafEntry(at);
-        keywords.Delete();  // loads the record first
+        keywords.DeleteAtCursor();  // loads the record first, as Delete
         erased = true;
         lastLoaded = true;
         ++PurgeCounters.KeywordsErased;

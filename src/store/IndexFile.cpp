@@ -297,6 +297,38 @@ RecordNo IndexFile::Find(std::span<const uint8_t> key) {
   }
 }
 
+RecordNo IndexFile::FindAtCursor(std::span<const uint8_t> key) {
+  assert(key.size() >= static_cast<size_t>(key_length_));
+  if (!IsOpen() || !HasNode() || !node_.IsLeaf() || !node_.CursorOnEntry() ||
+      CompareKeyBytes(key.data(), node_.Key(node_.Cursor()).data(),
+                      static_cast<size_t>(key_length_)) != 0) {
+    return Find(key);
+  }
+  const int32_t leaf = CurrentRecord();
+  path_depth_ = -1;
+  hops_ = 0;
+  find_status_ = kOk;
+  for (int32_t n = root_;;) {
+    if (path_depth_ + 1 >= kMaxDepth) return Find(key);
+    path_[++path_depth_] = n;
+    if (n == leaf) break;
+    n = PeekChild(n, key);
+    if (n == kNone) return Find(key);
+  }
+  // Find would read the leaf again here: the node in memory is its bytes.
+  const uint8_t* slot = PeekNode(leaf);
+  if (slot == nullptr || !node_.SameAs(std::span<const uint8_t>(
+                             slot + 2, static_cast<size_t>(IndexNode::kImageSize)))) {
+    return Find(key);
+  }
+  ++moves_;
+  const int32_t r = node_.Locate(key);
+  found_at_ = moves_;
+  found_key_.assign(key.begin(), key.begin() + key_length_);
+  if (MatchesCurrent(key) != 0) return kNone;
+  return r;
+}
+
 const uint8_t* IndexFile::PeekNode(int32_t n) {
   BlockCache* pool = BlockCache::Pool();
   if (pool == nullptr || n < 0 || n >= Owner().nodes_) return nullptr;

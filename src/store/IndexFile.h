@@ -71,6 +71,13 @@ class IndexFile : public DataFile {
   // the leaf reached, its cursor on the first key not smaller than key (or
   // after its last entry).
   RecordNo Find(std::span<const uint8_t> key);
+  // Find for the key of the entry the cursor of the leaf in memory is on
+  // (a walk about to delete the entry it stands on): the same answer, path,
+  // cursor and failures as Find. The branches are searched as Find searches
+  // them; when the descent ends in the leaf in memory and the node there is
+  // what the cache holds for it, the leaf is not read again. Anything else
+  // (another key, another leaf, a node that is not plainly sound) is Find.
+  RecordNo FindAtCursor(std::span<const uint8_t> key);
   // Find for a caller that will either read the record found or insert the
   // key next (the table's FindOrAdd): the search reads every node, the leaf
   // too, where the cache holds it, nothing copied. The answer is Find's;

@@ -38,6 +38,14 @@ void IndexNode::Load(std::span<const uint8_t> image) {
   cursor_ = -1;
 }
 
+bool IndexNode::SameAs(std::span<const uint8_t> image) const {
+  assert(image.size() >= static_cast<size_t>(kImageSize));
+  return sane_ && bytes::GetI32(image, 0) == previous_ && bytes::GetI32(image, 4) == next_ &&
+         bytes::GetI16(image, 8) == count_ && bytes::GetI16(image, 10) == kind_ &&
+         std::memcmp(image.data() + kEntriesOffset, entries_.data(),
+                     static_cast<size_t>(count_) * static_cast<size_t>(entry_size_)) == 0;
+}
+
 void IndexNode::EncodeRange(std::span<uint8_t> image, int16_t from, int16_t to) const {
   assert(image.size() >= static_cast<size_t>(kImageSize));
   bytes::PutI32(image, 0, previous_);

@@ -63,6 +63,9 @@ class IndexNode {
   // False when the last image loaded had an entry count outside
   // 0..capacity or a kind other than leaf or branch.
   bool Sane() const { return sane_; }
+  // Whether Load(image) would make this node what it is now, the cursor
+  // aside: the same neighbours, count, kind and entries, the image sane.
+  bool SameAs(std::span<const uint8_t> image) const;
   void Store(std::span<uint8_t> image) const;
 
   // Binary search: cursor on the first key not smaller than key and its

@@ -190,13 +190,15 @@ IndexFile* Table::RemoveEntriesOf(RecordNo r, size_t count) {
   return failed;
 }
 
-Status Table::RemoveKeys() {
+Status Table::RemoveKeys(int16_t walked) {
   const RecordNo r = CurrentRecord();
   for (size_t i = 0; i < indexes_.size(); ++i) {
     IndexFile& index = *indexes_[i];
+    const std::span<const uint8_t> key = KeyFor(static_cast<int16_t>(i));
     // Only the entry naming this record goes: a damaged index may hold the
     // key for another one.
-    const RecordNo found = index.Find(KeyFor(static_cast<int16_t>(i)));
+    const RecordNo found =
+        static_cast<int16_t>(i) == walked ? index.FindAtCursor(key) : index.Find(key);
     if (const Status s = CheckIndex(index); s != kOk) return s;
     if (found != r) continue;
     const Status d = index.DeleteCurrent();
@@ -206,6 +208,14 @@ Status Table::RemoveKeys() {
 }
 
 Status Table::Delete() {
+  return DeleteRecord(kPhysicalOrder);
+}
+
+Status Table::DeleteAtCursor() {
+  return DeleteRecord(current_index_);
+}
+
+Status Table::DeleteRecord(int16_t walked) {
   if (!usable_ || !IsOpen()) return kNotOpen;
   if (CurrentRecord() == kNone) return kNoCurrent;
   if (const Status s = MarkIndexesDirty(); s != kOk) return Reported(*indexes_[0], s);
@@ -213,7 +223,7 @@ Status Table::Delete() {
   const RecordNo r = CurrentRecord();
   // The stored values name the index entries; edits in the buffer do not.
   if (const Status s = LoadRecord(r); s != kOk) return s;
-  if (const Status s = RemoveKeys(); s != kOk) return s;
+  if (const Status s = RemoveKeys(walked); s != kOk) return s;
   SetCurrentRecord(r);
   if (const Status s = Free(); s != kOk) return Reported(*this, s);
   return kOk;

@@ -77,6 +77,13 @@ class Table : public DataFile {
   // Deletes the current record and the index entries of its stored values.
   // -1 without a current record.
   Status Delete();
+  // Delete while a walk of the current index stands on the current record's
+  // entry (NextKey or MoveToLeafEntry put it there, nothing moved the index
+  // since): the same files, buffer and cursor as Delete. The current
+  // index's entry is looked up with IndexFile::FindAtCursor, which does not
+  // read the leaf again when the search certainly ends on the entry the walk
+  // stands on; the other indexes are searched as Delete searches them.
+  Status DeleteAtCursor();
   // Looks up the current index's key built from the buffer; 0 and the
   // record loaded, or -1 (buffer untouched, no current record, the index's
   // cursor on the first greater key of the leaf reached).
@@ -200,7 +207,10 @@ class Table : public DataFile {
   void StoreImage(std::vector<uint8_t>& image) const;
   void LoadImage(const std::vector<uint8_t>& image);
   Status LoadRecord(RecordNo r);
-  Status RemoveKeys();
+  // Takes the current record's entries out of every index; walked, when
+  // not kPhysicalOrder, is an index whose walk stands on the entry.
+  Status RemoveKeys(int16_t walked);
+  Status DeleteRecord(int16_t walked);
   void ReportOpenFailure(const DataFile& file);
   void NewChangeMark();
 

@@ -280,6 +280,65 @@ TEST_F(IndexFileTest, DeletingWhileWalkingVisitsEveryEntryOnce) {
   }
 }
 
+// A walk that deletes the entries it stands on, once with Find and once with
+// FindAtCursor (which does not read the leaf again), on two files built
+// alike: every answer, path and cursor the same, and the files byte for
+// byte, through emptied leaves, freed nodes and a collapsing root.
+TEST_F(IndexFileTest, FindAtCursorOfAWalkIsFind) {
+  const struct Case {
+    const char* name;
+    bool (*erased)(int record);
+  } cases[] = {
+      {"all", [](int) { return true; }},
+      {"every other", [](int r) { return r % 2 == 0; }},
+      {"runs of 40 in every 60", [](int r) { return r % 60 < 40; }},
+      {"a few", [](int r) { return r % 37 == 5; }},
+  };
+  constexpr int kKeys = 700;
+  std::vector<int> order(kKeys);
+  for (int i = 0; i < kKeys; ++i) order[i] = i;
+  std::shuffle(order.begin(), order.end(), std::mt19937(11));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const char* names[2] = {"FIND.DTX", "CURSOR.DTX"};
+    for (const char* name : names) std::filesystem::remove(name);
+    {
+      IndexFile plain(names[0], 78), walked(names[1], 78);  // 12 entries a node
+      std::vector<uint8_t> key(78, 0);
+      for (const int k : order) {
+        PutKeyNumber(key.data(), k * 3);
+        ASSERT_EQ(plain.Insert(k, key), kOk);
+        ASSERT_EQ(walked.Insert(k, key), kOk);
+      }
+      plain.Rewind();
+      walked.Rewind();
+      for (;;) {
+        const auto r = plain.Next();
+        ASSERT_EQ(walked.Next(), r);
+        if (r == kNone) break;
+        if (!c.erased(r)) continue;
+        const std::vector<uint8_t> at(plain.CursorKey().begin(), plain.CursorKey().end());
+        ASSERT_EQ(walked.FindAtCursor(at), plain.Find(at)) << r;
+        ASSERT_EQ(walked.PathDepth(), plain.PathDepth()) << r;
+        for (int16_t level = 0; level <= plain.PathDepth(); ++level) {
+          ASSERT_EQ(walked.PathAt(level), plain.PathAt(level)) << r;
+        }
+        ASSERT_EQ(walked.Node().Cursor(), plain.Node().Cursor()) << r;
+        ASSERT_EQ(walked.DeleteCurrent(), plain.DeleteCurrent()) << r;
+      }
+      // A key other than the cursor's is looked up as Find looks it up.
+      PutKeyNumber(key.data(), 3 * kKeys / 2 + 1);
+      plain.Rewind();
+      walked.Rewind();
+      (void)plain.Next();
+      (void)walked.Next();
+      EXPECT_EQ(walked.FindAtCursor(key), plain.Find(key));
+      EXPECT_EQ(walked.Node().Cursor(), plain.Node().Cursor());
+    }
+    EXPECT_TRUE(FileBytes(names[0]) == FileBytes(names[1]));
+  }
+}
+
 TEST_F(IndexFileTest, IndexesShareOneFileEachWithItsOwnHeaderPointers) {
   {
     IndexFile first(kFile, 4);
