@@ -17,8 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -26,9 +28,11 @@
 
 #include "MaintenanceFixture.h"
 #include "catalogue/EnsureSettings.h"
+#include "catalogue/KeyEncoding.h"
 #include "maintenance/CatalogueRenewal.h"
 #include "services/AppState.h"
 #include "store/BlockCache.h"
+#include "store/ErrorReporter.h"
 #include "store/ReadCache.h"
 
 namespace maintenance::testing {
@@ -78,6 +82,7 @@ struct Outcome {
   CatalogueFiles files;    // after the purge
   CatalogueFiles rebuilt;  // after Rebuild Indexes of all three
   std::vector<std::pair<int, std::string>> shown;
+  std::vector<std::string> errors;  // reported while the purge ran
   int32_t counters[3];
   store::Status result;
 };
@@ -130,11 +135,13 @@ class MaintenanceIdentityTest : public MaintenanceFixture {
     }
   }
 
-  // slots: the pool's size, 0 for the default.
-  Outcome Run(const std::string& name, bool fast, int cancelAtPump, int slots) {
+  // slots: the pool's size, 0 for the default. from: the catalogue to
+  // copy, catalogue_ when empty.
+  Outcome Run(const std::string& name, bool fast, int cancelAtPump, int slots,
+              const fs::path& from = {}) {
     const fs::path copy = root_ / name;
     fs::create_directories(copy);
-    for (const auto& e : fs::directory_iterator(catalogue_)) {
+    for (const auto& e : fs::directory_iterator(from.empty() ? catalogue_ : from)) {
       fs::copy_file(e.path(), copy / e.path().filename());
     }
     fs::current_path(copy);
@@ -147,7 +154,11 @@ class MaintenanceIdentityTest : public MaintenanceFixture {
     RecordingPurgeView view;
     view.cancelAtPump = cancelAtPump;
     Outcome out;
+    errors_.texts.clear();
+    store::SetErrorReporter(&errors_);
     out.result = RunPurge(view);
+    store::SetErrorReporter(nullptr);
+    out.errors = errors_.texts;
     out.shown = view.shown;
     out.counters[0] = PurgeCounters.FilesErased;
     out.counters[1] = PurgeCounters.XrefsErased;
@@ -163,9 +174,78 @@ class MaintenanceIdentityTest : public MaintenanceFixture {
     return out;
   }
 
+  // A copy of the catalogue, changed by damage (with the tables open) and
+  // then by onBytes (on KEYWORD.DTX's bytes, the tables closed).
+  fs::path Damaged(const std::string& name, const std::function<void()>& damage,
+                   const std::function<void(std::vector<char>&)>& onBytes) {
+    const fs::path copy = root_ / ("damaged " + name);
+    fs::create_directories(copy);
+    for (const auto& e : fs::directory_iterator(catalogue_)) {
+      fs::copy_file(e.path(), copy / e.path().filename());
+    }
+    fs::current_path(copy);
+    services::OpenTables();
+    catalogue::EnsureSettings(*services::TheControlTable);
+    if (damage) damage();
+    services::DestroyTables();
+    if (onBytes) {
+      std::vector<char> dtx;
+      {
+        std::ifstream in(copy / "KEYWORD.DTX", std::ios::binary);
+        dtx.assign(std::istreambuf_iterator<char>(in), {});
+      }
+      onBytes(dtx);
+      std::ofstream(copy / "KEYWORD.DTX", std::ios::binary | std::ios::trunc)
+          .write(dtx.data(), static_cast<std::streamsize>(dtx.size()));
+    }
+    fs::current_path(catalogue_);
+    return copy;
+  }
+
+  // Records what the store reports, and goes on.
+  struct Errors : store::ErrorReporter {
+    void ReportError(std::string_view text) override { texts.emplace_back(text); }
+    void EndProgram() override { texts.emplace_back("(end)"); }
+    std::vector<std::string> texts;
+  } errors_;
+
   int files_ = 0, xrefs_ = 0, keywords_ = 0;
   int indexBlocks_ = 0;
 };
+
+// Loads the keyword of that name into KEYWORD's buffer, current.
+void FindKeyword(const std::string& name) {
+  catalogue::KeywordTable& t = *services::TheKeywordTable;
+  t.Clear();
+  std::strncpy(t.Name, name.c_str(), sizeof t.Name - 1);
+  ASSERT_EQ(t.Find(), store::kOk) << name;
+}
+
+// A keyword the purge erases (a word of a file deleted from the tree) and
+// one it keeps (a word of many files).
+std::string ErasedName(const std::map<std::string, int32_t>& keywords) {
+  for (const auto& [name, keyNo] : keywords) {
+    (void)keyNo;
+    if (name.rfind("OWN10V0K", 0) == 0) return name;  // F10.TXT goes
+  }
+  return "";
+}
+
+// Node n of an index file's bytes: its status word, then the node image.
+char* NodeAt(std::vector<char>& dtx, int32_t n) {
+  return dtx.data() + 1024 + 1024 * static_cast<size_t>(n);
+}
+int32_t I32(const char* p) {
+  int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+// The leaf k steps along the chain from the first one of index 0.
+int32_t LeafAlongTheChain(std::vector<char>& dtx, int k) {
+  int32_t n = I32(dtx.data() + 10);
+  for (int i = 0; i < k; ++i) n = I32(NodeAt(dtx, n) + 2 + 4);
+  return n;
+}
 
 // Free nodes in an index file's bytes: leaves the purge emptied.
 int FreeNodes(const std::vector<char>& dtx) {
@@ -254,6 +334,101 @@ TEST_F(MaintenanceIdentityTest, PurgeAndRebuildWriteTheSameFilesAsThePlainOnes) 
         EXPECT_GT(plain.counters[0], 0);
         EXPECT_GT(plain.counters[1], 1000);
         EXPECT_GT(plain.counters[2], 0);
+      }
+    }
+  }
+}
+
+// KEYWORD's files damaged in ways the checks at opening do not see (they
+// read only the way down to the first leaf): the fast keyword pass must
+// meet them as the plain one does, the same files, view, counters and
+// reports, to the end and cancelled in the middle of pass 3.
+TEST_F(MaintenanceIdentityTest, DamagedKeywordFilesArePurgedAsThePlainPurgeDoes) {
+  Prepare();
+  const auto entryName = [](const char* text) {
+    std::vector<uint8_t> key(catalogue::KeywordRecord::kNameKeyLength);
+    catalogue::PutKeyText(key, text);
+    return key;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+    std::function<void(std::vector<char>&)> onBytes;
+  };
+  const Case cases[] = {
+      {"entries name free slots",
+       [&] {
+         const std::string erased = ErasedName(Keywords());
+         ASSERT_FALSE(erased.empty());
+         for (const std::string& name : {erased, std::string("WDAAA")}) {
+           FindKeyword(name);
+           ASSERT_EQ(static_cast<store::DataFile&>(*services::TheKeywordTable).Free(), store::kOk);
+         }
+       },
+       {}},
+      {"an entry names a record past the end",
+       [&] {
+         catalogue::KeywordTable& t = *services::TheKeywordTable;
+         ASSERT_EQ(t.Index(0).Insert(t.SlotCount() + 50, entryName("MZZZ")), store::kOk);
+       },
+       {}},
+      {"two entries name one record",
+       [&] {
+         FindKeyword(ErasedName(Keywords()));
+         catalogue::KeywordTable& t = *services::TheKeywordTable;
+         ASSERT_EQ(t.Index(0).Insert(t.CurrentRecord(), entryName("AAAA")), store::kOk);
+       },
+       {}},
+      {"a record's name is not its key",
+       [&] {
+         FindKeyword(ErasedName(Keywords()));
+         catalogue::KeywordTable& t = *services::TheKeywordTable;
+         std::strncpy(t.Name, "QQQQ", sizeof t.Name);
+         ASSERT_EQ(static_cast<store::DataFile&>(t).Rewrite(), store::kOk);
+       },
+       {}},
+      {"a leaf's next link points past the file",
+       {},
+       [](std::vector<char>& dtx) {
+         const int32_t n = LeafAlongTheChain(dtx, 12);
+         const int32_t outside = 1 << 20;
+         std::memcpy(NodeAt(dtx, n) + 2 + 4, &outside, 4);
+       }},
+      {"a leaf's keys are out of order",
+       {},
+       [](std::vector<char>& dtx) {
+         // The first and last entries of leaves along the middle of the
+         // chain change places.
+         for (int k = 5; k < 60; k += 9) {
+           char* node = NodeAt(dtx, LeafAlongTheChain(dtx, k));
+           int16_t count;
+           std::memcpy(&count, node + 2 + 8, 2);
+           char* first = node + 2 + 12;
+           char* last = first + 15 * (count - 1);
+           char swap[15];
+           std::memcpy(swap, first, 15);
+           std::memcpy(first, last, 15);
+           std::memcpy(last, swap, 15);
+         }
+       }},
+  };
+  const Outcome sound = Run("sound", false, -1, 0);
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path damaged = Damaged(c.name, c.damage, c.onBytes);
+    for (const int cancelAtPump : {-1, files_ + xrefs_ + keywords_ / 2}) {
+      SCOPED_TRACE(::testing::Message() << c.name << (cancelAtPump < 0 ? "" : ", cancelled"));
+      const Outcome plain = Run("dplain" + std::to_string(n), false, cancelAtPump, 0, damaged);
+      const Outcome fast = Run("dfast" + std::to_string(n), true, cancelAtPump, 0, damaged);
+      ++n;
+      EXPECT_EQ(fast.result, plain.result);
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(fast.counters[k], plain.counters[k]) << "counter " << k;
+      EXPECT_EQ(fast.shown, plain.shown);
+      EXPECT_EQ(fast.errors, plain.errors);
+      if (cancelAtPump < 0) EXPECT_NE(plain.shown, sound.shown) << "the damage shows";
+      ASSERT_EQ(fast.files.size(), plain.files.size());
+      for (const auto& [file, bytes] : plain.files) {
+        EXPECT_TRUE(fast.files.at(file) == bytes) << file << " differs after the purge";
       }
     }
   }
