@@ -1,10 +1,41 @@
 #include "logging/LineReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace logging {
+namespace {
+
+// The place of the first newline or NUL among the span bytes at start, or
+// span. The kReadablePast bytes after them may be read.
+size_t FirstLineEnd(const unsigned char* start, size_t span) {
+#if defined(__SSE2__)
+  static_assert(LineReader::kReadablePast >= 16);
+  const __m128i newline = _mm_set1_epi8('\n');
+  const __m128i zero = _mm_setzero_si128();
+  for (size_t i = 0; i < span; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + i));
+    const int ends =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, newline), _mm_cmpeq_epi8(v, zero)));
+    if (ends != 0) {
+      return std::min(span, i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(ends))));
+    }
+  }
+  return span;
+#else
+  for (size_t i = 0; i < span; ++i) {
+    if (start[i] == '\n' || start[i] == '\0') return i;
+  }
+  return span;
+#endif
+}
+
+}  // namespace
 
 void LineReader::ReadMore() {
   if (eof_) return;
@@ -31,16 +62,9 @@ std::string_view LineReader::NextLine(size_t limit) {
   for (;;) {
     const unsigned char* start = ahead_ + pos_;
     const size_t span = std::min(end_ - pos_, limit);
-    size_t length = span;
-    bool ended = false;
-    if (const void* newline = std::memchr(start, '\n', length)) {
-      length = static_cast<size_t>(static_cast<const unsigned char*>(newline) - start) + 1;
-      ended = true;
-    }
-    if (const void* nul = std::memchr(start, '\0', length)) {
-      length = static_cast<size_t>(static_cast<const unsigned char*>(nul) - start) + 1;
-      ended = true;
-    }
+    const size_t stop = FirstLineEnd(start, span);
+    const bool ended = stop < span;
+    const size_t length = ended ? stop + 1 : span;
     // A line that runs to the end of what was read goes on in the next
     // block, unless it is already as long as asked or the file is over.
     if (ended || length == limit || eof_) {
