@@ -141,14 +141,17 @@ namespace {
 DirSearch::Sighting FromListing(const FolderListing& listing, std::string_view patternText,
                                 uint8_t attribMask) {
   using Sighting = DirSearch::Sighting;
-  if (patternText.empty() || patternText == "." || patternText == ".." ||
-      patternText.find_first_of("*?\\/") != std::string_view::npos) {
+  std::optional<size_t> at;
+  if (IsValidShortName(patternText)) {
+    // An upper-case 8.3 name (no wildcard, dot name or separator in it) is
+    // the name its FCB form stands for.
+    at = listing.IndexOfShort(patternText);
+  } else if (patternText.empty() || patternText == "." || patternText == ".." ||
+             patternText.find_first_of("*?\\/") != std::string_view::npos) {
     return Sighting::kAsk;
+  } else {
+    at = listing.IndexOfShort(FcbToName(ToFcb(patternText)));
   }
-  // An upper-case 8.3 name is the name its FCB form stands for.
-  std::optional<size_t> at = IsValidShortName(patternText)
-                                 ? listing.IndexOfShort(patternText)
-                                 : listing.IndexOfShort(FcbToName(ToFcb(patternText)));
   if (!at) return Sighting::kMissing;
   switch (listing.type(*at)) {
     case DT_REG:

@@ -217,12 +217,17 @@ FolderListing::FolderListing(std::vector<std::string> hostNames, std::vector<uin
   std::sort(byShort_.begin(), byShort_.end(), [this](uint32_t a, uint32_t b) {
     return entries_[a].shortName < entries_[b].shortName;
   });
-  sortedShorts_.resize(byShort_.size());
-  for (size_t i = 0; i < byShort_.size(); ++i) {
-    const std::string& name = entries_[byShort_[i]].shortName;
-    sortedShorts_[i].fill('\0');
-    std::memcpy(sortedShorts_[i].data(), name.data(), std::min(name.size(), size_t{12}));
-  }
+  sortedShorts_.reserve(byShort_.size());
+  for (uint32_t i : byShort_) sortedShorts_.push_back(KeyOf(entries_[i].shortName));
+}
+
+FolderListing::ShortKey FolderListing::KeyOf(std::string_view name) {
+  unsigned char padded[12] = {};
+  std::memcpy(padded, name.data(), std::min(name.size(), sizeof padded));
+  ShortKey key{0, 0};
+  for (int i = 0; i < 8; ++i) key.high = key.high << 8 | padded[i];
+  for (int i = 8; i < 12; ++i) key.low = key.low << 8 | padded[i];
+  return key;
 }
 
 std::shared_ptr<const FolderListing> FolderListing::Read(int dirFd) {
@@ -260,16 +265,9 @@ std::optional<size_t> FolderListing::IndexOfShort(std::string_view upperShort) c
       upperShort.find('\0') != std::string_view::npos) {
     return std::nullopt;
   }
-  std::array<char, 12> key;
-  key.fill('\0');
-  std::memcpy(key.data(), upperShort.data(), upperShort.size());
-  auto it = std::lower_bound(sortedShorts_.begin(), sortedShorts_.end(), key,
-                             [](const std::array<char, 12>& a, const std::array<char, 12>& b) {
-                               return std::memcmp(a.data(), b.data(), 12) < 0;
-                             });
-  if (it == sortedShorts_.end() || std::memcmp(it->data(), key.data(), 12) != 0) {
-    return std::nullopt;
-  }
+  const ShortKey key = KeyOf(upperShort);
+  auto it = std::lower_bound(sortedShorts_.begin(), sortedShorts_.end(), key);
+  if (it == sortedShorts_.end() || *it != key) return std::nullopt;
   const uint32_t at = byShort_[static_cast<size_t>(it - sortedShorts_.begin())];
   if (entries_[at].shortName != upperShort) return std::nullopt;
   return at;

@@ -73,9 +73,16 @@ class FolderListing {
   std::vector<FcbName> fcbs_;
   std::vector<uint8_t> types_;
   std::vector<uint32_t> byShort_;  // positions of the visible entries, by 8.3 name
-  // Their 8.3 names in that order, NUL-padded to 12 bytes: a search reads
-  // one array, and the padded bytes compare as the names do.
-  std::vector<std::array<char, 12>> sortedShorts_;
+  // Their 8.3 names in that order, NUL-padded to 12 bytes and read as two
+  // big-endian numbers: a search reads one array and compares numbers,
+  // which order as the names do.
+  struct ShortKey {
+    uint64_t high;
+    uint32_t low;
+    auto operator<=>(const ShortKey&) const = default;
+  };
+  static ShortKey KeyOf(std::string_view name);
+  std::vector<ShortKey> sortedShorts_;
 };
 
 // The FCB form of a name or pattern: a '*' fills the rest of its part with

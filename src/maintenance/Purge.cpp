@@ -12,6 +12,7 @@
 #include "dos/FolderPaths.h"
 #include "logging/DiskScan.h"
 #include "logging/FileSpec.h"
+#include "maintenance/FileNameKeys.h"
 #include "maintenance/FileSightings.h"
 #include "maintenance/NumberSet.h"
 #include "resources/Ids.h"
@@ -95,29 +96,48 @@ bool WantedByName(const char* fileName, const char* directory,
   return logging::ClassifyFile(fileName) != logging::FileClass::kNone;
 }
 
-bool FoundOnDisk(const catalogue::FileInfoTable& files) {
-  char path[sizeof files.Directory + sizeof files.FileName + 1];
-  const size_t dirLength = strnlen(files.Directory, sizeof files.Directory);
-  std::memcpy(path, files.Directory, dirLength);
+// A record's FileName and Directory fields (13 and 65 bytes).
+struct NameFields {
+  const char* fileName;
+  const char* directory;
+};
+
+bool FoundOnDisk(NameFields record) {
+  constexpr size_t kNameSize = sizeof catalogue::FileInfoRecord::FileName;
+  constexpr size_t kDirectorySize = sizeof catalogue::FileInfoRecord::Directory;
+  char path[kDirectorySize + kNameSize + 1];
+  const size_t dirLength = strnlen(record.directory, kDirectorySize);
+  std::memcpy(path, record.directory, dirLength);
   size_t n = dirLength;
   if (n == 0 || path[n - 1] != '\\') path[n++] = '\\';
-  const size_t nameLength = strnlen(files.FileName, sizeof files.FileName);
-  std::memcpy(path + n, files.FileName, nameLength);
+  const size_t nameLength = strnlen(record.fileName, kNameSize);
+  std::memcpy(path + n, record.fileName, nameLength);
   path[n + nameLength] = '\0';
   // Attribute 0: ordinary files, read-only and archive ones included.
   return dos::DirSearch::Finds(path, 0);
 }
 
-// sightings, when the pass has them, answers for the at-th record of the
-// walk: a file they saw on disk is found; any other is searched for now.
+// sightings, when the pass has them, answer for the at-th record of the
+// walk (record r, whose fields give the "File Name" key key): a file they
+// saw on disk is found; any other is searched for now.
+bool StillWanted(NameFields record, const catalogue::ControlTable& settings,
+                 FileSightings* sightings, size_t at, store::RecordNo r,
+                 std::span<const uint8_t> key) {
+  if (!WantedByName(record.fileName, record.directory, settings)) return false;
+  if (sightings && sightings->Seen(at, r, key)) return true;
+  return FoundOnDisk(record);
+}
+
+// The same for the record loaded in the buffer.
 bool StillWanted(catalogue::FileInfoTable& files, const catalogue::ControlTable& settings,
                  FileSightings* sightings, size_t at) {
-  if (!WantedByName(files.FileName, files.Directory, settings)) return false;
+  const NameFields record{files.FileName, files.Directory};
+  if (!WantedByName(record.fileName, record.directory, settings)) return false;
   if (sightings && sightings->Seen(at, files.CurrentRecord(),
                                    files.BuildKeyOf(catalogue::FileInfoTable::kFileNameIndex))) {
     return true;
   }
-  return FoundOnDisk(files);
+  return FoundOnDisk(record);
 }
 
 // Whether FILEINFO holds a record with the FileNo in its buffer: the "File
@@ -152,25 +172,13 @@ bool UsedKeyword(catalogue::XrefTable& xrefs, int32_t keyNo) {
          std::memcmp(found.data(), keyNoBytes, sizeof keyNoBytes) == 0;
 }
 
-// Pass 1. False when cancelled. With the fast purge the disk is looked at
-// a run of records ahead, one look per folder (FileSightings.h).
-bool PurgeFiles(PurgeView& view) {
+// Pass 1 with every record loaded by Next. False when cancelled.
+bool PurgeFilesByRecord(PurgeView& view, PassCounts& counts, FileSightings* sightings) {
   catalogue::FileInfoTable& files = *TheFileInfoTable;
   const catalogue::ControlTable& settings = *TheControlTable;
-  PassCounts counts(view, resources::kStrErasingFiles);
-  const dos::KeepFolderHandles keep;
-  (void)files.SelectIndexNo(catalogue::FileInfoTable::kFileNameIndex);
-  std::optional<FileSightings> sightings;
-  if (FastPurgeEnabled() && files.Usable()) {
-    sightings.emplace(files.Index(catalogue::FileInfoTable::kFileNameIndex),
-                      [&settings](const char* fileName, const char* directory) {
-                        return WantedByName(fileName, directory, settings);
-                      });
-  }
-  files.Rewind();
   for (size_t at = 0; files.Next() == store::kOk; ++at) {
     counts.Checked();
-    if (!StillWanted(files, settings, sightings ? &*sightings : nullptr, at)) {
+    if (!StillWanted(files, settings, sightings, at)) {
       files.Delete();
       ++PurgeCounters.FilesErased;
       counts.Erased();
@@ -179,6 +187,74 @@ bool PurgeFiles(PurgeView& view) {
     if (PurgeCancelled) return false;
   }
   return true;
+}
+
+// Pass 1 on the index entries: a record whose entry is the key its own
+// fields give (keys, from the sweep) is decided on from the entry and not
+// loaded; any other is loaded as Next loads it (one that cannot be ends
+// the walk as Next ends it), and Delete loads what it erases. The buffer
+// ends holding the last record the walk came to, as after Next. False
+// when cancelled.
+bool PurgeFilesByKey(PurgeView& view, PassCounts& counts, FileSightings& sightings,
+                     const FileNameKeys& keys) {
+  catalogue::FileInfoTable& files = *TheFileInfoTable;
+  const catalogue::ControlTable& settings = *TheControlTable;
+  constexpr size_t kNameSize = sizeof catalogue::FileInfoRecord::FileName;
+  store::RecordNo last = store::kNone;
+  bool lastLoaded = false;
+  bool finished = true;
+  std::span<const uint8_t> key;
+  for (size_t at = 0; files.NextKey(key) == store::kOk; ++at) {
+    const store::RecordNo r = files.CurrentRecord();
+    const bool fromKey = keys.Holds(r, key);
+    if (!fromKey && files.ReadCursor() != store::kOk) break;
+    last = r;
+    lastLoaded = !fromKey;
+    counts.Checked();
+    // The key's two texts each end with their NUL (Holds).
+    const bool wanted =
+        fromKey ? StillWanted(NameFields{reinterpret_cast<const char*>(key.data()),
+                                         reinterpret_cast<const char*>(key.data() + kNameSize)},
+                              settings, &sightings, at, r, key)
+                : StillWanted(files, settings, &sightings, at);
+    if (!wanted) {
+      files.Delete();  // loads the record first
+      lastLoaded = true;
+      ++PurgeCounters.FilesErased;
+      counts.Erased();
+    }
+    view.Pump();
+    if (PurgeCancelled) {
+      finished = false;
+      break;
+    }
+  }
+  if (last != store::kNone && !lastLoaded) (void)files.Read(last);
+  return finished;
+}
+
+// Pass 1. False when cancelled. With the fast purge the disk is looked at
+// a run of records ahead, one look per folder (FileSightings.h), and the
+// records are taken from the index entries where a sweep of the data file
+// vouches for them (FileNameKeys.h).
+bool PurgeFiles(PurgeView& view) {
+  catalogue::FileInfoTable& files = *TheFileInfoTable;
+  const catalogue::ControlTable& settings = *TheControlTable;
+  PassCounts counts(view, resources::kStrErasingFiles);
+  const dos::KeepFolderHandles keep;
+  (void)files.SelectIndexNo(catalogue::FileInfoTable::kFileNameIndex);
+  std::optional<FileSightings> sightings;
+  std::optional<FileNameKeys> keys;
+  if (FastPurgeEnabled() && files.Usable()) {
+    sightings.emplace(files.Index(catalogue::FileInfoTable::kFileNameIndex),
+                      [&settings](const char* fileName, const char* directory) {
+                        return WantedByName(fileName, directory, settings);
+                      });
+    keys.emplace(files);
+  }
+  files.Rewind();
+  if (sightings && keys && keys->Usable()) return PurgeFilesByKey(view, counts, *sightings, *keys);
+  return PurgeFilesByRecord(view, counts, sightings ? &*sightings : nullptr);
 }
 
 // The FileNos FILEINFO's "File No" index holds, from one walk along its

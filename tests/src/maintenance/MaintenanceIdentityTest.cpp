@@ -87,6 +87,23 @@ struct Outcome {
   store::Status result;
 };
 
+void ExpectSameFiles(const CatalogueFiles& fast, const CatalogueFiles& plain, const char* when) {
+  ASSERT_EQ(fast.size(), plain.size());
+  for (const auto& [file, bytes] : plain) {
+    EXPECT_TRUE(fast.at(file) == bytes) << file << " differs " << when;
+  }
+}
+
+// The files after the purge and after the rebuild, what the view showed,
+// the counters and the result.
+void ExpectSameOutcome(const Outcome& fast, const Outcome& plain) {
+  EXPECT_EQ(fast.result, plain.result);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(fast.counters[k], plain.counters[k]) << "counter " << k;
+  EXPECT_EQ(fast.shown, plain.shown);
+  ExpectSameFiles(fast.files, plain.files, "after the purge");
+  ExpectSameFiles(fast.rebuilt, plain.rebuilt, "after the rebuild");
+}
+
 class MaintenanceIdentityTest : public MaintenanceFixture {
  protected:
   void TearDown() override {
@@ -318,17 +335,7 @@ TEST_F(MaintenanceIdentityTest, PurgeAndRebuildWriteTheSameFilesAsThePlainOnes) 
       const Outcome fast = Run("fast" + std::to_string(n), true, c.cancelAtPump, slots);
       ++n;
       EXPECT_EQ(plain.result, c.result);
-      EXPECT_EQ(fast.result, plain.result);
-      for (int k = 0; k < 3; ++k) EXPECT_EQ(fast.counters[k], plain.counters[k]) << "counter " << k;
-      EXPECT_EQ(fast.shown, plain.shown);
-      ASSERT_EQ(fast.files.size(), plain.files.size());
-      for (const auto& [file, bytes] : plain.files) {
-        EXPECT_TRUE(fast.files.at(file) == bytes) << file << " differs after the purge";
-      }
-      ASSERT_EQ(fast.rebuilt.size(), plain.rebuilt.size());
-      for (const auto& [file, bytes] : plain.rebuilt) {
-        EXPECT_TRUE(fast.rebuilt.at(file) == bytes) << file << " differs after the rebuild";
-      }
+      ExpectSameOutcome(fast, plain);
       if (c.cancelAtPump < 0) {
         // Every pass had work, the negative-number keyword among it.
         EXPECT_GT(plain.counters[0], 0);
@@ -432,6 +439,55 @@ TEST_F(MaintenanceIdentityTest, DamagedKeywordFilesArePurgedAsThePlainPurgeDoes)
       }
     }
   }
+}
+
+// FILEINFO records that disagree with their "File Name" entries (their
+// names rewritten in the data file alone): the fast first pass takes a
+// record's names from its entry only where they are the record's own, so
+// it decides on each of these as the plain one does, from the record Next
+// loads.
+TEST_F(MaintenanceIdentityTest, RecordsThatDisagreeWithTheirEntriesAreDecidedOnAsLoaded) {
+  Prepare();
+  struct Case {
+    const char* name;
+    int record;  // the live record, in slot order
+    std::function<void(catalogue::FileInfoRecord&)> change;
+  };
+  const Case cases[] = {
+      {"a name not on the disk", 1,
+       [](catalogue::FileInfoRecord& r) {
+         std::strncpy(r.FileName, "GONE.TXT", sizeof r.FileName);
+       }},
+      {"a name without its NUL", 2,
+       [](catalogue::FileInfoRecord& r) { std::memcpy(r.FileName, "ABCDEFGHIJKLM", 13); }},
+      {"a folder that is not there", 3,
+       [](catalogue::FileInfoRecord& r) {
+         std::strncpy(r.Directory, "C:\\D9", sizeof r.Directory);
+       }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path damaged =
+        Damaged(c.name,
+                [&] {
+                  catalogue::FileInfoTable& t = *services::TheFileInfoTable;
+                  ASSERT_EQ(t.SelectIndexNo(store::Table::kPhysicalOrder), store::kOk);
+                  t.Rewind();
+                  for (int k = 0; k <= c.record; ++k) ASSERT_EQ(t.Next(), store::kOk);
+                  c.change(t);
+                  ASSERT_EQ(static_cast<store::DataFile&>(t).Rewrite(), store::kOk);
+                  ASSERT_EQ(t.SelectIndexNo(catalogue::FileInfoTable::kFileNameIndex), store::kOk);
+                },
+                {});
+    const Outcome plain = Run("fplain" + std::to_string(n), false, -1, 0, damaged);
+    const Outcome fast = Run("ffast" + std::to_string(n), true, -1, 0, damaged);
+    ++n;
+    ExpectSameOutcome(fast, plain);
+    EXPECT_EQ(fast.errors, plain.errors);
+  }
+}
+}
 }
 
 }  // namespace
