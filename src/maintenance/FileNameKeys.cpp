@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "catalogue/FileInfoTable.h"
 #include "store/Bytes.h"
 #include "store/DataFile.h"
 
 namespace maintenance {
+
+static_assert(catalogue::FileInfoRecord::kNameKeyLength == 78);
 
 FileNameKeys::FileNameKeys(catalogue::FileInfoTable& files) {
   constexpr int32_t kSlotsPerRead = 4096;

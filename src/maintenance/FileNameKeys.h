@@ -13,8 +13,11 @@
 #include <span>
 #include <vector>
 
-#include "catalogue/FileInfoTable.h"
 #include "store/Status.h"
+
+namespace catalogue {
+class FileInfoTable;
+}
 
 namespace maintenance {
 
@@ -32,7 +35,7 @@ class FileNameKeys {
   bool Holds(store::RecordNo r, std::span<const uint8_t> key) const;
 
  private:
-  static constexpr size_t kKeyLength = catalogue::FileInfoRecord::kNameKeyLength;
+  static constexpr size_t kKeyLength = 78;  // FileInfoRecord::kNameKeyLength
 
   bool usable_ = false;
   std::vector<uint8_t> held_;  // per slot: 1 when keys_ holds its key

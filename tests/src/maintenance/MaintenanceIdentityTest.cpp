@@ -450,7 +450,7 @@ TEST_F(MaintenanceIdentityTest, RecordsThatDisagreeWithTheirEntriesAreDecidedOnA
   Prepare();
   struct Case {
     const char* name;
-    int record;  // the live record, in slot order
+    int record;  // which of the records kept as they stand
     std::function<void(catalogue::FileInfoRecord&)> change;
   };
   const Case cases[] = {
@@ -474,7 +474,13 @@ TEST_F(MaintenanceIdentityTest, RecordsThatDisagreeWithTheirEntriesAreDecidedOnA
                   catalogue::FileInfoTable& t = *services::TheFileInfoTable;
                   ASSERT_EQ(t.SelectIndexNo(store::Table::kPhysicalOrder), store::kOk);
                   t.Rewind();
-                  for (int k = 0; k <= c.record; ++k) ASSERT_EQ(t.Next(), store::kOk);
+                  // The record-th that the purge keeps as it stands: a TXT file still
+                  // on the disk.
+                  for (int k = 0; k <= c.record;) {
+                    ASSERT_EQ(t.Next(), store::kOk);
+                    const std::string name = t.FileName, dir = t.Directory;
+                    if (name.ends_with(".TXT") && fs::exists(drive_ / dir.substr(3) / name)) ++k;
+                  }
                   c.change(t);
                   ASSERT_EQ(static_cast<store::DataFile&>(t).Rewrite(), store::kOk);
                   ASSERT_EQ(t.SelectIndexNo(catalogue::FileInfoTable::kFileNameIndex), store::kOk);
@@ -486,8 +492,6 @@ TEST_F(MaintenanceIdentityTest, RecordsThatDisagreeWithTheirEntriesAreDecidedOnA
     ExpectSameOutcome(fast, plain);
     EXPECT_EQ(fast.errors, plain.errors);
   }
-}
-}
 }
 
 }  // namespace
