@@ -167,6 +167,15 @@ void BlockCache::BucketMap::Erase(uint64_t key) {
   table_[i].head = -1;
 }
 
+void BlockCache::BucketMap::EraseHandle(uint16_t h) {
+  std::vector<Entry> old(table_.size(), Entry{0, -1});
+  old.swap(table_);
+  used_ = 0;
+  for (const Entry& e : old) {
+    if (e.head >= 0 && static_cast<uint16_t>(e.key >> 32) != h) Set(e.key, e.head);
+  }
+}
+
 void BlockCache::BucketMap::Grow() {
   std::vector<Entry> old(table_.size() * 2, Entry{0, -1});
   old.swap(table_);
@@ -216,7 +225,7 @@ void BlockCache::Unlink(int32_t i) {
   if (s.chain_next >= 0) slots_[s.chain_next].chain_prev = s.chain_prev;
   if (s.chain_prev >= 0) {
     slots_[s.chain_prev].chain_next = s.chain_next;
-  } else {
+  } else if (s.handle != releasing_) {
     const uint64_t key = BucketKey(s.handle, BucketOf(s.offset));
     if (s.chain_next >= 0) {
       buckets_.Set(key, s.chain_next);
@@ -312,7 +321,16 @@ Status BlockCache::ReleaseHandle(dos::FileHandle h, int* error) {
   } else {
     for (const int32_t i : mine) (void)FlushSlot(i);
   }
+  // Releasing a great many slots (an index file of a large catalogue),
+  // their keys go from the bucket map in one pass at the end instead of
+  // one erase each, which moves entries about all over the map.
+  const bool together = Large() && mine.size() * 16 > buckets_.TableSize();
+  if (together) releasing_ = h;
   for (const int32_t i : mine) Empty(i);
+  if (together) {
+    releasing_ = dos::kNoHandle;
+    buckets_.EraseHandle(static_cast<uint16_t>(h));
+  }
   const Status result = Failure(h);
   if (error) *error = FailureErrno(h);
   std::erase_if(failed_, [h](const Failed& f) { return f.handle == h; });

@@ -181,6 +181,11 @@ class BlockCache {
     int32_t Get(uint64_t key) const;
     void Set(uint64_t key, int32_t head);
     void Erase(uint64_t key);
+    // Erases every key of handle h (its high half) in one pass over the
+    // table, for a release of more of h's buckets than one-by-one erases
+    // would take at this size.
+    void EraseHandle(uint16_t h);
+    size_t TableSize() const { return table_.size(); }
 
    private:
     struct Entry {
@@ -262,6 +267,9 @@ class BlockCache {
   void NoteFailure(dos::FileHandle h, int error);
   std::vector<Failed> failed_;  // at most one entry per handle
   uint32_t stamp_counter_ = 0;
+  // The handle ReleaseHandle empties every slot of while it leaves its keys
+  // in buckets_ to be erased together at the end; kNoHandle otherwise.
+  dos::FileHandle releasing_ = dos::kNoHandle;
 };
 
 }  // namespace store

@@ -404,5 +404,47 @@ TEST_F(BlockCacheReadAheadTest, AReadAheadTheFileRefusesIsReadPlainly) {
   }
 }
 
+// Releasing a handle with many slots takes its keys out of the bucket map
+// in one pass: the slots of another handle (many small ranges, several to a
+// bucket, Clean and Dirty) are all still found where they were, the
+// released handle's blocks are read from the file again, and every Dirty
+// byte of both reaches its file.
+TEST_F(BlockCacheReadAheadTest, ReleasingAHandleOfManySlotsKeepsEveryOtherSlotFound) {
+  for (int32_t b = 0; b < kBlocks; ++b) ASSERT_EQ(ReadBlock(b), kBlock);
+  const std::vector<uint8_t> written(kBlock, 0x5A);
+  for (int32_t b = 10; b < 20; ++b) {
+    ASSERT_EQ(store::CachedWrite(AccessMode::kCached, h_, written, b * kBlock), kBlock);
+  }
+  constexpr int32_t kRange = 16, kRanges = 90;  // 16 to a bucket
+  for (int32_t r = 0; r < kRanges; ++r) {
+    std::vector<uint8_t> bytes(kRange, static_cast<uint8_t>(r + 1));
+    if (r % 3 == 0) {
+      ASSERT_EQ(store::CachedRead(AccessMode::kCached, other_, bytes, r * kRange), kRange);
+    } else {
+      ASSERT_EQ(store::CachedWrite(AccessMode::kCached, other_, bytes, r * kRange), kRange);
+    }
+  }
+  ASSERT_EQ(LiveSlots(h_), kBlocks);
+  ASSERT_EQ(Pool().ReleaseHandle(h_), store::kOk);
+  EXPECT_EQ(LiveSlots(h_), 0);
+  EXPECT_EQ(LiveSlots(other_), kRanges);
+  files_.Reset();
+  for (int32_t r = 0; r < kRanges; ++r) {
+    std::vector<uint8_t> bytes(kRange, 0xEE);
+    ASSERT_EQ(store::CachedRead(AccessMode::kCached, other_, bytes, r * kRange), kRange);
+    const uint8_t want = r % 3 == 0 ? 0 : static_cast<uint8_t>(r + 1);
+    EXPECT_EQ(bytes, std::vector<uint8_t>(kRange, want)) << "range " << r;
+  }
+  EXPECT_EQ(files_.reads, 0) << "every range of the other handle still cached";
+  EXPECT_EQ(ReadBlock(15, 0x5A), kBlock) << "written back, and read again";
+  EXPECT_GT(files_.reads, 0);
+  ASSERT_EQ(Pool().ReleaseHandle(other_), store::kOk);
+  const std::vector<uint8_t> other = FileBytes("OTHER.BIN");
+  for (int32_t r = 0; r < kRanges; ++r) {
+    const uint8_t want = r % 3 == 0 ? 0 : static_cast<uint8_t>(r + 1);
+    EXPECT_EQ(other[static_cast<size_t>(r * kRange)], want) << "range " << r;
+  }
+}
+
 }  // namespace
 }  // namespace store_test
