@@ -268,9 +268,9 @@ std::optional<size_t> FolderListing::IndexOfShort(std::string_view upperShort) c
   const ShortKey key = KeyOf(upperShort);
   auto it = std::lower_bound(sortedShorts_.begin(), sortedShorts_.end(), key);
   if (it == sortedShorts_.end() || *it != key) return std::nullopt;
-  const uint32_t at = byShort_[static_cast<size_t>(it - sortedShorts_.begin())];
-  if (entries_[at].shortName != upperShort) return std::nullopt;
-  return at;
+  // Equal padded keys are equal names (neither holds a NUL): the entry's
+  // own string is not read again.
+  return byShort_[static_cast<size_t>(it - sortedShorts_.begin())];
 }
 
 const FolderEntry* FolderListing::FindShort(std::string_view upperShort) const {
