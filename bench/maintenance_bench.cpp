@@ -52,6 +52,9 @@ class QuietPurge : public maintenance::PurgeView {
     if (id == maintenance::kPurgeFieldStatus) starts.push_back(std::chrono::steady_clock::now());
   }
   void Close() override { end = std::chrono::steady_clock::now(); }
+  // As the purge's dialog answers: it pumps messages, and showing a field
+  // adds nothing to the queue.
+  int32_t TakeQuietPumps(int32_t most) override { return services::TakeQuietPumps(most); }
   // Seconds of pass i (0 to 2).
   double Pass(size_t i) const {
     const auto until = i + 1 < starts.size() ? starts[i + 1] : end;

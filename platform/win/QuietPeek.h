@@ -25,4 +25,15 @@ inline bool PeekMessageWouldSkip() {
   return true;
 }
 
+// Of the next `most` PeekMessage calls, how many (from the first on) would
+// return FALSE at once, as long as nothing is added to the queue in
+// between; those skips are used. A loop takes them in one step and makes
+// the next call itself, exactly where the calls one by one would look.
+inline int TakeQuietPeeks(int most) {
+  const int n = quiet_peek::skips < most ? quiet_peek::skips : most;
+  if (n <= 0) return 0;
+  quiet_peek::skips -= n;
+  return n;
+}
+
 }  // namespace win

@@ -10,6 +10,10 @@ void ProgressView::Pump() {
   services::PumpMessages();
 }
 
+int32_t ProgressView::TakeQuietPumps(int32_t) {
+  return 0;
+}
+
 void ShowCount(ProgressView& view, int id, int32_t value) {
   // The text of "%ld", without the formatting machinery: a purge shows a
   // count every 10 records.

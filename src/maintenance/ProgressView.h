@@ -17,6 +17,12 @@ class ProgressView {
   // Called after every record; by default it runs the message pump, which
   // is how a progress dialog's Cancel reaches the routine.
   virtual void Pump();
+  // Of the next `most` Pump calls, how many (from the first on) are certain
+  // to do nothing at all, whatever fields are shown between them; they
+  // count as made, and the routine skips them. By default none: every call
+  // is made. A view that pumps messages (the default Pump) may answer with
+  // services::TakeQuietPumps.
+  virtual int32_t TakeQuietPumps(int32_t most);
 };
 
 // Shows a count in decimal in field id.

@@ -15,6 +15,8 @@
 #include "maintenance/FileNameKeys.h"
 #include "maintenance/FileSightings.h"
 #include "maintenance/NumberSet.h"
+#include "maintenance/PassCounts.h"
+#include "maintenance/XrefLeafWalk.h"
 #include "resources/Ids.h"
 #include "services/AppState.h"
 #include "store/Bytes.h"
@@ -50,30 +52,6 @@ using services::TheControlTable;
 using services::TheFileInfoTable;
 using services::TheKeywordTable;
 using services::TheXrefTable;
-
-// The counts of the pass in hand and how they reach the view.
-class PassCounts {
- public:
-  PassCounts(PurgeView& view, int statusText) : view_(view) {
-    view_.ShowField(kPurgeFieldStatus, services::LoadText(statusText));
-    view_.ShowField(kPurgeFieldChecked, "");
-    view_.ShowField(kPurgeFieldErased, "");
-  }
-  void Checked() {
-    ++checked_;
-    if (checked_ % 10 == 0) ShowCount(view_, kPurgeFieldChecked, checked_);
-  }
-  void Erased() {
-    ++erased_;
-    ShowCount(view_, kPurgeFieldErased, erased_);
-    ShowCount(view_, kPurgeFieldChecked, checked_);
-  }
-
- private:
-  PurgeView& view_;
-  int32_t checked_ = 0;
-  int32_t erased_ = 0;
-};
 
 // The end of a purge, finished or not.
 store::Status Finish(PurgeView& view, store::Status result) {
@@ -293,10 +271,13 @@ bool PurgeXrefs(PurgeView& view, std::optional<NumberSet>& used) {
   NumberSet keyNos;
   bool keyNosExact = fast;
   bool finished = true;
+  store::Status walked = store::kEndReached;
+  LeafWalkEnd end = LeafWalkEnd::kPlain;
+  if (fast) end = WalkXrefLeaves(view, counts, catalogued, keyNos, keyNosExact);
+  if (end == LeafWalkEnd::kCancelled) finished = false;
   // Each entry's key holds the whole cross reference, so the walk reads the
   // index alone; the record is current as after Next, for Delete.
-  store::Status walked;
-  while ((walked = xrefs.NextFromIndex()) == store::kOk) {
+  while (end == LeafWalkEnd::kPlain && (walked = xrefs.NextFromIndex()) == store::kOk) {
     counts.Checked();
     files.FileNo = xrefs.FileNo;
     if (!(fast ? catalogued.Contains(xrefs.FileNo) : Catalogued(files))) {
@@ -318,7 +299,7 @@ bool PurgeXrefs(PurgeView& view, std::optional<NumberSet>& used) {
       break;
     }
   }
-  if (walked != store::kEndReached) keyNosExact = false;
+  if (!finished || walked != store::kEndReached) keyNosExact = false;
   (void)files.SelectIndexNo(catalogue::FileInfoTable::kFileNameIndex);
   if (finished && keyNosExact) {
     keyNos.Seal();

@@ -1,5 +1,6 @@
 #include "maintenance/PurgingDialog.h"
 
+#include "services/AppState.h"
 #include "services/ModelessDialog.h"
 #include "win/Dialog.h"
 #include "win/Windows.h"
@@ -18,6 +19,10 @@ void PurgingDialog::Cancel(owl::TMessage&) {
 
 void PurgingDialog::ShowField(int id, const char* text) {
   if (HWindow != nullptr) win::SetDlgItemText(HWindow, id, text);
+}
+
+int32_t PurgingDialog::TakeQuietPumps(int32_t most) {
+  return services::TakeQuietPumps(most);
 }
 
 void PurgingDialog::Close() {

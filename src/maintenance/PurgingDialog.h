@@ -21,6 +21,9 @@ class PurgingDialog : public owl::TDialog, public PurgeView {
   void Cancel(owl::TMessage& msg) override;
 
   void ShowField(int id, const char* text) override;
+  // The dialog pumps messages (ProgressView's Pump), and showing a field
+  // adds nothing to the queue.
+  int32_t TakeQuietPumps(int32_t most) override;
   void Close() override;
 };
 

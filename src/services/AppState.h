@@ -52,6 +52,13 @@ inline void PumpMessages() {
   if (win::PeekMessageWouldSkip()) return;
   DispatchWaitingMessages();
 }
+// Of the next `most` PumpMessages calls, how many (from the first on) are
+// certain to return at once without doing anything (the queue is quiet and
+// no look is due before them); they are counted as made. Nothing the pumps
+// would not dispatch (showing a field's text, say) changes the answer.
+inline int32_t TakeQuietPumps(int32_t most) {
+  return win::TakeQuietPeeks(most);
+}
 
 // Opens the five tables in the order CONTROL, FILEINFO, KEYWORD, XREF, MATCH.
 void OpenTables();

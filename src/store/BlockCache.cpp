@@ -277,6 +277,7 @@ int BlockCache::FailureErrno(dos::FileHandle h) const {
 void BlockCache::Empty(int32_t i) {
   CacheSlot& s = slots_[i];
   if (s.state == SlotState::kEmpty) return;
+  ++emptied_;
   Unlink(i);
   s.state = SlotState::kEmpty;
   GiveBack(i);

@@ -162,6 +162,11 @@ class BlockCache {
   Status Failure(dos::FileHandle h) const;
   int FailureErrno(dos::FileHandle h) const;
 
+  // Slots emptied since the pool was made (evicted, released, given up):
+  // while it stays the same, every view Peek handed out still shows its
+  // range, changes made since included.
+  uint64_t EmptiedSlots() const { return emptied_; }
+
   int32_t SlotCount() const { return capacity_; }
   // REQUIRES: 0 <= i < SlotCount().
   const CacheSlot& Slot(int32_t i) const;
@@ -270,6 +275,7 @@ class BlockCache {
   // The handle ReleaseHandle empties every slot of while it leaves its keys
   // in buckets_ to be erased together at the end; kNoHandle otherwise.
   dos::FileHandle releasing_ = dos::kNoHandle;
+  uint64_t emptied_ = 0;
 };
 
 }  // namespace store

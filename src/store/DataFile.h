@@ -171,6 +171,13 @@ class DataFile {
   // the caller reads record by record to hear of it. Leaves the current
   // record alone.
   int32_t ReadSlots(RecordNo first, std::span<uint8_t> dest);
+  // Asks the processor for record n's bytes where the data file's held
+  // pages have them (a Read of it soon is then cheaper). Changes nothing.
+  void PrefetchRecord(RecordNo n) const {
+    if (mode_ == AccessMode::kDirect && n >= 0 && n < (INT32_MAX - kHeaderSize) / slot_size_) {
+      direct_.Prefetch(SlotOffset(n));
+    }
+  }
 
   // How long Open retries a file held by another program. Default 5000 ms.
   static void SetLockRetryMillis(int32_t ms);

@@ -165,6 +165,48 @@ class IndexFile : public DataFile {
   // cannot be read. For checks and tools; the path is dropped.
   Status LoadNode(int32_t n);
 
+  // ---- A walk along the leaves in place (IndexWalk.cpp) ----
+  // For a caller that reads each leaf's entries where the cache holds them
+  // (the purge's pass over every cross reference) and hands the index back
+  // to Next and DeleteCurrent only where it must: it keeps the leaf and
+  // position itself and puts the index where Next would have left it
+  // (WalkedTo) before anything else looks at it.
+  //
+  // The cached slot of node n (its status word, then the node image) when
+  // n is a leaf that ReadNode would load: inside the file, in use, a sane
+  // count and kind. nullptr for anything else. Valid until the next call on
+  // the pool.
+  const uint8_t* PeekLeaf(int32_t n);
+  // The index as Next leaves it once it delivered entry cursor of leaf n
+  // (-1: before its first, Count(): past its last), having moved hops
+  // leaves along the chain since the last Rewind or Find. kOk, or the
+  // failure of loading n (kept, as Next keeps it).
+  Status WalkedTo(int32_t n, int16_t cursor, int32_t hops);
+  // Leaves moved along the chain since the last Rewind or Find; a walk
+  // that moves more often than NodeCount() loops (Next stops with damage).
+  int32_t Hops() const { return hops_; }
+  int32_t NodeCount() const { return Owner().nodes_; }
+  // Find(key) followed by DeleteCurrent, for a key that the walk holds at
+  // entry position of leaf, naming record r, when it is certain that the
+  // search ends on that very entry and the leaf keeps an entry: the entry
+  // is taken out of the cached leaf, which ends byte for byte as
+  // DeleteCurrent writes it. Certain means: the file holds this index
+  // alone, every branch on the way has its keys in strictly rising order
+  // and sends the key to the leaf (keys between the same separators as one
+  // searched before need no descent again while nothing but these removals
+  // changed the file), and the leaf's own search lands on position with key
+  // and record equal. removed is false, and nothing changed, when any of it
+  // does not hold (the caller then searches plainly). kIoError as for
+  // DeleteCurrent.
+  [[nodiscard]] Status RemoveWalked(std::span<const uint8_t> key, RecordNo r, int32_t leaf,
+                                    int16_t position, bool& removed);
+  // True once a descent of RemoveWalked met a branch out of order or ended
+  // in a leaf other than the walked one: the tree's searches and its leaf
+  // chain disagree (separators damaged), so what a walk saw is not what
+  // searches find.
+  bool WalkMetDisagreement() const { return walk_disagreed_; }
+  void ForgetWalkDisagreement() { walk_disagreed_ = false; }
+
  protected:
   void LoadFields(std::span<const uint8_t> image) override;
   void StoreFields(std::span<uint8_t> image) const override;
@@ -206,6 +248,10 @@ class IndexFile : public DataFile {
   Status LoadAfterDelete(int32_t n);
   Status RemoveAtCursor(std::vector<uint8_t>& work, int32_t n0);
   Status Hop(int32_t n, int32_t direction);
+  // RemoveWalked's descent: whether a search for key ends in leaf, by the
+  // bounds of the last descent or by a new one.
+  bool DescentEndsIn(std::span<const uint8_t> key, int32_t leaf);
+  bool WithinWalkBounds(std::span<const uint8_t> key) const;
   // Notes the damage (kept for TakeFailure), marks the file for a rebuild
   // at the next start and answers kDamaged.
   Status Damage(const std::string& what);
@@ -237,6 +283,16 @@ class IndexFile : public DataFile {
   std::array<int32_t, kMaxDepth> path_{};
   int16_t path_depth_ = -1;
   IndexNode node_;
+  // What RemoveWalked knows of the branches while moves_ is walk_moves_
+  // (nothing else read or wrote a node since): the leaf its last descent
+  // reached, the keys between which a search goes there, and the branches
+  // on the way found in rising order, by level.
+  uint64_t walk_moves_ = ~uint64_t{0};
+  int32_t walk_leaf_ = kNone;
+  bool walk_has_low_ = false, walk_has_high_ = false;
+  std::vector<uint8_t> walk_low_, walk_high_;
+  std::array<int32_t, kMaxDepth> walk_sorted_{};
+  bool walk_disagreed_ = false;
 };
 
 }  // namespace store

@@ -54,6 +54,15 @@ class ReadCache {
   // is not filled from the file either.
   bool Read(dos::FileHandle h, int32_t offset, std::span<uint8_t> dest, bool mayFill,
             bool headPending = false);
+  // Asks the processor for the held byte at offset, if its page is held.
+  // Changes nothing.
+  void Prefetch(int32_t offset) const {
+    if (slots_.empty() || offset < 0) return;
+    const Slot& slot = slots_[static_cast<size_t>((offset / kPageSize) % kSlots)];
+    if (slot.page == offset / kPageSize && slot.bytes) {
+      __builtin_prefetch(slot.bytes.get() + offset % kPageSize);
+    }
+  }
   // What a write of src at offset changes in the pages held.
   void Patch(int32_t offset, std::span<const uint8_t> src);
   // Takes the write into the pages (dirty) when every byte of it lies on

@@ -158,6 +158,23 @@ class Table : public DataFile {
       "Error rebuilding Index: Duplicate Key! Run \"ferrowdb repair\" in the catalogue folder "
       "to move the repeated records aside.";
 
+  // ---- A walk of the current index leaf by leaf (TableWalk.cpp) ----
+  // For a caller that reads the entries of the current index's leaves in
+  // place (IndexFile::PeekLeaf) instead of one Next each.
+  //
+  // The table as NextKey leaves it once it delivered entry cursor of leaf
+  // (IndexFile::WalkedTo), with current the current record (kNone: none).
+  Status SettleWalk(int32_t leaf, int16_t cursor, int32_t hops, RecordNo current);
+  // Delete of record r, which the walk found at entry position of leaf
+  // after hops moves along the chain: the same steps, the same files and
+  // the same record buffer as making r current and calling Delete, with
+  // the index entry taken out in place when that is certain to be the one
+  // Delete takes out (IndexFile::RemoveWalked). inPlace tells which: true,
+  // the index was not touched otherwise (its cursor is still the walk's);
+  // false, the index was first put where the walk was (SettleWalk) and
+  // Delete's own steps ran, so the index is where Delete leaves it.
+  Status DeleteWalked(RecordNo r, int32_t leaf, int16_t position, int32_t hops, bool& inPlace);
+
   // The key of index k built from the buffer (KeyLength of that index).
   std::span<const uint8_t> BuildKeyOf(int16_t indexNo);
 

@@ -64,6 +64,9 @@ class WriteBehind {
 
   // Direct-access reads and writes; the results of CachedRead / CachedWrite.
   int16_t Read(int32_t offset, std::span<uint8_t> dest);
+  // Asks the processor for the bytes at offset where a held page has them
+  // (ReadCache::Prefetch). Changes nothing.
+  void Prefetch(int32_t offset) const { pages_.Prefetch(offset); }
   int16_t Write(int32_t offset, std::span<const uint8_t> src);
   // Length of the file as the store sees it (pending writes included), or
   // -1 when it cannot be had.

@@ -3,6 +3,7 @@
 // what a routine showed and can press Cancel at a chosen record.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,14 +32,37 @@ class RecordingFields {
 
 class RecordingPurgeView : public PurgeView, public RecordingFields {
  public:
-  void ShowField(int id, const char* text) override { Record(id, text); }
+  void ShowField(int id, const char* text) override {
+    Record(id, text);
+    lookedAtShow.push_back(looks);
+  }
+  // With quietAfterPump set, that many calls after each one that looks are
+  // quiet, as a terminal's queue lets calls go between its looks; Cancel
+  // (at the call cancelAtPump or later) is seen at a look.
   void Pump() override {
-    if (++pumps == cancelAtPump) PurgeCancelled = 1;
+    ++pumps;
+    if (quietLeft > 0) {
+      --quietLeft;
+      return;
+    }
+    ++looks;
+    quietLeft = quietAfterPump;
+    if (cancelAtPump > 0 && pumps >= cancelAtPump) PurgeCancelled = 1;
+  }
+  int32_t TakeQuietPumps(int32_t most) override {
+    const int32_t n = std::min<int32_t>(most, quietLeft);
+    pumps += n;
+    quietLeft -= n;
+    return n;
   }
   void Close() override { ++closes; }
   int pumps = 0;
+  int looks = 0;
   int cancelAtPump = -1;
   int closes = 0;
+  int quietAfterPump = 0;
+  int quietLeft = 0;
+  std::vector<int> lookedAtShow;  // looks made before each ShowField
 };
 
 class RecordingCheckView : public IndexCheckView, public RecordingFields {

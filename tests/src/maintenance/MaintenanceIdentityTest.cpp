@@ -14,6 +14,18 @@
 // the default pool and once with a pool of half the index files' blocks,
 // which runs full (read-aheads cut short by the free slots, then none, and
 // evictions) while the index files keep their header words cached.
+//
+// The fast pass 2 walks XREF's leaves in place and takes erased entries out
+// of the cached leaf where that is certain to be what the plain delete
+// does; with a view that lets seven pumps in eight go as quiet ones (both
+// runs) the looks made before each field shown must match too. So cases
+// also purge after most and after all of the files went (leaves emptied
+// and freed, branches emptied, the root given up level by level), and
+// after the copy's XREF index was damaged in ways the plain walk and its
+// searches take silently: a root separator lowered below every key of its
+// first subtree (searches for those keys end elsewhere), a branch with two
+// separators out of order, a leaf entry naming record -1 (Next ends the
+// leaf there), a leaf chain that passes a leaf by.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -83,6 +95,9 @@ struct Outcome {
   CatalogueFiles rebuilt;  // after Rebuild Indexes of all three
   std::vector<std::pair<int, std::string>> shown;
   std::vector<std::string> errors;  // reported while the purge ran
+  std::vector<int> lookedAtShow;
+  int pumps = 0;
+  int looks = 0;
   int32_t counters[3];
   store::Status result;
 };
@@ -102,6 +117,85 @@ void ExpectSameOutcome(const Outcome& fast, const Outcome& plain) {
   EXPECT_EQ(fast.shown, plain.shown);
   ExpectSameFiles(fast.files, plain.files, "after the purge");
   ExpectSameFiles(fast.rebuilt, plain.rebuilt, "after the rebuild");
+}
+
+enum class Damage {
+  kNone,
+  kRootSeparatorLowered,
+  kBranchOutOfOrder,
+  kLeafEntryNamesNoRecord,
+  kLeafChainSkipsALeaf,
+};
+
+// XREF.DTX's bytes, changed node by node (the node layout of IndexNode.h
+// behind each slot's status word).
+class XrefIndexImage {
+ public:
+  explicit XrefIndexImage(const fs::path& path) : path_(path) {
+    std::ifstream in(path, std::ios::binary);
+    bytes_.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ~XrefIndexImage() {
+    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes_.data()),
+              static_cast<std::streamsize>(bytes_.size()));
+  }
+  int32_t Root() const { return I32(6); }
+  int32_t FirstLeaf() const { return I32(10); }
+  bool Branch(int32_t n) const { return I16(Node(n) + 10) == 0; }
+  int16_t Count(int32_t n) const { return I16(Node(n) + 8); }
+  int32_t Pointer(int32_t n, int i) const { return I32(Entry(n, i)); }
+  void SetPointer(int32_t n, int i, int32_t v) { PutI32(Entry(n, i), v); }
+  int32_t Next(int32_t n) const { return I32(Node(n) + 4); }
+  void SetNext(int32_t n, int32_t v) { PutI32(Node(n) + 4, v); }
+  uint8_t* Key(int32_t n, int i) { return bytes_.data() + Entry(n, i) + 4; }
+
+ private:
+  static size_t Node(int32_t n) { return 1024 + 1024 * static_cast<size_t>(n) + 2; }
+  static size_t Entry(int32_t n, int i) { return Node(n) + 12 + 12 * static_cast<size_t>(i); }
+  int32_t I32(size_t at) const {
+    uint32_t v = 0;
+    for (int k = 3; k >= 0; --k) v = (v << 8) | bytes_.at(at + k);
+    return static_cast<int32_t>(v);
+  }
+  int16_t I16(size_t at) const {
+    return static_cast<int16_t>(bytes_.at(at) | (bytes_.at(at + 1) << 8));
+  }
+  void PutI32(size_t at, int32_t v) {
+    for (int k = 0; k < 4; ++k)
+      bytes_.at(at + k) = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k));
+  }
+  fs::path path_;
+  std::vector<uint8_t> bytes_;
+};
+
+void DamageXref(const fs::path& xrefIndex, Damage damage) {
+  if (damage == Damage::kNone) return;
+  XrefIndexImage image(xrefIndex);
+  const int32_t root = image.Root();
+  ASSERT_TRUE(image.Branch(root));
+  switch (damage) {
+    case Damage::kRootSeparatorLowered:
+      std::fill_n(image.Key(root, 0), 8, 0);
+      break;
+    case Damage::kBranchOutOfOrder: {
+      const int32_t below = image.Pointer(root, 0);
+      const int32_t branch = image.Branch(below) ? below : root;
+      ASSERT_GE(image.Count(branch), 3);
+      std::swap_ranges(image.Key(branch, 1), image.Key(branch, 1) + 8, image.Key(branch, 2));
+      break;
+    }
+    case Damage::kLeafEntryNamesNoRecord:
+      image.SetPointer(image.FirstLeaf(), 2, -1);
+      break;
+    case Damage::kLeafChainSkipsALeaf: {
+      const int32_t second = image.Next(image.FirstLeaf());
+      image.SetNext(image.FirstLeaf(), image.Next(second));
+      break;
+    }
+    case Damage::kNone:
+      break;
+  }
 }
 
 class MaintenanceIdentityTest : public MaintenanceFixture {
@@ -152,15 +246,24 @@ class MaintenanceIdentityTest : public MaintenanceFixture {
     }
   }
 
+  // What goes from the tree before the purge, beyond what Prepare took.
+  void RemoveFiles(bool (*gone)(int)) {
+    for (int i = 0; i < kFiles; ++i) {
+      if (gone(i)) fs::remove(PathOf(i));
+    }
+  }
+
   // slots: the pool's size, 0 for the default. from: the catalogue to
-  // copy, catalogue_ when empty.
+  // copy, catalogue_ when empty. quiet: the pumps after each look that
+  // are quiet. damage: what is done to the copy's XREF.DTX.
   Outcome Run(const std::string& name, bool fast, int cancelAtPump, int slots,
-              const fs::path& from = {}) {
+              const fs::path& from = {}, int quiet = 0, Damage damage = Damage::kNone) {
     const fs::path copy = root_ / name;
     fs::create_directories(copy);
     for (const auto& e : fs::directory_iterator(from.empty() ? catalogue_ : from)) {
       fs::copy_file(e.path(), copy / e.path().filename());
     }
+    DamageXref(copy / "XREF.DTX", damage);
     fs::current_path(copy);
     store::BlockCache::SetCapacitySlots(slots);
     store::BlockCache::SetReadAheadEnabled(fast);
@@ -170,6 +273,7 @@ class MaintenanceIdentityTest : public MaintenanceFixture {
     store::SetReadCacheEnabled(fast);
     RecordingPurgeView view;
     view.cancelAtPump = cancelAtPump;
+    view.quietAfterPump = quiet;
     Outcome out;
     errors_.texts.clear();
     store::SetErrorReporter(&errors_);
@@ -177,6 +281,9 @@ class MaintenanceIdentityTest : public MaintenanceFixture {
     store::SetErrorReporter(nullptr);
     out.errors = errors_.texts;
     out.shown = view.shown;
+    out.lookedAtShow = view.lookedAtShow;
+    out.pumps = view.pumps;
+    out.looks = view.looks;
     out.counters[0] = PurgeCounters.FilesErased;
     out.counters[1] = PurgeCounters.XrefsErased;
     out.counters[2] = PurgeCounters.KeywordsErased;
@@ -297,12 +404,25 @@ TEST_F(MaintenanceIdentityTest, PurgeAndRebuildWriteTheSameFilesAsThePlainOnes) 
     std::string name;
     int cancelAtPump;
     store::Status result;
+    int quiet = 0;
+    Damage damage = Damage::kNone;
   };
+  const int inPass2 = files_ + xrefs_ / 2;
   std::vector<Case> cases = {
       {"to the end", -1, store::kOk},
       {"cancelled in pass 1", files_ / 2, store::kFailed},
-      {"cancelled in pass 2", files_ + xrefs_ / 2, store::kFailed},
+      {"cancelled in pass 2", inPass2, store::kFailed},
+      {"cancelled in pass 2, just after", inPass2 + 1, store::kFailed},
       {"cancelled in pass 3", files_ + xrefs_ + keywords_ / 2, store::kFailed},
+      {"to the end, quiet pumps", -1, store::kOk, 7},
+      {"cancelled in pass 2, quiet pumps", inPass2, store::kFailed, 7},
+      {"cancelled in pass 2, a look later", inPass2 + 8, store::kFailed, 7},
+      {"root separator lowered", -1, store::kOk, 7, Damage::kRootSeparatorLowered},
+      {"branch out of order", -1, store::kOk, 7, Damage::kBranchOutOfOrder},
+      {"leaf entry naming no record", -1, store::kOk, 7, Damage::kLeafEntryNamesNoRecord},
+      {"leaf chain skipping a leaf", -1, store::kOk, 7, Damage::kLeafChainSkipsALeaf},
+      {"leaf chain skipping a leaf, cancelled in pass 2", inPass2, store::kFailed, 7,
+       Damage::kLeafChainSkipsALeaf},
   };
   // Cancel in pass 3 just after an erase (the first, one in a run of
   // erases, the last) and just after a keyword that stays behind one: the
@@ -328,15 +448,25 @@ TEST_F(MaintenanceIdentityTest, PurgeAndRebuildWriteTheSameFilesAsThePlainOnes) 
   }
   ASSERT_GT(indexBlocks_ / 2, store::BlockCache::kSlotCount);
   int n = 0;
+  const auto compare = [&](const Case& c, int slots) {
+    SCOPED_TRACE(::testing::Message() << c.name << ", pool " << slots << " slots");
+    const Outcome plain =
+        Run("plain" + std::to_string(n), false, c.cancelAtPump, slots, {}, c.quiet, c.damage);
+    const Outcome fast =
+        Run("fast" + std::to_string(n), true, c.cancelAtPump, slots, {}, c.quiet, c.damage);
+    ++n;
+    EXPECT_EQ(plain.result, c.result);
+    ExpectSameOutcome(fast, plain);
+    EXPECT_EQ(fast.lookedAtShow, plain.lookedAtShow);
+    EXPECT_EQ(fast.pumps, plain.pumps);
+    EXPECT_EQ(fast.looks, plain.looks);
+    EXPECT_EQ(fast.errors, plain.errors);
+    return plain;
+  };
   for (const int slots : {0, indexBlocks_ / 2}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(::testing::Message() << c.name << ", pool " << slots << " slots");
-      const Outcome plain = Run("plain" + std::to_string(n), false, c.cancelAtPump, slots);
-      const Outcome fast = Run("fast" + std::to_string(n), true, c.cancelAtPump, slots);
-      ++n;
-      EXPECT_EQ(plain.result, c.result);
-      ExpectSameOutcome(fast, plain);
-      if (c.cancelAtPump < 0) {
+      const Outcome plain = compare(c, slots);
+      if (c.cancelAtPump < 0 && c.damage == Damage::kNone) {
         // Every pass had work, the negative-number keyword among it.
         EXPECT_GT(plain.counters[0], 0);
         EXPECT_GT(plain.counters[1], 1000);
@@ -344,6 +474,16 @@ TEST_F(MaintenanceIdentityTest, PurgeAndRebuildWriteTheSameFilesAsThePlainOnes) 
       }
     }
   }
+  // Most files gone: runs of erased entries empty whole leaves.
+  RemoveFiles([](int i) { return i % 4 != 0; });
+  for (const int slots : {0, indexBlocks_ / 2}) {
+    compare({"most files gone", -1, store::kOk, 7}, slots);
+    compare({"most files gone, cancelled in pass 2", inPass2, store::kFailed, 7}, slots);
+  }
+  // Every logged file gone: the tree gives up its levels.
+  RemoveFiles([](int) { return true; });
+  const Outcome plain = compare({"all files gone", -1, store::kOk, 7}, 0);
+  EXPECT_GT(plain.counters[1], xrefs_ - 10);
 }
 
 // KEYWORD's files damaged in ways the checks at opening do not see (they

@@ -1,0 +1,156 @@
+// IndexFile's walk along the leaves in place: the leaves read where the
+// cache holds them, the index put where Next leaves it, and the removal of
+// a walked entry without a descent from the root when the descent is
+// certain to end on it.
+#include <algorithm>
+#include <cstring>
+
+#include "store/BlockCache.h"
+#include "store/Bytes.h"
+#include "store/IndexFile.h"
+
+namespace store {
+
+const uint8_t* IndexFile::PeekLeaf(int32_t n) {
+  if (!IsOpen()) return nullptr;
+  const uint8_t* slot = PeekNode(n);
+  if (slot == nullptr) return nullptr;
+  if (bytes::GetI16(std::span<const uint8_t>(slot, 14), 2 + 10) != IndexNode::kLeaf) return nullptr;
+  return slot;
+}
+
+Status IndexFile::WalkedTo(int32_t n, int16_t cursor, int32_t hops) {
+  path_depth_ = -1;
+  if (const Status s = ReadNode(n); s != kOk) return s;
+  node_.SetCursor(cursor);
+  hops_ = hops;
+  if (hops > 0) hop_direction_ = 1;
+  return kOk;
+}
+
+bool IndexFile::WithinWalkBounds(std::span<const uint8_t> key) const {
+  const size_t length = static_cast<size_t>(key_length_);
+  if (walk_has_low_ && CompareKeyBytes(walk_low_.data(), key.data(), length) >= 0) return false;
+  if (walk_has_high_ && CompareKeyBytes(key.data(), walk_high_.data(), length) > 0) return false;
+  return true;
+}
+
+// Find's descent, on the cached branches: a sound branch with entries sends
+// the key to the child of the first separator not below it (the last child
+// when there is none); the first node that is not such a branch ends it.
+// In a branch whose separators rise strictly, every key above separator
+// p - 1 and not above separator p goes where this key goes, so the bounds
+// of all levels together say which keys need no descent of their own.
+bool IndexFile::DescentEndsIn(std::span<const uint8_t> key, int32_t leaf) {
+  if (walk_moves_ == moves_ && walk_leaf_ == leaf && WithinWalkBounds(key)) return true;
+  if (walk_moves_ != moves_) walk_sorted_.fill(kNone);
+  walk_moves_ = moves_;
+  walk_leaf_ = kNone;
+  walk_has_low_ = walk_has_high_ = false;
+  const size_t length = static_cast<size_t>(key_length_);
+  walk_low_.resize(length);
+  walk_high_.resize(length);
+  const int16_t entrySize = static_cast<int16_t>(key_length_ + 4);
+  int32_t n = root_;
+  for (int16_t depth = 0;; ++depth) {
+    if (depth >= kMaxDepth) {
+      walk_disagreed_ = true;  // Find calls that a loop
+      return false;
+    }
+    const uint8_t* slot = PeekNode(n);
+    if (slot == nullptr) {
+      walk_disagreed_ = true;  // Find's ReadNode says what is wrong
+      return false;
+    }
+    const std::span<const uint8_t> image(slot, static_cast<size_t>(SlotSize()));
+    const int16_t count = bytes::GetI16(image, 2 + 8);
+    if (bytes::GetI16(image, 2 + 10) != IndexNode::kBranch || count <= 0) {
+      if (n != leaf || bytes::GetI16(image, 2 + 10) != IndexNode::kLeaf) {
+        walk_disagreed_ = true;
+        return false;
+      }
+      walk_leaf_ = leaf;
+      return true;
+    }
+    const uint8_t* entries = slot + 2 + IndexNode::kEntriesOffset;
+    if (walk_sorted_[depth] != n) {
+      for (int16_t i = 1; i < count; ++i) {
+        if (CompareKeyBytes(entries + (i - 1) * entrySize + 4, entries + i * entrySize + 4,
+                            length) >= 0) {
+          walk_disagreed_ = true;
+          return false;
+        }
+      }
+      walk_sorted_[depth] = n;
+    }
+    int16_t p = IndexNode::SearchEntries(entries, count, entrySize, key.data(), key_length_);
+    if (p < 0) p = static_cast<int16_t>(count - 1);
+    if (p > 0) {
+      const uint8_t* below = entries + (p - 1) * entrySize + 4;
+      if (!walk_has_low_ || CompareKeyBytes(below, walk_low_.data(), length) > 0) {
+        std::memcpy(walk_low_.data(), below, length);
+        walk_has_low_ = true;
+      }
+    }
+    if (p < count - 1) {
+      const uint8_t* at = entries + p * entrySize + 4;
+      if (!walk_has_high_ || CompareKeyBytes(at, walk_high_.data(), length) < 0) {
+        std::memcpy(walk_high_.data(), at, length);
+        walk_has_high_ = true;
+      }
+    }
+    n = bytes::GetI32(image, static_cast<size_t>(2 + IndexNode::kEntriesOffset + p * entrySize));
+  }
+}
+
+Status IndexFile::RemoveWalked(std::span<const uint8_t> key, RecordNo r, int32_t leaf,
+                               int16_t position, bool& removed) {
+  removed = false;
+  BlockCache* pool = BlockCache::Pool();
+  if (!IsOpen() || pool == nullptr || Owner().indexes_ != 1 || pool->Failure(Handle()) != kOk) {
+    return kOk;
+  }
+  if (!DescentEndsIn(key, leaf)) return kOk;
+  // Nothing may call the pool between this look and the change.
+  const uint8_t* peeked = PeekLeaf(leaf);
+  if (peeked == nullptr) return kOk;
+  const std::span<const uint8_t> image(peeked, static_cast<size_t>(SlotSize()));
+  const int16_t count = bytes::GetI16(image, 2 + 8);
+  if (count < 2 || position < 0 || position >= count) return kOk;
+  const int16_t entrySize = static_cast<int16_t>(key_length_ + 4);
+  const uint8_t* entries = peeked + 2 + IndexNode::kEntriesOffset;
+  // Find's Locate, MatchesCurrent and the table's check of the record.
+  if (IndexNode::SearchEntries(entries, count, entrySize, key.data(), key_length_) != position) {
+    return kOk;
+  }
+  const uint8_t* entry = entries + position * entrySize;
+  const int16_t length = whole_key_ ? key_length_ : static_cast<int16_t>(key_length_ - 4);
+  if (CompareKeyBytes(key.data(), entry + 4, static_cast<size_t>(length)) != 0) return kOk;
+  if (bytes::GetI32(image, static_cast<size_t>(entry - peeked)) != r) return kOk;
+
+  // RemoveEntry and RewriteNode: a live status, neighbours and kind as they
+  // were, the entries closed up, zeros after the last.
+  if (const Status s = BeforeWrite(); s != kOk) return Failed(s);
+  uint8_t* slot = pool->Modify(Handle(), SlotOffset(leaf), static_cast<uint16_t>(SlotSize()));
+  if (slot == nullptr) return kOk;
+  const std::span<uint8_t> out(slot + 2, static_cast<size_t>(IndexNode::kImageSize));
+  uint8_t* at = out.data() + IndexNode::kEntriesOffset + position * entrySize;
+  const size_t after = static_cast<size_t>(count - 1 - position) * static_cast<size_t>(entrySize);
+  std::memmove(at, at + entrySize, after);
+  const size_t used = static_cast<size_t>(count - 1) * static_cast<size_t>(entrySize);
+  std::memset(out.data() + IndexNode::kEntriesOffset + used, 0,
+              static_cast<size_t>(IndexNode::kImageSize) - IndexNode::kEntriesOffset - used);
+  bytes::PutI16(out, 8, static_cast<int16_t>(count - 1));
+  bytes::PutU16(std::span<uint8_t>(slot, 2), 0, kLiveSlot);
+  removed = true;
+  // Only this leaf changed: the bounds still hold.
+  walk_moves_ = moves_;
+  // A write-back the file refused earlier is answered as a cached write
+  // answers it.
+  if (pool->Failure(Handle()) != kOk) {
+    return Failed(IoFailure("write", pool->FailureErrno(Handle())));
+  }
+  return kOk;
+}
+
+}  // namespace store
