@@ -48,7 +48,7 @@ Status Table::DeleteWalked(RecordNo r, int32_t leaf, int16_t position, int32_t h
     inPlace = true;
   } else {
     settle();
-    if (const Status s = RemoveKeys(); s != kOk) return s;
+    if (const Status s = RemoveKeys(kPhysicalOrder); s != kOk) return s;
   }
   SetCurrentRecord(r);
   if (const Status s = Free(); s != kOk) return Reported(*this, s);

@@ -572,7 +572,9 @@ TEST_F(MaintenanceIdentityTest, DamagedKeywordFilesArePurgedAsThePlainPurgeDoes)
       for (int k = 0; k < 3; ++k) EXPECT_EQ(fast.counters[k], plain.counters[k]) << "counter " << k;
       EXPECT_EQ(fast.shown, plain.shown);
       EXPECT_EQ(fast.errors, plain.errors);
-      if (cancelAtPump < 0) EXPECT_NE(plain.shown, sound.shown) << "the damage shows";
+      if (cancelAtPump < 0) {
+        EXPECT_NE(plain.shown, sound.shown) << "the damage shows";
+      }
       ASSERT_EQ(fast.files.size(), plain.files.size());
       for (const auto& [file, bytes] : plain.files) {
         EXPECT_TRUE(fast.files.at(file) == bytes) << file << " differs after the purge";
