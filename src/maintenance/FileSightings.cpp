@@ -13,6 +13,7 @@ namespace {
 constexpr size_t kNameLength = 13;
 constexpr size_t kDirectoryLength = 65;
 constexpr size_t kKeyLength = kNameLength + kDirectoryLength;
+constexpr size_t kShortestRun = 256;
 
 size_t run_records = 0;  // 0: FileSightings::kRunRecords
 std::chrono::milliseconds run_time{0};
@@ -38,7 +39,8 @@ void SetSightingRun(size_t records, std::chrono::milliseconds time) {
   run_time = time;
 }
 
-FileSightings::FileSightings(store::IndexFile& names, const Wanted& wanted) {
+FileSightings::FileSightings(store::IndexFile& names, const Wanted& wanted)
+    : runLength_(RunRecords()) {
   names.Rewind();
   for (store::RecordNo r; (r = names.Next()) != store::kNone;) {
     const std::span<const uint8_t> key = names.CursorKey();
@@ -86,7 +88,7 @@ FileSightings::FileSightings(store::IndexFile& names, const Wanted& wanted) {
 
 void FileSightings::LookAt(size_t from) {
   runFrom_ = from;
-  runEnd_ = std::min(records_.size(), from + RunRecords());
+  runEnd_ = std::min(records_.size(), from + runLength_);
   byFolder_.clear();
   for (size_t i = runFrom_; i < runEnd_; ++i) {
     seen_[i] = 0;
@@ -118,7 +120,14 @@ void FileSightings::LookAt(size_t from) {
 
 bool FileSightings::Seen(size_t at, store::RecordNo r, std::span<const uint8_t> key) {
   if (!usable_ || at >= records_.size()) return false;
-  if (at < runFrom_ || at >= runEnd_ || std::chrono::steady_clock::now() - runLooked_ > RunTime()) {
+  if (at < runFrom_ || at >= runEnd_) {
+    runLength_ = std::min(RunRecords(), 2 * runLength_);
+    LookAt(at);
+  } else if (std::chrono::steady_clock::now() - runLooked_ > RunTime()) {
+    // The records went by slowly (long pumps): the next look covers about
+    // twice as many as this one served, so that little of it is wasted.
+    runLength_ =
+        std::clamp(2 * (at - runFrom_), std::min(kShortestRun, RunRecords()), RunRecords());
     LookAt(at);
   }
   return seen_[at] && records_[at] == r && key.size() == kKeyLength &&

@@ -4,7 +4,9 @@
 //
 // The records come in "File Name" order, so the files of one folder are
 // spread over the whole walk. At the first record of a run (kRunRecords
-// records, or fewer once kRunTime has passed since its look) the folders
+// records, or fewer once kRunTime has passed since its look; a run cut
+// short by time makes the next one about twice what it served, so a pass
+// whose records go by slowly does not look far ahead in vain) the folders
 // of the run's files are looked at together (dos::LookTogether: the
 // drive's folder and each folder on the way stat'ed once) and every file
 // is answered from its folder's listing (dos::DirSearch::FindsEach). A
@@ -75,6 +77,7 @@ class FileSightings {
   std::vector<uint8_t> seen_;  // per record, as of its run's look
 
   size_t runFrom_ = 0, runEnd_ = 0;
+  size_t runLength_ = 0;  // records the next look covers
   std::chrono::steady_clock::time_point runLooked_;
   // Reused by each look.
   std::vector<std::pair<uint32_t, uint32_t>> byFolder_;  // (folder, record)
