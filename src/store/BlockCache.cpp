@@ -341,35 +341,57 @@ Status BlockCache::ReleaseHandle(dos::FileHandle h, int* error) {
 // A large pool writes the Dirty slots of h back in the order of their
 // places in the file, the slots of one unbroken run of bytes in one write
 // of up to kRunBytes: a closing index file of a large catalogue holds a
-// great many of them, and the bytes the file gets are the same. Every slot
-// ends Clean.
+// great many of them, and the bytes the file gets are the same. A run
+// whose slots also follow one another in the arena (blocks read ahead
+// together) is written from there; any other is gathered first. Every
+// slot ends Clean.
 void BlockCache::WriteBackInFileOrder(dos::FileHandle h, std::vector<int32_t> slots) {
   std::erase_if(slots, [this](int32_t i) { return slots_[i].state != SlotState::kDirty; });
   std::sort(slots.begin(), slots.end(),
             [this](int32_t a, int32_t b) { return slots_[a].offset < slots_[b].offset; });
   std::vector<uint8_t> run;
-  int32_t start = 0;
   dos::FileApi& files = dos::Files();
-  const auto write = [&] {
-    if (run.empty()) return;
-    if (files.WriteAt(h, run.data(), static_cast<uint32_t>(run.size()), start) !=
-        static_cast<int32_t>(run.size())) {
+  // Writes slots[from, to), one unbroken run of the file's bytes.
+  const auto write = [&](size_t from, size_t to) {
+    if (from == to) return;
+    bool inArena = true;
+    size_t bytes = 0;
+    for (size_t k = from; k < to; ++k) {
+      const int32_t i = slots[k];
+      inArena =
+          inArena && (k == from || data_[i] == data_[slots[k - 1]] + slots_[slots[k - 1]].length);
+      bytes += slots_[i].length;
+    }
+    const uint8_t* src = data_[slots[from]];
+    if (!inArena) {
+      run.clear();
+      for (size_t k = from; k < to; ++k) {
+        const int32_t i = slots[k];
+        run.insert(run.end(), data_[i], data_[i] + slots_[i].length);
+      }
+      src = run.data();
+    }
+    if (files.WriteAt(h, src, static_cast<uint32_t>(bytes), slots_[slots[from]].offset) !=
+        static_cast<int32_t>(bytes)) {
       NoteFailure(h, files.LastSystemError());
     }
-    run.clear();
   };
-  for (const int32_t i : slots) {
-    CacheSlot& s = slots_[i];
-    const bool follows =
-        !run.empty() && static_cast<int64_t>(start) + static_cast<int64_t>(run.size()) == s.offset;
-    if (!follows || run.size() + s.length > kRunBytes) {
-      write();
-      start = s.offset;
+  size_t first = 0;
+  int64_t end = 0;
+  size_t bytes = 0;
+  for (size_t k = 0; k < slots.size(); ++k) {
+    CacheSlot& s = slots_[slots[k]];
+    const bool follows = k > first && end == s.offset;
+    if (!follows || bytes + s.length > kRunBytes) {
+      write(first, k);
+      first = k;
+      bytes = 0;
     }
-    run.insert(run.end(), data_[i], data_[i] + s.length);
+    bytes += s.length;
+    end = static_cast<int64_t>(s.offset) + s.length;
     s.state = SlotState::kClean;
   }
-  write();
+  write(first, slots.size());
 }
 
 // Calls visit(i) for every live slot of h that may touch [offset, offset +
