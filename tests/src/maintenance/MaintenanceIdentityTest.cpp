@@ -300,8 +300,10 @@ class MaintenanceIdentityTest : public MaintenanceFixture {
 
   // A copy of the catalogue, changed by damage (with the tables open) and
   // then by onBytes (on KEYWORD.DTX's bytes, the tables closed).
+  // onBytes changes the bytes of the index file indexFile.
   fs::path Damaged(const std::string& name, const std::function<void()>& damage,
-                   const std::function<void(std::vector<char>&)>& onBytes) {
+                   const std::function<void(std::vector<char>&)>& onBytes,
+                   const char* indexFile = "KEYWORD.DTX") {
     const fs::path copy = root_ / ("damaged " + name);
     fs::create_directories(copy);
     for (const auto& e : fs::directory_iterator(catalogue_)) {
@@ -315,11 +317,11 @@ class MaintenanceIdentityTest : public MaintenanceFixture {
     if (onBytes) {
       std::vector<char> dtx;
       {
-        std::ifstream in(copy / "KEYWORD.DTX", std::ios::binary);
+        std::ifstream in(copy / indexFile, std::ios::binary);
         dtx.assign(std::istreambuf_iterator<char>(in), {});
       }
       onBytes(dtx);
-      std::ofstream(copy / "KEYWORD.DTX", std::ios::binary | std::ios::trunc)
+      std::ofstream(copy / indexFile, std::ios::binary | std::ios::trunc)
           .write(dtx.data(), static_cast<std::streamsize>(dtx.size()));
     }
     fs::current_path(catalogue_);
@@ -633,6 +635,29 @@ TEST_F(MaintenanceIdentityTest, RecordsThatDisagreeWithTheirEntriesAreDecidedOnA
     ++n;
     ExpectSameOutcome(fast, plain);
     EXPECT_EQ(fast.errors, plain.errors);
+  }
+}
+
+// The "File Name" index damaged along its leaves (a leaf's next link past
+// the end of the file): the fast first pass reads the walk's order ahead
+// along the same leaves, and must still meet the damage where the plain
+// pass meets it, with the same reports and files.
+TEST_F(MaintenanceIdentityTest, DamagedFileNameIndexIsPurgedAsThePlainPurgeDoes) {
+  Prepare();
+  for (const int k : {0, 3}) {
+    SCOPED_TRACE(::testing::Message() << "leaf " << k << " along the chain");
+    const fs::path damaged = Damaged(
+        "file name leaf " + std::to_string(k), {},
+        [k](std::vector<char>& dtx) {
+          const int32_t outside = 1 << 20;
+          std::memcpy(NodeAt(dtx, LeafAlongTheChain(dtx, k)) + 2 + 4, &outside, 4);
+        },
+        "FILEINFO.DTX");
+    const Outcome plain = Run("nplain" + std::to_string(k), false, -1, 0, damaged);
+    const Outcome fast = Run("nfast" + std::to_string(k), true, -1, 0, damaged);
+    ExpectSameOutcome(fast, plain);
+    EXPECT_EQ(fast.errors, plain.errors);
+    EXPECT_FALSE(plain.errors.empty()) << "the damage is reported";
   }
 }
 
