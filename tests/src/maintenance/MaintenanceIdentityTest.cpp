@@ -446,7 +446,10 @@ TEST_F(MaintenanceIdentityTest, PurgeAndRebuildWriteTheSameFilesAsThePlainOnes) 
              {"just after a keyword kept after an erase", erased[kept] + 1},
              {"just after the last erase in pass 3", erased.back()}}) {
       cases.push_back({what, pass3 + k, store::kFailed});
+      // The same with quiet pumps: Cancel is seen at the next look.
+      cases.push_back({std::string(what) + ", quiet pumps", pass3 + k, store::kFailed, 7});
     }
+    cases.push_back({"cancelled in pass 3, quiet pumps", pass3 + keywords_ / 2, store::kFailed, 7});
   }
   ASSERT_GT(indexBlocks_ / 2, store::BlockCache::kSlotCount);
   int n = 0;
