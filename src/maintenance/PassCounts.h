@@ -24,6 +24,8 @@ class PassCounts {
       ShowCount(view_, kPurgeFieldChecked, checked_);
     }
   }
+  // Records checked so far in the pass.
+  int32_t CheckedSoFar() const { return checked_; }
   void Erased() {
     ++erased_;
     ShowCount(view_, kPurgeFieldErased, erased_);

@@ -154,7 +154,9 @@ bool UsedKeyword(catalogue::XrefTable& xrefs, int32_t keyNo) {
 bool PurgeFilesByRecord(PurgeView& view, PassCounts& counts, FileSightings* sightings) {
   catalogue::FileInfoTable& files = *TheFileInfoTable;
   const catalogue::ControlTable& settings = *TheControlTable;
+  store::IndexFile& names = files.Index(catalogue::FileInfoTable::kFileNameIndex);
   for (size_t at = 0; files.Next() == store::kOk; ++at) {
+    if (!names.WalkWithinFile(counts.CheckedSoFar() + 1)) break;
     counts.Checked();
     if (!StillWanted(files, settings, sightings, at)) {
       files.Delete();
@@ -188,6 +190,10 @@ bool PurgeFilesByKey(PurgeView& view, PassCounts& counts, FileSightings& sightin
     if (!fromKey && files.ReadCursor() != store::kOk) break;
     last = r;
     lastLoaded = !fromKey;
+    if (!files.Index(catalogue::FileInfoTable::kFileNameIndex)
+             .WalkWithinFile(counts.CheckedSoFar() + 1)) {
+      break;
+    }
     counts.Checked();
     // The key's two texts each end with their NUL (Holds).
     const bool wanted =
@@ -277,7 +283,12 @@ bool PurgeXrefs(PurgeView& view, std::optional<NumberSet>& used) {
   if (end == LeafWalkEnd::kCancelled) finished = false;
   // Each entry's key holds the whole cross reference, so the walk reads the
   // index alone; the record is current as after Next, for Delete.
+  store::IndexFile& keyFile = xrefs.Index(catalogue::XrefTable::kKeyFileIndex);
   while (end == LeafWalkEnd::kPlain && (walked = xrefs.NextFromIndex()) == store::kOk) {
+    if (!keyFile.WalkWithinFile(counts.CheckedSoFar() + 1)) {
+      walked = store::kDamaged;
+      break;
+    }
     counts.Checked();
     files.FileNo = xrefs.FileNo;
     if (!(fast ? catalogued.Contains(xrefs.FileNo) : Catalogued(files))) {
@@ -345,7 +356,9 @@ std::vector<uint8_t> SweepKeywords(catalogue::KeywordTable& keywords, const Numb
 bool PurgeKeywordsByLookup(PurgeView& view, PassCounts& counts) {
   catalogue::KeywordTable& keywords = *TheKeywordTable;
   catalogue::XrefTable& xrefs = *TheXrefTable;
+  store::IndexFile& names = keywords.Index(catalogue::KeywordTable::kNameIndex);
   while (keywords.Next() == store::kOk) {
+    if (!names.WalkWithinFile(counts.CheckedSoFar() + 1)) break;
     counts.Checked();
     if (!UsedKeyword(xrefs, keywords.KeyNo)) {
       keywords.Delete();
@@ -395,6 +408,10 @@ bool PurgeKeywordsBySweep(PurgeView& view, PassCounts& counts, const NumberSet& 
         verdict = used.Contains(keywords.KeyNo) ? kKeywordUsed : kKeywordUnused;
       }
       last = r;
+      if (!names.WalkWithinFile(counts.CheckedSoFar() + 1)) {
+        walking = false;
+        break;
+      }
       counts.Checked();
       bool erased = false;
       if (verdict == kKeywordUnused) {

@@ -186,6 +186,14 @@ class IndexFile : public DataFile {
   // that moves more often than NodeCount() loops (Next stops with damage).
   int32_t Hops() const { return hops_; }
   int32_t NodeCount() const { return Owner().nodes_; }
+  // For a walk from Rewind to the end that changes the index on the way:
+  // every change searches from the root, which starts Next's loop guard
+  // afresh, so a walk going round a damaged tree would never end. False
+  // once the walk has delivered more entries than the file's nodes can
+  // hold, which no walk of a sound tree does; the damage is then reported
+  // (ReportError, the dirty mark kept so the next start rebuilds the file)
+  // and the walk must stop.
+  bool WalkWithinFile(int64_t delivered);
   // Find(key) followed by DeleteCurrent, for a key that the walk holds at
   // entry position of leaf, naming record r, when it is certain that the
   // search ends on that very entry and the leaf keeps an entry: the entry

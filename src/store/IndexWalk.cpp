@@ -4,9 +4,11 @@
 // certain to end on it.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "store/BlockCache.h"
 #include "store/Bytes.h"
+#include "store/ErrorReporter.h"
 #include "store/IndexFile.h"
 
 namespace store {
@@ -26,6 +28,15 @@ Status IndexFile::WalkedTo(int32_t n, int16_t cursor, int32_t hops) {
   hops_ = hops;
   if (hops > 0) hop_direction_ = 1;
   return kOk;
+}
+
+bool IndexFile::WalkWithinFile(int64_t delivered) {
+  const int64_t most = int64_t{NodeCount()} * IndexNode::CapacityFor(key_length_);
+  if (delivered <= most) return true;
+  (void)Damage("a walk along index " + std::to_string(index_no_) + " goes round");
+  (void)TakeFailure();
+  ReportError(FailureText());
+  return false;
 }
 
 bool IndexFile::WithinWalkBounds(std::span<const uint8_t> key) const {

@@ -25,9 +25,13 @@
 // searches take silently: a root separator lowered below every key of its
 // first subtree (searches for those keys end elsewhere), a branch with two
 // separators out of order, a leaf entry naming record -1 (Next ends the
-// leaf there), a leaf chain that passes a leaf by.
+// leaf there), a leaf chain that passes a leaf by, and the first leaf
+// linking to the root (the walk reads the branch as a leaf; each erase's
+// search from the root puts it back on the chain, so only a bound on the
+// entries a walk may deliver ends the pass, with the damage reported).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -125,6 +129,7 @@ enum class Damage {
   kBranchOutOfOrder,
   kLeafEntryNamesNoRecord,
   kLeafChainSkipsALeaf,
+  kFirstLeafLinksToRoot,
 };
 
 // XREF.DTX's bytes, changed node by node (the node layout of IndexNode.h
@@ -193,6 +198,9 @@ void DamageXref(const fs::path& xrefIndex, Damage damage) {
       image.SetNext(image.FirstLeaf(), image.Next(second));
       break;
     }
+    case Damage::kFirstLeafLinksToRoot:
+      image.SetNext(image.FirstLeaf(), root);
+      break;
     case Damage::kNone:
       break;
   }
@@ -423,6 +431,7 @@ TEST_F(MaintenanceIdentityTest, PurgeAndRebuildWriteTheSameFilesAsThePlainOnes) 
       {"branch out of order", -1, store::kOk, 7, Damage::kBranchOutOfOrder},
       {"leaf entry naming no record", -1, store::kOk, 7, Damage::kLeafEntryNamesNoRecord},
       {"leaf chain skipping a leaf", -1, store::kOk, 7, Damage::kLeafChainSkipsALeaf},
+      {"first leaf linking to the root", -1, store::kOk, 7, Damage::kFirstLeafLinksToRoot},
       {"leaf chain skipping a leaf, cancelled in pass 2", inPass2, store::kFailed, 7,
        Damage::kLeafChainSkipsALeaf},
   };
@@ -466,6 +475,12 @@ TEST_F(MaintenanceIdentityTest, PurgeAndRebuildWriteTheSameFilesAsThePlainOnes) 
     EXPECT_EQ(fast.pumps, plain.pumps);
     EXPECT_EQ(fast.looks, plain.looks);
     EXPECT_EQ(fast.errors, plain.errors);
+    if (c.damage == Damage::kFirstLeafLinksToRoot) {
+      EXPECT_TRUE(std::any_of(
+          plain.errors.begin(), plain.errors.end(),
+          [](const std::string& e) { return e.find("goes round") != std::string::npos; }))
+          << "the walk going round is reported: " << ::testing::PrintToString(plain.errors);
+    }
     return plain;
   };
   for (const int slots : {0, indexBlocks_ / 2}) {
