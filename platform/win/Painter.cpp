@@ -188,9 +188,40 @@ void Painter::MarkNcDirty(Window& w) {
   if (!before) ++pendingPaints_;
 }
 
+namespace {
+
+// Whether the memo was worked out from what the window is now.
+bool ClientMemoCurrent(const Window& w) {
+  const Window::ClientMemo& m = w.clientMemo;
+  return m.width == w.surface.Width() && m.height == w.surface.Height() && m.style == w.style &&
+         m.exStyle == w.exStyle && m.menu == (w.menu != nullptr);
+}
+
+bool Contains(const RECT& outer, const RECT& inner) {
+  return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+         outer.bottom >= inner.bottom;
+}
+
+}  // namespace
+
+// An update region that already holds what is asked for, with nothing to
+// add to its erase flag, stays as it is whatever the layout: the union
+// cannot grow. Counters on screen invalidate their whole client area many
+// times between two paints, so this skips working out the frame for them.
+bool Painter::AlreadyPending(const Window& w, const RECT* r, bool erase) const {
+  if (!w.hasUpdate || IsRectEmpty(&w.update) || (erase && !w.eraseUpdate)) return false;
+  if (r) return Contains(w.update, OuterCellsPx(*r));
+  if (!ClientMemoCurrent(w)) return false;
+  return Contains(w.update, RECT{0, 0, w.clientMemo.clientWidth, w.clientMemo.clientHeight});
+}
+
 void Painter::Invalidate(Window& w, const RECT* r, bool erase) {
+  if (AlreadyPending(w, r, erase)) return;
   NcLayout l = s_.tree.Layout(w);
   RECT client{0, 0, l.client.Width() * kCellWidth, l.client.Height() * kCellHeight};
+  w.clientMemo =
+      Window::ClientMemo{w.style,           w.exStyle,    w.surface.Width(), w.surface.Height(),
+                         w.menu != nullptr, client.right, client.bottom};
   RECT want = r ? OuterCellsPx(*r) : client;
   RECT a;
   if (!IntersectRect(&a, &want, &client)) return;

@@ -65,6 +65,8 @@ class Painter {
 
  private:
   void SetUpdate(Window& w, bool has);
+  // Invalidate would leave the window's state as it is.
+  bool AlreadyPending(const Window& w, const RECT* clientPx, bool erase) const;
   void Compose();
   void ComposeWindow(const Window& w, CellRect clip);
 

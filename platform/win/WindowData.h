@@ -62,6 +62,16 @@ struct Window {
   bool hasUpdate = false;
   bool eraseUpdate = false;
   RECT update;  // client pixels, whole cells
+  // The client size in pixels the painter last worked out for this window,
+  // with everything it was worked out from. The painter uses it only while
+  // all of those still hold, so no change of size, style or menu has to
+  // drop it.
+  struct ClientMemo {
+    DWORD style = 0, exStyle = 0;
+    int width = -1, height = -1;  // surface cells
+    bool menu = false;
+    int clientWidth = 0, clientHeight = 0;
+  } clientMemo;
   bool ncDirty = false;
   bool captionActive = false;
   bool destroying = false;

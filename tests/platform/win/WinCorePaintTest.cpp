@@ -55,6 +55,147 @@ TEST_F(PaintTest, InvalidRectanglesGatherIntoOnePaintWithTheirUnion) {
   EXPECT_TRUE(painted.empty());
 }
 
+// Sequences of invalidations, with the window's size or style changed
+// between two of them, and the one paint they must gather into. A request
+// that the pending region already holds leaves everything as it is; one
+// that the window's new size or frame makes larger must still grow it.
+TEST_F(PaintTest, InvalidationsGatherWhateverTheWindowDidBetweenThem) {
+  enum class Op { kRect, kWhole, kResize, kStyle, kExStyle };
+  struct Step {
+    Op op;
+    RECT r;  // kRect: the rectangle; kResize: the new width and height
+    BOOL erase;
+    DWORD bits;  // kStyle, kExStyle
+  };
+  constexpr Step kEnd{Op::kWhole, RECT{}, FALSE, ~DWORD{0}};
+  auto rect = [](RECT r, BOOL erase) { return Step{Op::kRect, r, erase, 0}; };
+  auto whole = [](BOOL erase) { return Step{Op::kWhole, RECT{}, erase, 0}; };
+  auto resize = [](int w, int h) { return Step{Op::kResize, RECT{0, 0, w, h}, FALSE, 0}; };
+  auto style = [](DWORD s) { return Step{Op::kStyle, RECT{}, FALSE, s}; };
+  auto exStyle = [](DWORD s) { return Step{Op::kExStyle, RECT{}, FALSE, s}; };
+  struct Case {
+    const char* what;
+    DWORD style, exStyle;  // of a popup of 10 x 3 cells (80 x 48 pixels)
+    Step steps[5];
+    RECT painted;
+    bool erased;
+  };
+  const Case cases[] = {
+      {"a rectangle inside the pending one",
+       WS_POPUP,
+       0,
+       {rect({0, 0, 40, 32}, FALSE), rect({8, 0, 16, 16}, FALSE), kEnd},
+       {0, 0, 40, 32},
+       false},
+      {"erase asked inside the pending rectangle",
+       WS_POPUP,
+       0,
+       {rect({0, 0, 40, 32}, FALSE), rect({8, 0, 16, 16}, TRUE), kEnd},
+       {0, 0, 40, 32},
+       true},
+      {"erase once asked stays",
+       WS_POPUP,
+       0,
+       {whole(TRUE), whole(FALSE), rect({8, 0, 16, 16}, FALSE), kEnd},
+       {0, 0, 80, 48},
+       true},
+      {"a rectangle reaching beyond the pending one",
+       WS_POPUP,
+       0,
+       {rect({0, 0, 16, 16}, FALSE), rect({4, 20, 30, 40}, FALSE), kEnd},
+       {0, 0, 32, 48},
+       false},
+      {"the whole client area twice",
+       WS_POPUP,
+       0,
+       {whole(FALSE), whole(FALSE), kEnd},
+       {0, 0, 80, 48},
+       false},
+      {"grown while erasing",
+       WS_POPUP,
+       0,
+       {whole(TRUE), resize(160, 64), whole(TRUE), kEnd},
+       {0, 0, 160, 64},
+       true},
+      {"grown without erasing",
+       WS_POPUP,
+       0,
+       {whole(FALSE), resize(160, 64), whole(FALSE), kEnd},
+       {0, 0, 160, 64},
+       true},
+      {"shrunk keeps the larger pending area",
+       WS_POPUP,
+       0,
+       {whole(FALSE), resize(40, 32), whole(FALSE), rect({0, 0, 8, 16}, FALSE), kEnd},
+       {0, 0, 80, 48},
+       true},
+      {"scroll bar taken away",
+       WS_POPUP | WS_VSCROLL,
+       0,
+       {whole(TRUE), whole(TRUE), style(WS_POPUP), whole(TRUE), kEnd},
+       {0, 0, 80, 48},
+       true},
+      {"frame taken away without a relayout",
+       WS_POPUP,
+       WS_EX_DLGMODALFRAME,
+       {whole(FALSE), whole(FALSE), exStyle(0), whole(FALSE), kEnd},
+       {0, 0, 80, 48},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND top = Top("", 0, 0, 80, 48, c.style);
+    SetWindowLong(top, GWL_EXSTYLE, static_cast<LONG_PTR>(c.exStyle));
+    bot_.RunUntilIdle();
+    std::vector<RECT> painted;
+    int erases = 0;
+    handler_ = [&](HWND h, UINT m, WPARAM, LPARAM, LRESULT*) {
+      if (h != top) return false;
+      if (m == WM_ERASEBKGND) ++erases;
+      if (m != WM_PAINT) return false;
+      PAINTSTRUCT ps;
+      BeginPaint(h, &ps);
+      painted.push_back(ps.rcPaint);
+      EndPaint(h, &ps);
+      return true;
+    };
+    for (const Step& s : c.steps) {
+      if (s.bits == kEnd.bits) break;
+      switch (s.op) {
+        case Op::kRect:
+          InvalidateRect(top, &s.r, s.erase);
+          break;
+        case Op::kWhole:
+          InvalidateRect(top, nullptr, s.erase);
+          break;
+        case Op::kResize:
+          MoveWindow(top, 0, 0, s.r.right, s.r.bottom, FALSE);
+          break;
+        case Op::kStyle:
+          SetWindowLong(top, GWL_STYLE, static_cast<LONG_PTR>(s.bits));
+          break;
+        case Op::kExStyle:
+          SetWindowLong(top, GWL_EXSTYLE, static_cast<LONG_PTR>(s.bits));
+          break;
+      }
+    }
+    RECT u;
+    EXPECT_TRUE(GetUpdateRect(top, &u, FALSE));
+    EXPECT_EQ(u, c.painted);
+    bot_.RunUntilIdle();
+    ASSERT_EQ(painted.size(), 1u);
+    EXPECT_EQ(painted[0], c.painted);
+    EXPECT_EQ(erases, c.erased ? 1 : 0);
+    // Nothing is left waiting once it has painted.
+    bot_.RunUntilIdle();
+    EXPECT_EQ(painted.size(), 1u);
+    EXPECT_FALSE(GetUpdateRect(top, &u, FALSE));
+    handler_ = nullptr;
+    DestroyWindow(top);
+    bot_.RunUntilIdle();
+  }
+}
+
 TEST_F(PaintTest, EraseUsesTheClassBrushUnlessTheWindowErasesItself) {
   HWND top = Top("", 0, 0, 80, 32, WS_POPUP);  // "Probe" has a white brush
   bot_.RunUntilIdle();
