@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <utility>
 
 namespace store {
 namespace {
@@ -17,6 +18,13 @@ int32_t capacity_slots = 0;  // 0: not set, the megabytes decide
 int read_ahead = -1;         // -1: not decided yet
 
 const CacheSlot kEmptySlot{};
+
+// The arena of the last large pool, kept after it ended for the next pool
+// of the same size: the pages it touched (up to kKeptArenaBytes) stay
+// mapped, so the next pool's slots do not fault fresh memory in again. A
+// slot's bytes are always filled before they are used, so what a previous
+// pool left there is never read.
+HugePageMemory kept_arena;
 
 uint32_t BucketOf(int64_t offset) {
   return static_cast<uint32_t>(static_cast<uint64_t>(offset) >> BlockCache::kBucketShift);
@@ -87,9 +95,19 @@ BlockCache::BlockCache(int32_t slots) : capacity_(slots) {
   // order (a purge, a check) pays more for touching them first than it
   // saves.
   if (Large()) {
-    arena_ = HugePageMemory(static_cast<size_t>(slots) * kBlockBytes, false);
+    const size_t bytes = static_cast<size_t>(slots) * kBlockBytes;
+    if (kept_arena.size() == bytes) {
+      arena_ = std::move(kept_arena);
+    } else {
+      kept_arena = HugePageMemory();
+      arena_ = HugePageMemory(bytes, false);
+    }
     if (arena_.data() == nullptr) throw std::bad_alloc();
   }
+}
+
+size_t BlockCache::KeptArenaBytes() {
+  return kept_arena.size();
 }
 
 void BlockCache::PreferHugePages() {
@@ -102,6 +120,12 @@ BlockCache::~BlockCache() {
       (void)FlushSlot(i);
       Empty(i);
     }
+  }
+  if (Large()) {
+    // Slots are first used in order, so the arena was touched below this.
+    arena_.DiscardFrom(std::min(slots_.size() * kBlockBytes, kKeptArenaBytes));
+    arena_.ForgetHugePages();
+    kept_arena = std::move(arena_);
   }
 }
 

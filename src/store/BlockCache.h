@@ -112,6 +112,14 @@ class BlockCache {
   // miss of the address translation would come on top of each cache miss.
   static void PreferHugePages();
 
+  // The arena of the last large pool stays mapped after the pool ends, for
+  // the next pool of the same size (a purge after a scan, tables closed and
+  // opened again): at most this many of its touched bytes are kept, the
+  // rest go back to the system, and huge pages are no longer asked for it.
+  static constexpr size_t kKeptArenaBytes = size_t{128} << 20;
+  // Bytes of the arena kept for the next pool (0: none).
+  static size_t KeptArenaBytes();
+
   // Capacity of the pools created from now on, in megabytes (clamped to
   // kMaxMegabytes); 0 selects the classic 32-slot pool. Until set, the
   // environment's FERROW_CACHE_MB decides, else kDefaultMegabytes.

@@ -38,6 +38,23 @@ void HugePageMemory::AskForHugePages() {
   (void)madvise(data_, rounded, MADV_HUGEPAGE);
 }
 
+void HugePageMemory::ForgetHugePages() {
+  if (mapping_ == nullptr || !asked_) return;
+  asked_ = false;
+  const size_t rounded = (size_ + kHugePage - 1) & ~(kHugePage - 1);
+  (void)madvise(data_, rounded, MADV_NOHUGEPAGE);
+}
+
+void HugePageMemory::DiscardFrom(size_t offset) {
+  if (mapping_ == nullptr) return;
+  // Whole huge pages only, so a huge page in use is not split.
+  const size_t from = (offset + kHugePage - 1) & ~(kHugePage - 1);
+  const size_t rounded = (size_ + kHugePage - 1) & ~(kHugePage - 1);
+  if (from >= rounded) return;
+  // Only advice: when refused, the pages stay as they are.
+  (void)madvise(data_ + from, rounded - from, MADV_DONTNEED);
+}
+
 HugePageMemory::~HugePageMemory() {
   Release();
 }

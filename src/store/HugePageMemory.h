@@ -34,6 +34,12 @@ class HugePageMemory {
   // Asks for huge pages for the pages of the mapping not touched yet (only
   // a hint; nothing for heap memory). Asking again changes nothing.
   void AskForHugePages();
+  // Stops asking for huge pages for pages not touched yet (those that have
+  // them keep them); a later AskForHugePages asks again.
+  void ForgetHugePages();
+  // Gives the pages from byte offset on back to the system (they read as
+  // zeros again); heap memory stays as it is.
+  void DiscardFrom(size_t offset);
 
  private:
   void Release();

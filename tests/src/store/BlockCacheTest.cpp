@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "StoreTestSupport.h"
 #include "store/BlockCache.h"
@@ -477,6 +480,56 @@ TEST_F(BlockCacheReadAheadTest, AReleaseWritesRunsFromTheArenaOrGathered) {
         break;
       }
     }
+  }
+}
+
+// The arena a pool leaves behind is taken by the next pool of its size: its
+// slots hold what the previous pool's did (here 0x5A everywhere), and no read
+// or write of the new pool shows any of it. Both arenas on the heap (a small
+// pool) and mapped ones (a few MB).
+TEST_F(BlockCacheReadAheadTest, APoolMadeAgainReadsAndWritesOnlyItsOwnBytes) {
+  for (const int32_t slots : {kLargeSlots, 4096}) {
+    SCOPED_TRACE(slots);
+    constexpr int32_t kOtherBytes = 16 * kBlock;
+    WriteFileBytes("OTHER.BIN", std::vector<uint8_t>(kOtherBytes, 0));
+    keeper_.reset();
+    BlockCache::SetCapacitySlots(slots);
+    keeper_ =
+        std::make_unique<store::DataFile>("KEEPER.DTA", 10, AccessMode::kDirect, store::kOpenLater);
+    const std::vector<uint8_t> stale(kBlock, 0x5A);
+    for (int32_t b = 0; b < kBlocks; ++b) {
+      ASSERT_EQ(store::CachedWrite(AccessMode::kCached, h_, stale, b * kBlock), kBlock);
+    }
+    keeper_.reset();
+    EXPECT_EQ(BlockCache::KeptArenaBytes(), static_cast<size_t>(slots) * kBlock);
+    EXPECT_EQ(FileBytes("AHEAD.BIN"), std::vector<uint8_t>(kBlocks * kBlock, 0x5A));
+
+    keeper_ =
+        std::make_unique<store::DataFile>("KEEPER.DTA", 10, AccessMode::kDirect, store::kOpenLater);
+    EXPECT_EQ(BlockCache::KeptArenaBytes(), 0u) << "the new pool took the arena";
+    // Whole blocks (read ahead and not), a range inside a block, a Peek, and
+    // ranges that cross a block boundary: the zeros of the other file.
+    for (const auto& [offset, length] : std::vector<std::pair<int32_t, int32_t>>{
+             {0, kBlock}, {5 * kBlock, kBlock}, {2 * kBlock + 10, 100}, {7 * kBlock - 8, 16}}) {
+      std::vector<uint8_t> dest(length, 0xEE);
+      ASSERT_EQ(store::CachedRead(AccessMode::kCached, other_, dest, offset), length);
+      EXPECT_EQ(dest, std::vector<uint8_t>(length, 0)) << "at " << offset;
+    }
+    const uint8_t* peek = Pool().Peek(other_, 9 * kBlock, kBlock);
+    ASSERT_NE(peek, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(peek, peek + kBlock), std::vector<uint8_t>(kBlock, 0));
+    // A write of part of a block not held yet, then the block read whole.
+    const std::vector<uint8_t> part(10, 0x33);
+    ASSERT_EQ(store::CachedWrite(AccessMode::kCached, other_, part, 11 * kBlock + 5), 10);
+    std::vector<uint8_t> block(kBlock, 0xEE);
+    ASSERT_EQ(store::CachedRead(AccessMode::kCached, other_, block, 11 * kBlock), kBlock);
+    std::vector<uint8_t> want(kBlock, 0);
+    std::fill(want.begin() + 5, want.begin() + 15, 0x33);
+    EXPECT_EQ(block, want);
+    Pool().ReleaseHandle(other_);
+    std::vector<uint8_t> file(kOtherBytes, 0);
+    std::fill(file.begin() + 11 * kBlock + 5, file.begin() + 11 * kBlock + 15, 0x33);
+    EXPECT_EQ(FileBytes("OTHER.BIN"), file);
   }
 }
 
