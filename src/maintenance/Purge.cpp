@@ -180,6 +180,7 @@ bool PurgeFilesByKey(PurgeView& view, PassCounts& counts, FileSightings& sightin
   catalogue::FileInfoTable& files = *TheFileInfoTable;
   const catalogue::ControlTable& settings = *TheControlTable;
   constexpr size_t kNameSize = sizeof catalogue::FileInfoRecord::FileName;
+  store::IndexFile& names = files.Index(catalogue::FileInfoTable::kFileNameIndex);
   store::RecordNo last = store::kNone;
   bool lastLoaded = false;
   bool finished = true;
@@ -190,10 +191,7 @@ bool PurgeFilesByKey(PurgeView& view, PassCounts& counts, FileSightings& sightin
     if (!fromKey && files.ReadCursor() != store::kOk) break;
     last = r;
     lastLoaded = !fromKey;
-    if (!files.Index(catalogue::FileInfoTable::kFileNameIndex)
-             .WalkWithinFile(counts.CheckedSoFar() + 1)) {
-      break;
-    }
+    if (!names.WalkWithinFile(counts.CheckedSoFar() + 1)) break;
     counts.Checked();
     // The key's two texts each end with their NUL (Holds).
     const bool wanted =

@@ -193,7 +193,10 @@ class IndexFile : public DataFile {
   // hold, which no walk of a sound tree does; the damage is then reported
   // (ReportError, the dirty mark kept so the next start rebuilds the file)
   // and the walk must stop.
-  bool WalkWithinFile(int64_t delivered);
+  bool WalkWithinFile(int64_t delivered) {
+    return delivered <= int64_t{NodeCount()} * IndexNode::CapacityFor(key_length_) ||
+           WalkGoesRound();
+  }
   // Find(key) followed by DeleteCurrent, for a key that the walk holds at
   // entry position of leaf, naming record r, when it is certain that the
   // search ends on that very entry and the leaf keeps an entry: the entry
@@ -263,6 +266,8 @@ class IndexFile : public DataFile {
   // Notes the damage (kept for TakeFailure), marks the file for a rebuild
   // at the next start and answers kDamaged.
   Status Damage(const std::string& what);
+  // WalkWithinFile's report of a walk going round; false.
+  bool WalkGoesRound();
   // Any failure keeps the file's dirty mark at close; answers s.
   Status Failed(Status s);
   IndexFile& Owner() { return first_ ? *first_ : *this; }

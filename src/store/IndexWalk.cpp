@@ -30,9 +30,7 @@ Status IndexFile::WalkedTo(int32_t n, int16_t cursor, int32_t hops) {
   return kOk;
 }
 
-bool IndexFile::WalkWithinFile(int64_t delivered) {
-  const int64_t most = int64_t{NodeCount()} * IndexNode::CapacityFor(key_length_);
-  if (delivered <= most) return true;
+bool IndexFile::WalkGoesRound() {
   (void)Damage("a walk along index " + std::to_string(index_no_) + " goes round");
   (void)TakeFailure();
   ReportError(FailureText());
