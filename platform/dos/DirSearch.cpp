@@ -83,9 +83,9 @@ void DirSearch::Stop() {
   current_ = kNoEntry;
 }
 
-DosFile DirSearch::OpenEntryForRead() const {
-  if (!listing_ || current_ == kNoEntry || (entry_.attrib & kAttrDirectory) != 0) return nullptr;
-  return OpenPlainFileForRead(folder_.get(), listing_->entries()[current_].host.c_str());
+PlainFile DirSearch::OpenEntryForRead() const {
+  if (!listing_ || current_ == kNoEntry || (entry_.attrib & kAttrDirectory) != 0) return {};
+  return PlainFile::OpenIn(folder_.get(), listing_->entries()[current_].host.c_str());
 }
 
 int DirSearch::First(std::string_view searchPattern, uint8_t attribMask) {

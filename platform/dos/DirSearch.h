@@ -38,6 +38,7 @@
 #include "dos/DosFiles.h"
 #include "dos/DosPath.h"
 #include "dos/FolderListing.h"
+#include "dos/PlainFile.h"
 #include "dos/UniqueFd.h"
 
 namespace dos {
@@ -90,15 +91,17 @@ class DirSearch {
 
   const DirEntry& entry() const { return entry_; }
 
-  // The file entry delivered last, opened for reading as OpenDosFileForRead
-  // opens its DOS path, but through the folder the search holds open, so no
-  // part of the path is resolved again: a walk that reads the files it
-  // lists saves those calls for every file. Only a plain file is opened
-  // (what the folder holds under the entry's name now, as an open of the
-  // path would find it); null for anything else (a link, a folder, a dot
-  // entry, an entry gone or replaced by something that is not a plain file,
-  // no entry), where the caller opens the path.
-  DosFile OpenEntryForRead() const;
+  // The file entry delivered last, opened for reading the bytes
+  // OpenDosFileForRead would give for its DOS path, but through the folder
+  // the search holds open, so no part of the path is resolved again: a walk
+  // that reads the files it lists saves those calls for every file. Only a
+  // plain file is opened (what the folder holds under the entry's name now,
+  // as an open of the path would find it; without following a link it is
+  // the folder's own entry, so it lies inside the drive); an empty object
+  // for anything else (a link, a folder, a dot entry, an entry gone or
+  // replaced by something that is not a plain file, no entry), where the
+  // caller opens the path.
+  PlainFile OpenEntryForRead() const;
 
  private:
   bool Deliver();

@@ -129,16 +129,6 @@ DosFile StreamOf(UniqueFd fd) {
 
 }  // namespace
 
-DosFile OpenPlainFileForRead(int dirFd, const char* host) {
-  // Without following a link the file opened is the folder's own entry, so
-  // it lies inside the folder's drive.
-  UniqueFd fd(openat(dirFd, host, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW));
-  if (!fd.valid()) return nullptr;
-  struct stat st;
-  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  return StreamOf(std::move(fd));
-}
-
 DosFile OpenDosFileForRead(std::string_view dosPath) {
   std::optional<Leaf> leaf = FindLeaf(dosPath);
   if (!leaf) return nullptr;

@@ -68,11 +68,6 @@ using DosFile = std::unique_ptr<FILE, FileCloser>;
 // pipes are never opened, so a scan cannot hang on one.
 DosFile OpenDosFileForRead(std::string_view dosPath);
 
-// A plain file (not a link) named host in the open folder dirFd, opened as
-// OpenDosFileForRead opens one; null for anything else (a link, a folder, a
-// device or pipe, a name that is gone) or when it cannot be opened.
-DosFile OpenPlainFileForRead(int dirFd, const char* host);
-
 // Whether a DOS path names a regular file (or a link to one).
 bool DosFileExists(std::string_view dosPath);
 

@@ -8,6 +8,7 @@
 #include "dos/DosFiles.h"
 #include "dos/FolderPaths.h"
 #include "logging/KeywordExtractor.h"
+#include "logging/LineReader.h"
 #include "logging/NumberSequence.h"
 #include "logging/PathDisplay.h"
 #include "logging/ScanCounters.h"
@@ -182,16 +183,19 @@ void RecordFileSteps(ScanWalk& walk, ScanView& view, const dos::DirEntry& entry,
   // One read only in part stays unstamped; a store failure ends the walk.
   // The search in hand opens a plain file without resolving its path again;
   // anything else (a link to a file) is opened by its path.
-  dos::DosFile file = walk.Searches[walk.Level].OpenEntryForRead();
-  if (!file) file = dos::OpenDosFileForRead(full);
-  if (file) {
+  // The plain file is read through its descriptor, without a stream.
+  ContentsRead read = ContentsRead::kToTheEnd;
+  if (dos::PlainFile plain = walk.Searches[walk.Level].OpenEntryForRead()) {
+    LineReader reader(plain);
+    read = ScanFileContents(view, reader, chars);
+  } else if (dos::DosFile file = dos::OpenDosFileForRead(full)) {
     // The line reader reads in blocks of its own: a stream buffer under it
     // would only cost a stat and an allocation for every file.
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    const ContentsRead read = ScanFileContents(view, file.get(), chars);
-    if (read == ContentsRead::kStoreFailed) walk.Done = 1;
-    if (read != ContentsRead::kToTheEnd) return;
+    read = ScanFileContents(view, file.get(), chars);
   }
+  if (read == ContentsRead::kStoreFailed) walk.Done = 1;
+  if (read != ContentsRead::kToTheEnd) return;
   // Only the stamp changes, so the record is rewritten in its slot and no
   // index entry moves: the files end up as if it had been added stamped.
   // A failure has been reported by the store.

@@ -235,6 +235,10 @@ ContentsRead ScanWithMemo(ScanView& view, LineReader& reader, const KeywordCharS
 
 ContentsRead ScanFileContents(ScanView& view, std::FILE* file, const KeywordCharSet& chars) {
   LineReader reader(file);
+  return ScanFileContents(view, reader, chars);
+}
+
+ContentsRead ScanFileContents(ScanView& view, LineReader& reader, const KeywordCharSet& chars) {
   return ScanMemoEnabled() ? ScanWithMemo(view, reader, chars)
                            : ScanWithoutMemo(view, reader, chars);
 }

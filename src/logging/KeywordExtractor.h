@@ -18,6 +18,8 @@
 
 namespace logging {
 
+class LineReader;
+
 constexpr int kMaxKeywordLength = 10;
 
 // Adds the keyword at the start of text for the file in the FILEINFO buffer.
@@ -48,5 +50,7 @@ enum class ContentsRead {
 ContentsRead ScanFileContents(ScanView& view, std::FILE* file);
 // The same with the keyword characters already looked up.
 ContentsRead ScanFileContents(ScanView& view, std::FILE* file, const KeywordCharSet& chars);
+// The same, reading through a reader the caller made (over a plain file).
+ContentsRead ScanFileContents(ScanView& view, LineReader& reader, const KeywordCharSet& chars);
 
 }  // namespace logging

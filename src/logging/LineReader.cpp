@@ -44,16 +44,17 @@ void LineReader::ReadMore() {
   pos_ = 0;
   end_ = unread;
   const size_t asked = kAheadSize - end_;
-  const size_t got = std::fread(ahead_ + end_, 1, asked, file_);
+  const size_t got = plain_ != nullptr ? plain_->Read(ahead_ + end_, asked)
+                                       : std::fread(ahead_ + end_, 1, asked, file_);
   // What a line's reader may read past its end is always defined.
   std::memset(ahead_ + end_ + got, 0, kReadablePast);
   end_ += got;
-  // fread stops short only at the end of the file or at a failed read:
+  // Both reads stop short only at the end of the file or at a failed read:
   // either way there is nothing more to read, and asking again would cost
   // one more call for every file.
   if (got < asked) {
     eof_ = true;
-    failed_ = std::ferror(file_) != 0;
+    failed_ = plain_ != nullptr ? plain_->Failed() : std::ferror(file_) != 0;
   }
 }
 

@@ -5,7 +5,9 @@
 // comes as the next line. Every other byte value, 255 included, is data.
 // The reader reads the file in large blocks and finds line ends with memchr;
 // a line is handed out as a view into its read-ahead buffer. The reader owns
-// that buffer but not the FILE, which the caller opens and closes.
+// that buffer but not the file (a FILE or a dos::PlainFile), which the caller
+// opens and closes. A plain file is read through its descriptor, which spares
+// the stream's calls and, at its end, the read that would find nothing.
 #pragma once
 
 #include <cstddef>
@@ -13,11 +15,14 @@
 #include <cstdio>
 #include <string_view>
 
+#include "dos/PlainFile.h"
+
 namespace logging {
 
 class LineReader {
  public:
   explicit LineReader(std::FILE* file) : file_(file) {}
+  explicit LineReader(dos::PlainFile& file) : plain_(&file) {}
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
@@ -46,7 +51,8 @@ class LineReader {
   // and reads nothing more.
   void ReadMore();
 
-  std::FILE* file_;
+  std::FILE* file_ = nullptr;
+  dos::PlainFile* plain_ = nullptr;
   size_t pos_ = 0;
   size_t end_ = 0;
   bool eof_ = false;

@@ -484,11 +484,12 @@ TEST_F(DirSearchTest, FolderHandlesOutliveOnlyTheRunThatKeepsThem) {
   EXPECT_EQ(OpenHandlesUnder(c_), std::vector<std::string>{});
 }
 
-std::string ReadStream(const DosFile& f) {
+std::string ReadStream(PlainFile f) {
   if (!f) return "<not opened>";
   std::string text;
-  for (int c; (c = fgetc(f.get())) != EOF;) text.push_back(static_cast<char>(c));
-  return text;
+  char block[3];
+  for (size_t got; (got = f.Read(block, sizeof block)) > 0;) text.append(block, got);
+  return f.Failed() ? "<read failed>" : text;
 }
 
 // What a walk reads through the search it lists with: the same bytes as an

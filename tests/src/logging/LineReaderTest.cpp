@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -5,6 +6,7 @@
 #include <vector>
 
 #include "logging/LineReader.h"
+#include "support/TempFolder.h"
 
 namespace logging {
 namespace {
@@ -70,6 +72,51 @@ TEST(LineReaderTest, LinesAcrossTheReadAheadBoundary) {
   auto lines = Lines(bytes);
   ASSERT_EQ(lines.size(), 10000u);
   for (const std::string& l : lines) ASSERT_EQ(l, "ABCDEF\n");
+}
+
+// Every line of a file read through its descriptor as through a stream,
+// whatever falls on the read-ahead's edge; a read the host refuses ends the
+// lines as a failure, not as the end of the file.
+TEST(LineReaderTest, APlainFileGivesTheLinesAStreamGives) {
+  testsupport::TempFolder tmp("linereader");
+  std::string crossing;
+  for (int i = 0; i < 10000; ++i) crossing += "ABCDEF\n";
+  const std::string cases[] = {
+      "",
+      "one\ntwo\n",
+      "one\ntail",
+      std::string(250, 'A') + "\n",
+      std::string("AB\0C\xff"
+                  "D",
+                  6),
+      crossing,
+      std::string(65536, 'x'),
+      std::string(65535, 'x') + "\n" + "after",
+  };
+  for (const std::string& bytes : cases) {
+    tmp.Write("f.txt", bytes);
+    const dos::UniqueFd folder(open(tmp.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    dos::PlainFile plain = dos::PlainFile::OpenIn(folder.get(), "f.txt");
+    ASSERT_TRUE(plain);
+    LineReader reader(plain);
+    std::string joined;
+    std::vector<std::string> lines;
+    // The limit ReadLine passes on for the scan's line buffer.
+    for (std::string_view line; !(line = reader.NextLine(kLineReadSize - 1)).empty();) {
+      joined += line;
+      lines.emplace_back(line);
+    }
+    EXPECT_EQ(joined, bytes);
+    EXPECT_FALSE(reader.ReadFailed());
+    EXPECT_EQ(reader.Consumed(), bytes.size());
+    if (bytes.find('\0') == std::string::npos) {
+      EXPECT_EQ(lines, Lines(bytes)) << bytes.substr(0, 20);
+    }
+  }
+  dos::PlainFile folder(dos::UniqueFd(open(tmp.path().c_str(), O_RDONLY | O_DIRECTORY)), 1);
+  LineReader reader(folder);
+  EXPECT_TRUE(reader.NextLine(kLineReadSize).empty());
+  EXPECT_TRUE(reader.ReadFailed());
 }
 
 }  // namespace
