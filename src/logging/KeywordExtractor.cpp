@@ -132,6 +132,17 @@ ContentsRead ScanFileContents(ScanView& view, std::FILE* file) {
 
 namespace {
 
+// count PumpMessages calls, made as the calls one by one would reach the
+// window system: the ones that would return at once are taken together.
+void Pump(size_t count) {
+  for (auto left = static_cast<int32_t>(count); left > 0;) {
+    left -= services::TakeQuietPumps(left);
+    if (left == 0) return;
+    services::PumpMessages();
+    --left;
+  }
+}
+
 // After a line: the counters it changed shown, messages pumped at every
 // kPumpBytes of the file; false when the view was cancelled there.
 bool AfterLine(ScanView& view, uint64_t consumed, uint64_t& nextPump, int32_t xrefsBefore,
@@ -213,17 +224,27 @@ ContentsRead ScanWithMemo(ScanView& view, LineReader& reader, const KeywordCharS
     const int32_t keywordsBefore = Counters.KeywordsAdded;
     const LineWords& line = words[n % kRing];
     // Every word start is pumped after, as in the plain loop; a start too
-    // short to be a keyword is nothing but that.
-    const bool linkedHold = line.FilledUnder(context());
-    for (size_t k = 0; k < line.Count(); ++k) {
-      const LineWords::Word& word = line.At(k);
-      for (size_t i = 0; i < word.startsBefore; ++i) services::PumpMessages();
-      if (!(word.linked && linkedHold) && AddWithMemo(settings, word.name) != store::kOk) {
-        return ContentsRead::kStoreFailed;
+    // short to be a keyword, or one linked to the file when the line was
+    // filled, is nothing but that, so the pumps between two Adds go in one
+    // step.
+    if (line.FilledUnder(context())) {
+      for (size_t i = 0; i < line.OpenCount(); ++i) {
+        const LineWords::Open& open = line.OpenAt(i);
+        Pump(open.pumpsBefore);
+        if (AddWithMemo(settings, line.At(open.word).name) != store::kOk) {
+          return ContentsRead::kStoreFailed;
+        }
       }
-      services::PumpMessages();
+      Pump(line.PumpsAfterOpen());
+    } else {
+      for (size_t k = 0; k < line.Count(); ++k) {
+        const LineWords::Word& word = line.At(k);
+        Pump(word.startsBefore);
+        if (AddWithMemo(settings, word.name) != store::kOk) return ContentsRead::kStoreFailed;
+        services::PumpMessages();
+      }
+      Pump(line.StartsAfter());
     }
-    for (size_t i = 0; i < line.StartsAfter(); ++i) services::PumpMessages();
     if (!AfterLine(view, consumed[n % kRing], nextPump, xrefsBefore, keywordsBefore)) {
       return ContentsRead::kCancelled;
     }

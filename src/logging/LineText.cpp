@@ -181,4 +181,25 @@ void LineText::Set(std::string_view raw, size_t readablePast) {
   for (size_t word = out / 64; word < kStartWords; ++word) flush(word);
 }
 
+void LineText::KeywordStarts(size_t minimum, size_t limit, uint64_t (&bits)[kStartWords]) const {
+  if (minimum > limit || limit == 0) {
+    for (uint64_t& word : bits) word = 0;
+    return;
+  }
+  // Bit k of run: the keyword characters from k on number at least `have`.
+  // Each step doubles that at most: a run of have from k and one from
+  // k + step (step <= have) make one of have + step.
+  uint64_t run[kStartWords];
+  for (size_t w = 0; w < kStartWords; ++w) run[w] = member_[w];
+  for (size_t have = 1; have < minimum;) {
+    const size_t step = std::min({have, minimum - have, size_t{63}});
+    for (size_t w = 0; w < kStartWords; ++w) {
+      const uint64_t next = w + 1 < kStartWords ? run[w + 1] : 0;
+      run[w] &= (run[w] >> step) | (next << (64 - step));
+    }
+    have += step;
+  }
+  for (size_t w = 0; w < kStartWords; ++w) bits[w] = starts_[w] & run[w];
+}
+
 }  // namespace logging

@@ -61,6 +61,14 @@ class LineText {
     }
   }
 
+  // Bit k of word w: a word starts at 64 * w + k (StartBits), and one that
+  // has at least minimum keyword characters from there, or none when that
+  // is more than limit (KeywordStarts: the starts whose WordLength under
+  // limit reaches minimum and is not 0).
+  static constexpr size_t kStartWords = (kMaxRawLength + 1 + 63) / 64;
+  uint64_t StartBits(size_t word) const { return starts_[word]; }
+  void KeywordStarts(size_t minimum, size_t limit, uint64_t (&bits)[kStartWords]) const;
+
   // Calls visit(position) for every word start, left to right, while it
   // returns true; false when a visit returned false.
   template <typename Visit>
@@ -74,8 +82,6 @@ class LineText {
   }
 
  private:
-  static constexpr size_t kStartWords = (kMaxRawLength + 1 + 63) / 64;
-
   // A byte read alone (not in a UTF-8 sequence): its converted form, and
   // whether that is a keyword character.
   unsigned char convert_[256];

@@ -1,5 +1,7 @@
 #include "logging/LineWords.h"
 
+#include <bit>
+
 namespace logging {
 
 void LineWords::Fill(const LineText& line, size_t minimum, size_t maxLength,
@@ -7,34 +9,47 @@ void LineWords::Fill(const LineText& line, size_t minimum, size_t maxLength,
   context_ = context;
   count_ = 0;
   opened_ = 0;
-  size_t starts = 0;
+  open_count_ = 0;
   const ScanMemo& memo = *context.memo;
   // The per-file half is small enough for the nearest caches: each word is
   // looked up in it at once.
   const bool linksHold = memo.LinksHold(context.fileNo, context.keywordMark, context.xrefMark);
-  line.ForEachWordStart([&](size_t at) {
-    const size_t n = line.WordLength(at, maxLength);
-    if (n < minimum || n == 0) {
-      ++starts;
-      return true;
+  // The word starts too short to be keywords are only counted: a start's
+  // place among all of them (its rank) is the number of pumps due before it.
+  uint64_t keywordStarts[LineText::kStartWords];
+  line.KeywordStarts(minimum, maxLength, keywordStarts);
+  size_t ranked = 0;     // word starts in the words of bits before this one
+  size_t afterWord = 0;  // the rank just after the last keyword
+  size_t pumpsMade = 0;  // pumps made by the last keyword not linked
+  for (size_t w = 0; w < LineText::kStartWords; ++w) {
+    const uint64_t starts = line.StartBits(w);
+    for (uint64_t bits = keywordStarts[w]; bits != 0; bits &= bits - 1) {
+      const int bit = std::countr_zero(bits);
+      const size_t at = w * 64 + static_cast<size_t>(bit);
+      const size_t rank =
+          ranked + static_cast<size_t>(std::popcount(starts & ((uint64_t{1} << bit) - 1)));
+      const size_t n = line.WordLength(at, maxLength);
+      const size_t k = count_++;
+      Word& word = words_[k];
+      word.startsBefore = static_cast<uint8_t>(rank - afterWord);
+      afterWord = rank + 1;
+      word.leaf = -1;
+      uint64_t head;
+      uint16_t tail;
+      line.NameWords(at, n, head, tail);
+      word.name = ScanMemo::NameOf(head, tail);
+      if (!(linksHold && memo.FindLink(word.name))) {
+        memo.PrefetchKeyword(word.name);
+        open_[opened_++] = static_cast<uint8_t>(k);
+        opens_[open_count_++] =
+            Open{static_cast<uint8_t>(k), static_cast<uint16_t>(rank - pumpsMade)};
+        pumpsMade = rank;
+      }
     }
-    const size_t k = count_++;
-    Word& word = words_[k];
-    word.startsBefore = static_cast<uint8_t>(starts);
-    starts = 0;
-    word.leaf = -1;
-    uint64_t head;
-    uint16_t tail;
-    line.NameWords(at, n, head, tail);
-    word.name = ScanMemo::NameOf(head, tail);
-    word.linked = linksHold && memo.FindLink(word.name);
-    if (!word.linked) {
-      memo.PrefetchKeyword(word.name);
-      open_[opened_++] = static_cast<uint8_t>(k);
-    }
-    return true;
-  });
-  starts_after_ = starts;
+    ranked += static_cast<size_t>(std::popcount(starts));
+  }
+  starts_after_ = ranked - afterWord;
+  pumps_after_open_ = ranked - pumpsMade;
 }
 
 void LineWords::FindKeywords() {

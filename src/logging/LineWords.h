@@ -11,8 +11,11 @@
 // Fill also notes which words are linked to the file already: the per-file
 // half of the memo only grows while a file is scanned, so such a word needs
 // nothing more as long as the file and the tables' marks are the ones Fill
-// saw (LinkedAsFilled). The steps ahead only ever read and prefetch; no file
-// depends on them. A LineWords owns nothing outside itself.
+// saw (FilledUnder). The scan then works only the words that were not
+// linked (the open ones), each with the count of pumps due before it, so
+// that the word starts in between cost nothing but their pumps. The steps
+// ahead only ever read and prefetch; no file depends on them. A LineWords
+// owns nothing outside itself.
 #pragma once
 
 #include <cstddef>
@@ -39,7 +42,6 @@ class LineWords {
   struct Word {
     ScanMemo::Name name;
     uint8_t startsBefore;  // word starts too short to be keywords just before it
-    bool linked;           // linked to the file when the line was filled
     int32_t keyNo;         // found ahead, for the words not linked
     int32_t leaf;          // the leaf hint found ahead, or -1
   };
@@ -60,6 +62,18 @@ class LineWords {
   size_t Count() const { return count_; }
   const Word& At(size_t k) const { return words_[k]; }
   size_t StartsAfter() const { return starts_after_; }
+
+  // The same line as the scan works it while it is FilledUnder its context:
+  // the keywords not linked when filled, each with the pumps due since the
+  // one before (the word starts in between, each keyword's own start
+  // included), and the pumps due after the last of them.
+  struct Open {
+    uint8_t word;          // its place in At
+    uint16_t pumpsBefore;  // pumps due between the last open keyword's Add and this one's
+  };
+  size_t OpenCount() const { return open_count_; }
+  const Open& OpenAt(size_t i) const { return opens_[i]; }
+  size_t PumpsAfterOpen() const { return pumps_after_open_; }
   // Whether the line was filled under context (the same file and marks):
   // then a word that was linked then needs nothing more now.
   bool FilledUnder(const Context& context) const { return context == context_; }
@@ -68,6 +82,9 @@ class LineWords {
   Word words_[kMaxWords];
   size_t count_ = 0;
   size_t starts_after_ = 0;
+  Open opens_[kMaxWords];
+  size_t open_count_ = 0;
+  size_t pumps_after_open_ = 0;
   // The keywords not linked when filled.
   uint8_t open_[kMaxWords];
   size_t opened_ = 0;

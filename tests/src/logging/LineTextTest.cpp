@@ -3,6 +3,7 @@
 // OemToAnsi and AnsiUpper over it in place, then a walk for word starts.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -19,6 +20,16 @@ namespace {
 // Each word start's length within the limits the scan and others ask for,
 // and its 10-byte name field (zeros behind the word).
 constexpr size_t kLengthLimits[] = {10, 63, 64, 65, 250};
+// The starts long enough to be keywords, for (minimum, limit) pairs: the
+// scan's (4 and 10 by default, any minimum the settings take) and runs of
+// keyword characters past one and two 64-bit steps.
+struct KeywordRule {
+  size_t minimum, limit;
+};
+constexpr KeywordRule kKeywordRules[] = {{0, 10},   {1, 10},    {2, 10},    {3, 10},   {4, 10},
+                                         {5, 10},   {9, 10},    {10, 10},   {11, 10},  {0, 0},
+                                         {3, 0},    {63, 64},   {64, 64},   {65, 64},  {64, 250},
+                                         {65, 250}, {127, 250}, {128, 250}, {129, 250}};
 
 struct ScannedLine {
   std::string raw;
@@ -26,6 +37,7 @@ struct ScannedLine {
   std::vector<size_t> starts;
   std::vector<std::vector<size_t>> lengths;
   std::vector<std::string> names;
+  std::vector<std::vector<size_t>> keywordStarts;  // for each of kKeywordRules
   bool operator==(const ScannedLine&) const = default;
 };
 
@@ -53,7 +65,8 @@ std::vector<ScannedLine> PlainScan(const std::string& bytes, const char* keyword
     std::memcpy(buffer, raw.data(), raw.size());
     dos::OemToAnsi(buffer, buffer);
     dos::AnsiUpper(buffer);
-    ScannedLine line{raw, buffer, {}, {}, {}};
+    ScannedLine line{raw, buffer, {}, {}, {}, {}};
+    line.keywordStarts.resize(std::size(kKeywordRules));
     auto member = [&](char c) { return c != '\0' && std::strchr(keywordChars, c) != nullptr; };
     for (size_t p = 0; buffer[p] != '\0'; ++p) {
       if (!member(buffer[p]) || (p > 0 && member(buffer[p - 1]))) continue;
@@ -66,6 +79,10 @@ std::vector<ScannedLine> PlainScan(const std::string& bytes, const char* keyword
       std::string name(buffer + p, std::min<size_t>(run, 10));
       name.resize(10, '\0');
       line.names.push_back(name);
+      for (size_t r = 0; r < std::size(kKeywordRules); ++r) {
+        const size_t n = std::min(run, kKeywordRules[r].limit);
+        if (n >= kKeywordRules[r].minimum && n > 0) line.keywordStarts[r].push_back(p);
+      }
     }
     out.push_back(line);
   }
@@ -87,7 +104,17 @@ std::vector<ScannedLine> FastScan(const std::string& bytes, const char* keywordC
   std::vector<ScannedLine> out;
   for (std::string_view raw; !(raw = reader.NextLine(kLineReadSize - 1)).empty();) {
     text.Set(raw, readablePast);
-    ScannedLine line{std::string(raw), std::string(text.Text(), text.Length()), {}, {}, {}};
+    ScannedLine line{std::string(raw), std::string(text.Text(), text.Length()), {}, {}, {}, {}};
+    for (const KeywordRule& rule : kKeywordRules) {
+      uint64_t bits[LineText::kStartWords];
+      text.KeywordStarts(rule.minimum, rule.limit, bits);
+      std::vector<size_t> starts;
+      for (size_t w = 0; w < LineText::kStartWords; ++w) {
+        for (uint64_t b = bits[w]; b != 0; b &= b - 1)
+          starts.push_back(w * 64 + std::countr_zero(b));
+      }
+      line.keywordStarts.push_back(starts);
+    }
     text.ForEachWordStart([&](size_t p) {
       line.starts.push_back(p);
       std::vector<size_t> lengths;
@@ -191,6 +218,17 @@ TEST(LineTextTest, ReaderAndConversionGiveThePlainLinesTextsAndWordStarts) {
          }
          return s;
        }()},
+      {"runs of 62 to 130 characters from places over the 64-bit steps",
+       [] {
+         std::string s;
+         for (size_t at : {0, 1, 2, 31, 63, 64, 65}) {
+           for (size_t n : {62, 63, 64, 65, 66, 127, 128, 129, 130}) {
+             s += std::string(at, '.') + std::string(n, 'w') + " w " + std::string(n / 2, 'v') +
+                  "\n";
+           }
+         }
+         return s;
+       }()},
       {"mixed 1", Mixed(1, 5000)},
       {"mixed 2", Mixed(2, 200000)},
       {"mixed 3", Mixed(3, 70000)},
@@ -215,6 +253,11 @@ TEST(LineTextTest, ReaderAndConversionGiveThePlainLinesTextsAndWordStarts) {
           ASSERT_EQ(fast[i].starts, plain[i].starts) << "line " << i << " past " << readablePast;
           ASSERT_EQ(fast[i].lengths, plain[i].lengths) << "line " << i << " past " << readablePast;
           ASSERT_EQ(fast[i].names, plain[i].names) << "line " << i << " past " << readablePast;
+          for (size_t r = 0; r < std::size(kKeywordRules); ++r) {
+            ASSERT_EQ(fast[i].keywordStarts[r], plain[i].keywordStarts[r])
+                << "line " << i << " at least " << kKeywordRules[r].minimum << " of "
+                << kKeywordRules[r].limit;
+          }
         }
         EXPECT_EQ(consumed, c.bytes.size());
       }

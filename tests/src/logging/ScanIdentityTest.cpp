@@ -6,7 +6,9 @@
 // files must come out identical byte for byte. The plain story also forgets
 // every folder listing and resolved folder before each log, so each of its
 // walks lists the tree afresh, while the fast one keeps them through the
-// changes between the logs.
+// changes between the logs. Both must also pump at the same steps: the
+// window system, polled on every pump here, sees the counters at each pump,
+// and the two stories must show it the same counters at the same pumps.
 //
 // The memo cases check the memo against the tables where it could go wrong:
 // a keyword added by File Maintenance between two scans, a keyword deleted
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -25,13 +28,16 @@
 
 #include "ScanFixture.h"
 #include "catalogue/EnsureSettings.h"
+#include "display/HeadlessDisplay.h"
 #include "dos/FolderListing.h"
 #include "logging/DiskScan.h"
 #include "logging/KeywordExtractor.h"
+#include "logging/ScanCounters.h"
 #include "logging/ScanMemo.h"
 #include "services/AppState.h"
 #include "store/BlockCache.h"
 #include "store/WriteBehind.h"
+#include "win/WindowSystem.h"
 
 namespace logging::testing {
 namespace {
@@ -134,6 +140,24 @@ class Tree {
   fs::path drive_;
 };
 
+// A screen whose window system polls it on every pump (a headless display
+// is polled on each PeekMessage that finds nothing waiting), noting the
+// scan's counters each time.
+class PumpTrace : public display::HeadlessDisplay {
+ public:
+  struct Point {
+    int32_t files, xrefs, keywords;
+    bool operator==(const Point&) const = default;
+  };
+  std::optional<display::InputEvent> Poll(int timeoutMs) override {
+    if (timeoutMs == 0) {
+      points.push_back({Counters.FilesChecked, Counters.XrefsAdded, Counters.KeywordsAdded});
+    }
+    return HeadlessDisplay::Poll(timeoutMs);
+  }
+  std::vector<Point> points;
+};
+
 class ScanIdentityTest : public ScanFixture {
  protected:
   void TearDown() override {
@@ -207,8 +231,12 @@ class ScanIdentityTest : public ScanFixture {
     return files;
   }
 
-  // The whole story in a fresh catalogue, with the tree built anew.
-  std::map<std::string, std::vector<char>> RunStory(const StoreMode& mode) {
+  // The whole story in a fresh catalogue, with the tree built anew; pumps
+  // gets the counters at each of its pumps.
+  std::map<std::string, std::vector<char>> RunStory(const StoreMode& mode,
+                                                    std::vector<PumpTrace::Point>& pumps) {
+    PumpTrace screen;
+    win::WindowSystem windows(screen);
     services::DestroyTables();
     UseMode(mode);
     fs::remove_all(drive_);
@@ -240,24 +268,41 @@ class ScanIdentityTest : public ScanFixture {
     services::DestroyTables();
     auto files = CatalogueFiles(catalogue);
     Reopen(catalogue_);
+    pumps = std::move(screen.points);
     return files;
   }
 };
 
-TEST_F(ScanIdentityTest, FastScanWritesTheSameTenFilesAsThePlainOne) {
-  const auto plain = RunStory({"plain", 0, false});
+TEST_F(ScanIdentityTest, FastScanWritesTheSameTenFilesAndPumpsAtTheStepsThePlainOneDoes) {
+  std::vector<PumpTrace::Point> plainPumps;
+  const auto plain = RunStory({"plain", 0, false}, plainPumps);
   ASSERT_EQ(plain.size(), 10u);
   // A large pool that holds every node, and one that keeps evicting.
   for (const StoreMode& mode :
        {StoreMode{"fast", 64, true}, StoreMode{"fast-full", 64, true, 48}}) {
-    const auto fast = RunStory(mode);
+    std::vector<PumpTrace::Point> pumps;
+    const auto fast = RunStory(mode, pumps);
     ASSERT_EQ(fast.size(), plain.size()) << mode.name;
     for (const auto& [name, bytes] : plain) {
       ASSERT_TRUE(fast.count(name)) << mode.name << " " << name;
       EXPECT_EQ(fast.at(name).size(), bytes.size()) << mode.name << " " << name;
       EXPECT_TRUE(fast.at(name) == bytes) << mode.name << " " << name << " differs";
     }
+    const auto [differs, plainAt] =
+        std::mismatch(pumps.begin(), pumps.end(), plainPumps.begin(), plainPumps.end());
+    if (differs != pumps.end() || plainAt != plainPumps.end()) {
+      const size_t at = static_cast<size_t>(differs - pumps.begin());
+      const auto show = [](const std::vector<PumpTrace::Point>& trace, size_t i) {
+        if (i >= trace.size()) return std::string("none");
+        return "files " + std::to_string(trace[i].files) + ", xrefs " +
+               std::to_string(trace[i].xrefs) + ", keywords " + std::to_string(trace[i].keywords);
+      };
+      ADD_FAILURE() << mode.name << ": " << pumps.size() << " pumps against " << plainPumps.size()
+                    << "; pump " << at << " saw " << show(pumps, at) << ", the plain one "
+                    << show(plainPumps, at);
+    }
   }
+  EXPECT_GT(plainPumps.size(), 20000u) << "the story pumped too little to show much";
   EXPECT_GT(plain.at("XREF.DTA").size(), 100000u) << "the story logged too little to show much";
 }
 
