@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "catalogue/XrefRecord.h"
 #include "services/AppState.h"
@@ -9,6 +11,24 @@
 #include "store/IndexNode.h"
 
 namespace maintenance {
+namespace {
+
+int mapped_leaves = -1;  // -1: not decided yet
+
+}  // namespace
+
+bool MappedLeavesEnabled() {
+  if (mapped_leaves < 0) {
+    const char* env = std::getenv("FERROW_MAP_LEAVES");
+    mapped_leaves = (env && std::strcmp(env, "0") == 0) ? 0 : 1;
+  }
+  return mapped_leaves == 1;
+}
+
+void SetMappedLeavesEnabled(bool enabled) {
+  mapped_leaves = enabled ? 1 : 0;
+}
+
 namespace {
 
 using services::TheFileInfoTable;
@@ -80,6 +100,7 @@ class XrefLeafWalk {
       return LeafWalkEnd::kPlain;
     }
     index.ForgetWalkDisagreement();
+    if (MappedLeavesEnabled()) nodes_ = index.MapNodes();
     const LeafWalkEnd end = Walk(index);
     if (index.WalkMetDisagreement()) key_nos_exact_ = false;
     return end;
@@ -95,7 +116,7 @@ class XrefLeafWalk {
     uint64_t emptied = pool.EmptiedSlots();
     for (;;) {
       // The next leaf's bytes are asked for while this one is walked.
-      index.PrefetchNode(LeafNext(slot_), store::PrefetchStage::kBytes);
+      index.PrefetchLeafIn(nodes_, LeafNext(slot_));
       int16_t count = LeafCount(slot_);
       while (pos_ < count) {
         const XrefEntry x = XrefEntryAt(slot_, pos_);
@@ -147,7 +168,7 @@ class XrefLeafWalk {
             // A pump reads nothing of the store; should it have, the leaf
             // is looked up again.
             if (!resync && pool.EmptiedSlots() != emptied) {
-              slot_ = index.PeekLeaf(leaf_);
+              slot_ = index.PeekLeafIn(nodes_, leaf_);
               if (slot_ == nullptr) return Anomaly();
               count = LeafCount(slot_);
               emptied = pool.EmptiedSlots();
@@ -176,7 +197,9 @@ class XrefLeafWalk {
       // Next hops no more often than the file has nodes before it calls
       // the chain a loop, and reads the next leaf as ReadNode does.
       if (hops_ + 1 > index.NodeCount()) return Anomaly();
-      const uint8_t* following = index.PeekLeaf(next);
+      // A leaf that nothing changed yet is read from the file's own pages
+      // where the cache holds none of it.
+      const uint8_t* following = index.PeekLeafIn(nodes_, next);
       if (following == nullptr) return Anomaly();
       // A chain whose links do not answer each other may pass by leaves
       // that searches find; Next follows it all the same.
@@ -273,7 +296,10 @@ class XrefLeafWalk {
   catalogue::XrefTable& xrefs_;
   catalogue::FileInfoTable& files_;
   int32_t leaf_ = store::kNone;
-  const uint8_t* slot_ = nullptr;  // leaf_'s cached bytes, valid until the pool is called
+  // The index file's nodes as the file holds them (empty: every leaf is
+  // read through the cache).
+  dos::FileMapping nodes_;
+  const uint8_t* slot_ = nullptr;  // leaf_'s bytes, valid until the pool is called
   int16_t pos_ = 0;                // the entry to take next
   int32_t hops_ = 0;
   int32_t quiet_ = 0;  // pumps counted as made ahead

@@ -16,6 +16,13 @@ enum class LeafWalkEnd {
                // the plain loop goes on from)
 };
 
+// Whether the walk takes the leaves nothing changed from a mapping of the
+// index file (IndexFile::PeekLeafIn) instead of reading them into the
+// block cache: on unless FERROW_MAP_LEAVES=0 in the environment. The files
+// end the same either way.
+bool MappedLeavesEnabled();
+void SetMappedLeavesEnabled(bool enabled);
+
 // Pass 2 with the fast purge, leaf by leaf: each leaf of "Key - File" is
 // read where the block cache holds it, its entries decoded in place and
 // their FileNos looked up in catalogued, while everything the plain loop

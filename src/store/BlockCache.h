@@ -170,6 +170,12 @@ class BlockCache {
   Status Failure(dos::FileHandle h) const;
   int FailureErrno(dos::FileHandle h) const;
 
+  // Whether a live slot of h overlaps the block of 1024 bytes at offset:
+  // while none does, the file holds the block's newest bytes.
+  bool HoldsAnyOf(dos::FileHandle h, int32_t offset) const {
+    return BlockSlot(h, offset, kBlockBytes) >= 0 || BlockTouched(h, offset);
+  }
+
   // Slots emptied since the pool was made (evicted, released, given up):
   // while it stays the same, every view Peek handed out still shows its
   // range, changes made since included.

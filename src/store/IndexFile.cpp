@@ -337,13 +337,14 @@ const uint8_t* IndexFile::PeekNode(int32_t n) {
   // The search will touch a handful of the node's cache lines, one after
   // the other; asking for all of them now lets their misses overlap.
   for (int32_t line = 64; line < SlotSize(); line += 64) __builtin_prefetch(slot + line);
+  return PlainNode(slot) ? slot : nullptr;
+}
+
+bool IndexFile::PlainNode(const uint8_t* slot) const {
   const int16_t count = bytes::GetI16(std::span<const uint8_t>(slot, 14), 2 + 8);
   const int16_t kind = bytes::GetI16(std::span<const uint8_t>(slot, 14), 2 + 10);
-  if (bytes::GetU16(std::span<const uint8_t>(slot, 2), 0) == kFreeSlot || count < 0 ||
-      count > node_.Capacity() || (kind != IndexNode::kLeaf && kind != IndexNode::kBranch)) {
-    return nullptr;
-  }
-  return slot;
+  return bytes::GetU16(std::span<const uint8_t>(slot, 2), 0) != kFreeSlot && count >= 0 &&
+         count <= node_.Capacity() && (kind == IndexNode::kLeaf || kind == IndexNode::kBranch);
 }
 
 int32_t IndexFile::PeekChild(int32_t n, std::span<const uint8_t> key) {

@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/FileMapping.h"
 #include "store/DataFile.h"
 #include "store/IndexNode.h"
 #include "store/PrefetchStage.h"
@@ -218,6 +219,26 @@ class IndexFile : public DataFile {
   bool WalkMetDisagreement() const { return walk_disagreed_; }
   void ForgetWalkDisagreement() { walk_disagreed_ = false; }
 
+  // ---- Leaves read from the file's own pages (IndexMapping.cpp) ----
+  // For a walk that only reads most leaves (the purge's pass over every
+  // cross reference with little to erase): they are taken straight from
+  // a mapping of the file instead of being copied into the cache.
+  //
+  // The nodes the file holds on the disk now, mapped for reading; empty
+  // when they cannot be (dos::FileMapping). The caller owns it and drops it
+  // before the file is closed.
+  dos::FileMapping MapNodes() const;
+  // PeekLeaf's answer for node n, from nodes (MapNodes of this file) when
+  // the mapping reaches the node and no live slot of the cache overlaps
+  // it: the file then holds its newest bytes, the ones a read would cache,
+  // and nothing is read into the cache. Else PeekLeaf's own (the cache is
+  // the truth for every byte it holds, Dirty ones included). Valid until
+  // the next call on the pool or the index.
+  const uint8_t* PeekLeafIn(const dos::FileMapping& nodes, int32_t n);
+  // Asks the processor for what PeekLeafIn of n will read (the cached
+  // bytes when the mapping does not reach n). Changes nothing.
+  void PrefetchLeafIn(const dos::FileMapping& nodes, int32_t n) const;
+
  protected:
   void LoadFields(std::span<const uint8_t> image) override;
   void StoreFields(std::span<uint8_t> image) const override;
@@ -241,6 +262,9 @@ class IndexFile : public DataFile {
   // The cached bytes of node n's slot when n lies in the file, is in use
   // and holds a sane count and kind; nullptr otherwise (or without a pool).
   const uint8_t* PeekNode(int32_t n);
+  // Whether a node's slot bytes are ones PeekNode hands out: in use, a
+  // sane count and kind.
+  bool PlainNode(const uint8_t* slot) const;
   // Probe's steps: node n's cached bytes when a search for key certainly
   // ends in that leaf, else nullptr; and the search in the leaf at the end
   // of the path.

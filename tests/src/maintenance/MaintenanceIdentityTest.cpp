@@ -46,6 +46,7 @@
 #include "catalogue/EnsureSettings.h"
 #include "catalogue/KeyEncoding.h"
 #include "maintenance/CatalogueRenewal.h"
+#include "maintenance/XrefLeafWalk.h"
 #include "services/AppState.h"
 #include "store/BlockCache.h"
 #include "store/ErrorReporter.h"
@@ -211,6 +212,7 @@ class MaintenanceIdentityTest : public MaintenanceFixture {
   void TearDown() override {
     MaintenanceFixture::TearDown();
     SetFastPurgeEnabled(true);
+    SetMappedLeavesEnabled(true);
     store::SetReadCacheEnabled(true);
     store::BlockCache::SetReadAheadEnabled(true);
     store::BlockCache::SetCapacitySlots(0);
@@ -264,8 +266,10 @@ class MaintenanceIdentityTest : public MaintenanceFixture {
   // slots: the pool's size, 0 for the default. from: the catalogue to
   // copy, catalogue_ when empty. quiet: the pumps after each look that
   // are quiet. damage: what is done to the copy's XREF.DTX.
+  // beforePurge runs with the copy's tables open, just before the purge.
   Outcome Run(const std::string& name, bool fast, int cancelAtPump, int slots,
-              const fs::path& from = {}, int quiet = 0, Damage damage = Damage::kNone) {
+              const fs::path& from = {}, int quiet = 0, Damage damage = Damage::kNone,
+              const std::function<void()>& beforePurge = {}) {
     const fs::path copy = root_ / name;
     fs::create_directories(copy);
     for (const auto& e : fs::directory_iterator(from.empty() ? catalogue_ : from)) {
@@ -277,6 +281,7 @@ class MaintenanceIdentityTest : public MaintenanceFixture {
     store::BlockCache::SetReadAheadEnabled(fast);
     services::OpenTables();
     catalogue::EnsureSettings(*services::TheControlTable);
+    if (beforePurge) beforePurge();
     SetFastPurgeEnabled(fast);
     store::SetReadCacheEnabled(fast);
     RecordingPurgeView view;
@@ -504,6 +509,68 @@ TEST_F(MaintenanceIdentityTest, PurgeAndRebuildWriteTheSameFilesAsThePlainOnes) 
   RemoveFiles([](int) { return true; });
   const Outcome plain = compare({"all files gone", -1, store::kOk, 7}, 0);
   EXPECT_GT(plain.counters[1], xrefs_ - 10);
+}
+
+// The fast pass 2 takes a leaf nothing changed from the index file's own
+// pages, and any leaf the block cache holds from the cache. Here the purge
+// starts with XREF's leaves changed in the cache and not yet written, all
+// along the chain (files logged again under new numbers, then cross
+// references added for every twentieth keyword, for a file that is not
+// catalogued and for one that is; the small pool has written some back and
+// dropped them): pass 2 must read those as the cache has them, the others
+// as the file has them. Fast with and without the mapped leaves against
+// plain, to the end and cancelled in pass 2.
+TEST_F(MaintenanceIdentityTest, APurgeReadsTheLeavesChangedInTheCacheAsTheCacheHasThem) {
+  Prepare();
+  int changedLeaves = 0;
+  const auto logAgain = [this, &changedLeaves] {
+    for (int i = 1; i < kFiles; i += 9) Put(i, 2);
+    Scan();
+    const std::vector<logging::testing::FileRow> files = Files();
+    const std::vector<std::pair<int32_t, int32_t>> xrefs = Xrefs();
+    int k = 0;
+    for (const auto& [name, keyNo] : Keywords()) {
+      if (k++ % 20 != 0) continue;
+      AddXref(keyNo, 777777);
+      // A catalogued file that does not carry the keyword yet.
+      for (const logging::testing::FileRow& f : files) {
+        if (!std::binary_search(xrefs.begin(), xrefs.end(), std::pair(keyNo, f.FileNo))) {
+          AddXref(keyNo, f.FileNo);
+          break;
+        }
+      }
+    }
+    const store::BlockCache& pool = *store::BlockCache::Pool();
+    const dos::FileHandle xref = services::TheXrefTable->Index(0).Handle();
+    changedLeaves = 0;
+    for (int32_t i = 0; i < pool.SlotCount(); ++i) {
+      const store::CacheSlot& slot = pool.Slot(i);
+      changedLeaves += slot.handle == xref && slot.state == store::SlotState::kDirty ? 1 : 0;
+    }
+  };
+  const int inPass2 = files_ + xrefs_ / 2;
+  int n = 0;
+  for (const int slots : {0, indexBlocks_ / 2}) {
+    for (const int cancelAtPump : {-1, inPass2}) {
+      SCOPED_TRACE(::testing::Message() << "pool " << slots << " slots"
+                                        << (cancelAtPump < 0 ? "" : ", cancelled in pass 2"));
+      const Outcome plain = Run("splain" + std::to_string(n), false, cancelAtPump, slots, {}, 7,
+                                Damage::kNone, logAgain);
+      EXPECT_GT(plain.counters[1], 1000) << "cross references of the files logged again go";
+      EXPECT_GT(changedLeaves, 20) << "XREF's leaves the scan changed are held in the cache";
+      for (const bool mapped : {true, false}) {
+        SCOPED_TRACE(mapped ? "leaves mapped" : "leaves through the cache");
+        SetMappedLeavesEnabled(mapped);
+        const Outcome fast = Run("sfast" + std::to_string(n) + (mapped ? "m" : "c"), true,
+                                 cancelAtPump, slots, {}, 7, Damage::kNone, logAgain);
+        ExpectSameOutcome(fast, plain);
+        EXPECT_EQ(fast.lookedAtShow, plain.lookedAtShow);
+        EXPECT_EQ(fast.pumps, plain.pumps);
+        EXPECT_EQ(fast.errors, plain.errors);
+      }
+      ++n;
+    }
+  }
 }
 
 // KEYWORD's files damaged in ways the checks at opening do not see (they

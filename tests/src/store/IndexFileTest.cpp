@@ -15,12 +15,6 @@ using store::kOk;
 
 constexpr const char* kFile = "TREE.DTX";
 
-std::vector<uint8_t> K(int32_t v) {
-  std::vector<uint8_t> k(4);
-  PutKeyNumber(k.data(), v);
-  return k;
-}
-
 int32_t KeyValue(std::span<const uint8_t> k) {
   const uint32_t u = (uint32_t{k[0]} << 24) | (uint32_t{k[1]} << 16) | (uint32_t{k[2]} << 8) | k[3];
   return static_cast<int32_t>(u ^ 0x80000000u);

@@ -6,12 +6,6 @@ namespace {
 
 using store::IndexNode;
 
-std::vector<uint8_t> K(int32_t v) {
-  std::vector<uint8_t> k(4);
-  PutKeyNumber(k.data(), v);
-  return k;
-}
-
 IndexNode NodeWith(int16_t kind, std::vector<int32_t> keys) {
   IndexNode n(4);
   n.Reset(kind);

@@ -137,6 +137,13 @@ inline void PutKeyNumber(uint8_t* key, int32_t v) {
   for (int i = 0; i < 4; ++i) key[i] = static_cast<uint8_t>(u >> (24 - 8 * i));
 }
 
+// A key of the number v alone (4 bytes).
+inline std::vector<uint8_t> K(int32_t v) {
+  std::vector<uint8_t> k(4);
+  PutKeyNumber(k.data(), v);
+  return k;
+}
+
 inline void PutKeyText(uint8_t* key, size_t n, const char* field) {
   size_t i = 0;
   for (; i < n && field[i] != '\0'; ++i) key[i] = static_cast<uint8_t>(field[i]);
