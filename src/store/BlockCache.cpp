@@ -679,18 +679,21 @@ uint8_t* BlockCache::Modify(dos::FileHandle h, int32_t offset, uint16_t length) 
 int16_t BlockCache::Write(dos::FileHandle h, std::span<const uint8_t> src, int32_t offset) {
   const uint32_t n = static_cast<uint32_t>(src.size());
   assert(n <= UINT16_MAX);
-  if (const int32_t i = Holding(h, offset, n); i >= 0) {
+  std::memcpy(Claim(h, offset, static_cast<uint16_t>(n)), src.data(), n);
+  return static_cast<int16_t>(n);
+}
+
+uint8_t* BlockCache::Claim(dos::FileHandle h, int32_t offset, uint16_t length) {
+  if (const int32_t i = Holding(h, offset, length); i >= 0) {
     CacheSlot& s = slots_[i];
-    std::memcpy(data_[i] + (offset - s.offset), src.data(), n);
     Touch(i);
     s.state = SlotState::kDirty;
-    return static_cast<int16_t>(n);
+    return data_[i] + (offset - s.offset);
   }
-  EvictOverlapping(h, offset, n);
+  EvictOverlapping(h, offset, length);
   const int32_t i = ChooseSlot();
-  Fill(i, h, offset, static_cast<uint16_t>(n), SlotState::kDirty);
-  std::memcpy(data_[i], src.data(), n);
-  return static_cast<int16_t>(n);
+  Fill(i, h, offset, length, SlotState::kDirty);
+  return data_[i];
 }
 
 }  // namespace store

@@ -145,6 +145,30 @@ class BlockCache {
   const uint8_t* Peek(dos::FileHandle h, int32_t offset, uint16_t length);
   // Cached write: changes memory only and returns src.size().
   int16_t Write(dos::FileHandle h, std::span<const uint8_t> src, int32_t offset);
+  // Write without the copy: the slot Write would put the bytes in, which
+  // goes Dirty as Write makes it; the caller writes all length bytes there
+  // before the next call on the pool.
+  uint8_t* Claim(dos::FileHandle h, int32_t offset, uint16_t length);
+  // The cached bytes of the range when a slot holds it, or nullptr; nothing
+  // changes (not even what counts as a use), for a caller that checks what
+  // it will touch before it touches any of it. Valid until the next call
+  // on the pool.
+  const uint8_t* Held(dos::FileHandle h, int32_t offset, uint16_t length) const {
+    const int32_t i = Holding(h, offset, length);
+    return i >= 0 ? data_[i] + (offset - slots_[i].offset) : nullptr;
+  }
+  // Whether a live slot of h overlaps the block at offset (a Write of the
+  // block would write that slot back and empty it first).
+  bool Overlapped(dos::FileHandle h, int32_t offset) const { return BlockTouched(h, offset); }
+  // Slots a miss can take without a victim: Empty ones and the ones not
+  // used yet.
+  int64_t FreeSlots() const {
+    return static_cast<int64_t>(empties_.size()) + capacity_ - static_cast<int64_t>(slots_.size());
+  }
+  // A pool sized in megabytes (or slots) rather than the classic one: its
+  // uses mark a slot once instead of stamping it, so the order of the hits
+  // between two misses does not decide a later victim.
+  bool LargePool() const { return Large(); }
   // A write hit without the copy: when a slot holds the range, it goes
   // Dirty as Write makes it and its bytes are handed out to be changed in
   // place, valid until the next call on the pool; nullptr (nothing done)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -13,13 +14,67 @@
 #include "store/IndexFileCheck.h"
 
 namespace store {
+namespace {
+
+int split_in_place = -1;  // -1: not decided yet
+uint64_t splits_in_place = 0;
+
+std::span<const uint8_t> ImageOf(const uint8_t* slot) {
+  return {slot + 2, static_cast<size_t>(IndexNode::kImageSize)};
+}
+std::span<uint8_t> ImageOf(uint8_t* slot) {
+  return {slot + 2, static_cast<size_t>(IndexNode::kImageSize)};
+}
+
+// What IndexNode::Store writes of a node that Load took from slot and
+// changed only in its neighbours: a live status, bytes 12-13 of the image
+// the kind's high half when there are no entries, zeros after the entries.
+void MakeStored(uint8_t* slot, int16_t count, size_t entrySize) {
+  const std::span<uint8_t> image = ImageOf(slot);
+  bytes::PutU16(std::span<uint8_t>(slot, 2), 0, DataFile::kLiveSlot);
+  if (count == 0) bytes::PutI32(image, 10, bytes::GetI16(image, 10));
+  const size_t used =
+      std::max<size_t>(IndexNode::kEntriesOffset + static_cast<size_t>(count) * entrySize, 14);
+  std::memset(image.data() + used, 0, static_cast<size_t>(IndexNode::kImageSize) - used);
+}
+
+// The separator Split gives the right half of a split child: its own last
+// key, or the one the child's entry carried when that lies above it (the
+// parent's cursor is on that entry, LocateChild).
+const uint8_t* RightSeparator(const IndexNode& parent, const uint8_t* lastKey, int16_t keyLength) {
+  if (parent.CursorOnEntry() &&
+      parent.CompareKey(std::span<const uint8_t>(lastKey, static_cast<size_t>(keyLength)),
+                        parent.Cursor(), keyLength) < 0) {
+    return parent.Key(parent.Cursor()).data();
+  }
+  return lastKey;
+}
+
+}  // namespace
+
+bool IndexFile::SplitsInPlace() {
+  if (split_in_place < 0) {
+    const char* env = std::getenv("FERROW_SPLIT_IN_PLACE");
+    split_in_place = (env && std::strcmp(env, "0") == 0) ? 0 : 1;
+  }
+  return split_in_place == 1;
+}
+
+void IndexFile::SetSplitsInPlace(bool enabled) {
+  split_in_place = enabled ? 1 : 0;
+}
+
+uint64_t IndexFile::SplitsMadeInPlace() {
+  return splits_in_place;
+}
 
 IndexFile::IndexFile(std::string fileName, int16_t keyLength, int16_t wholeKey,
                      std::span<const int16_t> allKeyLengths)
     : DataFile(std::move(fileName), kNodeRecordLength, AccessMode::kCached, kOpenLater),
       key_length_(keyLength),
       whole_key_(wholeKey),
-      node_(keyLength) {
+      node_(keyLength),
+      split_node_(keyLength) {
   if (OpenChecked(allKeyLengths)) ReadPointers();
   path_depth_ = -1;
   Rewind();
@@ -32,7 +87,8 @@ IndexFile::IndexFile(IndexFile& first, int16_t keyLength, int16_t wholeKey, int1
       index_no_(k),
       key_length_(keyLength),
       whole_key_(wholeKey),
-      node_(keyLength) {
+      node_(keyLength),
+      split_node_(keyLength) {
   assert(k >= 1 && k < kMaxIndexes);
   ++first.indexes_;
   if (!IsOpen()) return;
@@ -347,6 +403,13 @@ bool IndexFile::PlainNode(const uint8_t* slot) const {
          count <= node_.Capacity() && (kind == IndexNode::kLeaf || kind == IndexNode::kBranch);
 }
 
+const uint8_t* IndexFile::HeldNode(int32_t n) const {
+  const BlockCache* pool = BlockCache::Pool();
+  if (pool == nullptr || n < 0 || n >= Owner().nodes_) return nullptr;
+  const uint8_t* slot = pool->Held(Handle(), SlotOffset(n), static_cast<uint16_t>(SlotSize()));
+  return slot != nullptr && PlainNode(slot) ? slot : nullptr;
+}
+
 int32_t IndexFile::PeekChild(int32_t n, std::span<const uint8_t> key) {
   const uint8_t* slot = PeekNode(n);
   if (slot == nullptr) return kNone;
@@ -461,7 +524,10 @@ Status IndexFile::InsertInPlace(RecordNo recordNo, std::span<const uint8_t> key)
   const uint8_t* peeked = PeekNode(n);
   const int16_t count =
       peeked ? bytes::GetI16(std::span<const uint8_t>(peeked, 14), 2 + 8) : int16_t{0};
-  // A leaf the new key fills is split the usual way.
+  if (peeked != nullptr && count + 1 == node_.Capacity() && probe_position_ <= count) {
+    if (Status s = kOk; SplitInPlace(recordNo, key, s)) return s;
+  }
+  // Anything else the new key fills is split the usual way.
   if (peeked == nullptr || count + 1 >= node_.Capacity() || probe_position_ > count) {
     return Insert(recordNo, key);
   }
@@ -492,6 +558,206 @@ Status IndexFile::InsertInPlace(RecordNo recordNo, std::span<const uint8_t> key)
     return Failed(IoFailure("write", pool->FailureErrno(Handle())));
   }
   return kOk;
+}
+
+// Insert after a Probe that missed in a leaf the key fills does: Find (the
+// path used again, the leaf loaded), the full leaf rewritten, Split (the
+// leaf read again, its right half appended as node r, the left half and the
+// old next leaf rewritten, the parent read, edited and rewritten, or a new
+// root appended over the two halves) and Find again for the key. Here the
+// same bytes are made where the cache holds them: the right half straight
+// into the slot its append takes, the left half, the next leaf, the parent
+// and the header words in their own slots. The slots used, made Dirty and
+// filled are the ones the plain steps use, make Dirty and fill, in the same
+// order of filling; the index ends with the path, node, cursor and record
+// of the last Find. Everything is checked before the first change: a node
+// or word not held, a parent that would split too, a victim or write-back
+// any step would need, and the plain steps do it all instead.
+bool IndexFile::SplitInPlace(RecordNo recordNo, std::span<const uint8_t> key, Status& result) {
+  BlockCache* pool = BlockCache::Pool();
+  const dos::FileHandle h = Handle();
+  if (!SplitsInPlace() || pool == nullptr || !pool->LargePool() || !Owner().marked_ ||
+      pool->Failure(h) != kOk || pool->FreeSlots() < 2) {
+    return false;
+  }
+  const int16_t capacity = node_.Capacity();
+  const size_t entrySize = static_cast<size_t>(key_length_) + 4;
+  const size_t entriesAt = 2 + IndexNode::kEntriesOffset;  // in a slot
+  const uint16_t slotSize = static_cast<uint16_t>(SlotSize());
+
+  // The path Find takes, every node on it held and plainly sound.
+  std::array<int32_t, kMaxDepth> path{};
+  int16_t depth = -1;
+  for (int32_t n = root_;;) {
+    if (depth + 1 >= kMaxDepth) return false;
+    const uint8_t* slot = HeldNode(n);
+    if (slot == nullptr) return false;
+    path[++depth] = n;
+    const std::span<const uint8_t> image = ImageOf(slot);
+    if (bytes::GetI16(image, 10) != IndexNode::kBranch) break;
+    const int16_t count = bytes::GetI16(image, 8);
+    if (count <= 0) return false;
+    int16_t p = IndexNode::SearchEntries(slot + entriesAt, count, static_cast<int16_t>(entrySize),
+                                         key.data(), key_length_);
+    if (p < 0) p = static_cast<int16_t>(count - 1);
+    n = bytes::GetI32(image, IndexNode::kEntriesOffset + static_cast<size_t>(p) * entrySize);
+  }
+  const int32_t leaf = path[depth];
+  if (leaf != path_[path_depth_]) return false;
+  const uint8_t* old = HeldNode(leaf);
+  const int16_t count = bytes::GetI16(ImageOf(old), 8);
+  const int16_t at = probe_position_;
+  if (count + 1 != capacity || at > count) return false;
+  const int32_t oldNext = bytes::GetI32(ImageOf(old), 4);
+
+  // The new nodes go where Append puts them: no free slot to reuse (that
+  // reads the slot), inside the file, and nothing cached there yet.
+  const uint8_t* headWord = pool->Held(h, kFreeHeadOffset, 4);
+  if (headWord == nullptr) return false;
+  const int32_t head = bytes::GetI32(std::span<const uint8_t>(headWord, 4), 0);
+  const bool newRoot = depth == 0;
+  const int32_t r = ~head;
+  const int32_t last = newRoot ? r + 1 : r;
+  if (head >= 0 || int64_t{kHeaderSize} + (int64_t{last} + 1) * SlotSize() > INT32_MAX) {
+    return false;
+  }
+  for (int32_t n = r; n <= last; ++n) {
+    if (pool->Overlapped(h, SlotOffset(n))) return false;
+  }
+  if (newRoot && pool->Held(h, RootOffset(), 4) == nullptr) return false;
+  if (oldNext != kNone &&
+      (HeldNode(oldNext) == nullptr ||
+       std::find(path.begin(), path.begin() + depth + 1, oldNext) != path.begin() + depth + 1)) {
+    return false;
+  }
+
+  // The entries of the full leaf: the old ones with the new one at its place.
+  std::array<uint8_t, IndexNode::kImageSize> fresh{};
+  bytes::PutI32(fresh, 0, recordNo);
+  std::memcpy(fresh.data() + 4, key.data(), static_cast<size_t>(key_length_));
+  const auto full = [&](int16_t i) -> const uint8_t* {
+    if (i == at) return fresh.data();
+    return old + entriesAt + static_cast<size_t>(i < at ? i : i - 1) * entrySize;
+  };
+  const int16_t half = static_cast<int16_t>(capacity / 2);
+  const uint8_t* kl = full(static_cast<int16_t>(half - 1)) + 4;
+  const uint8_t* kr = full(static_cast<int16_t>(capacity - 1)) + 4;
+  const std::span<const uint8_t> klSpan(kl, static_cast<size_t>(key_length_));
+  const std::span<const uint8_t> krSpan(kr, static_cast<size_t>(key_length_));
+
+  // The parent as Split leaves it, or the new root; the search for the key
+  // must go on from it to one of the two halves, as it does in a sound tree.
+  IndexNode& upper = split_node_;
+  if (newRoot) {
+    upper.Reset(IndexNode::kBranch);
+    (void)upper.InsertEntry(leaf, klSpan);
+    (void)upper.InsertEntry(r, krSpan);
+  } else {
+    upper.Load(ImageOf(HeldNode(path[depth - 1])));
+    LocateChild(upper, krSpan, leaf);
+    std::array<uint8_t, IndexNode::kImageSize> sep{};
+    std::memcpy(sep.data(), RightSeparator(upper, kr, key_length_),
+                static_cast<size_t>(key_length_));
+    upper.RemoveEntry(-1);
+    (void)upper.InsertEntry(leaf, klSpan);
+    if (upper.InsertEntry(r, std::span<const uint8_t>(
+                                 sep.data(), static_cast<size_t>(key_length_))) == kNodeFull) {
+      return false;
+    }
+  }
+  const int32_t end = upper.Count() > 0 ? upper.Locate(key) : kNone;
+  if (end != leaf && end != r) return false;
+
+  // From here on nothing can fail: every step is a hit or takes a free slot.
+  moves_ += 2;
+  for (int16_t j = 0; j <= depth; ++j) (void)pool->Peek(h, SlotOffset(path[j]), slotSize);
+  const int32_t oldPrevious = bytes::GetI32(ImageOf(old), 0);
+  uint8_t* right = pool->Claim(h, SlotOffset(r), slotSize);
+  {
+    const std::span<uint8_t> image = ImageOf(right);
+    bytes::PutU16(std::span<uint8_t>(right, 2), 0, kLiveSlot);
+    bytes::PutI32(image, 0, leaf);
+    bytes::PutI32(image, 4, oldNext);
+    bytes::PutI16(image, 8, static_cast<int16_t>(capacity - half));
+    bytes::PutI32(image, 10, IndexNode::kLeaf);
+    uint8_t* to = right + entriesAt;
+    // The old entries from half on (one fewer past the new one's place).
+    const int16_t from = static_cast<int16_t>(at < half ? half - 1 : half);
+    if (at >= half) {
+      std::memcpy(to, old + entriesAt + static_cast<size_t>(half) * entrySize,
+                  static_cast<size_t>(at - half) * entrySize);
+      to += static_cast<size_t>(at - half) * entrySize;
+      std::memcpy(to, fresh.data(), entrySize);
+      to += entrySize;
+      std::memcpy(to, old + entriesAt + static_cast<size_t>(at) * entrySize,
+                  static_cast<size_t>(count - at) * entrySize);
+    } else {
+      std::memcpy(to, old + entriesAt + static_cast<size_t>(from) * entrySize,
+                  static_cast<size_t>(count - from) * entrySize);
+    }
+    MakeStored(right, static_cast<int16_t>(capacity - half), entrySize);
+  }
+  int32_t rootNode = kNone;
+  if (newRoot) {
+    rootNode = r + 1;
+    uint8_t* slot = pool->Claim(h, SlotOffset(rootNode), slotSize);
+    bytes::PutU16(std::span<uint8_t>(slot, 2), 0, kLiveSlot);
+    upper.Store(ImageOf(slot));
+  }
+  // The left half where the leaf was; its first half loses its last entry
+  // to the right when the new one lands in it.
+  uint8_t* left = pool->Modify(h, SlotOffset(leaf), slotSize);
+  {
+    const std::span<uint8_t> image = ImageOf(left);
+    if (at < half) {
+      uint8_t* place = left + entriesAt + static_cast<size_t>(at) * entrySize;
+      std::memmove(place + entrySize, place, static_cast<size_t>(half - 1 - at) * entrySize);
+      std::memcpy(place, fresh.data(), entrySize);
+    }
+    bytes::PutI32(image, 0, oldPrevious);
+    bytes::PutI32(image, 4, r);
+    bytes::PutI16(image, 8, half);
+    MakeStored(left, half, entrySize);
+  }
+  if (oldNext != kNone) {
+    uint8_t* next = pool->Modify(h, SlotOffset(oldNext), slotSize);
+    bytes::PutI32(ImageOf(next), 0, r);
+    MakeStored(next, bytes::GetI16(ImageOf(next), 8), entrySize);
+  }
+  if (newRoot) {
+    bytes::PutI32(std::span<uint8_t>(pool->Modify(h, RootOffset(), 4), 4), 0, rootNode);
+    root_ = rootNode;
+  } else {
+    uint8_t* parent = pool->Modify(h, SlotOffset(path[depth - 1]), slotSize);
+    bytes::PutU16(std::span<uint8_t>(parent, 2), 0, kLiveSlot);
+    upper.Store(ImageOf(parent));
+  }
+  bytes::PutI32(std::span<uint8_t>(pool->Modify(h, kFreeHeadOffset, 4), 4), 0,
+                ~((newRoot ? rootNode : r) + 1));
+  Owner().nodes_ = std::max(Owner().nodes_, (newRoot ? rootNode : r) + 1);
+
+  // Where the last Find leaves the index: the path to the half with the key.
+  if (newRoot) {
+    path_[0] = rootNode;
+    path_depth_ = 1;
+  } else {
+    std::copy(path.begin(), path.begin() + depth, path_.begin());
+    path_depth_ = depth;
+  }
+  path_[path_depth_] = end;
+  const uint8_t* ended = pool->Held(h, SlotOffset(end), slotSize);
+  node_.Load(ImageOf(ended));
+  (void)node_.Locate(key);
+  SetCurrentRecord(end);
+  ++moves_;
+  found_at_ = moves_;
+  found_key_.assign(key.begin(), key.begin() + key_length_);
+  find_status_ = kOk;
+  hops_ = 0;
+  last_leaf_ = end;
+  ++splits_in_place;
+  result = kOk;
+  return true;
 }
 
 int IndexFile::MatchesCurrent(std::span<const uint8_t> key) const {
@@ -544,16 +810,16 @@ Status IndexFile::Insert(RecordNo recordNo, std::span<const uint8_t> key) {
   return kOk;
 }
 
-// Puts the cursor of the branch in memory on the entry for child. The key is
+// Puts the cursor of a branch on the entry for child. The key is
 // tried first (it finds the entry in a sound tree); the scan covers a tree
 // whose separators were damaged, so a split or delete never edits the
 // entry of some other child.
-void IndexFile::LocateChild(std::span<const uint8_t> key, int32_t child) {
-  node_.Locate(key);
-  if (node_.CurrentEntry() == child) return;
-  for (int16_t i = 0; i < node_.Count(); ++i) {
-    if (node_.Pointer(i) == child) {
-      node_.SetCursor(i);
+void IndexFile::LocateChild(IndexNode& node, std::span<const uint8_t> key, int32_t child) {
+  node.Locate(key);
+  if (node.CurrentEntry() == child) return;
+  for (int16_t i = 0; i < node.Count(); ++i) {
+    if (node.Pointer(i) == child) {
+      node.SetCursor(i);
       return;
     }
   }
@@ -597,14 +863,11 @@ Status IndexFile::Split() {
     }
 
     if (const Status s = ReadNode(path_[i - 1]); s != kOk) return s;
-    LocateChild(kr, c);
+    LocateChild(node_, kr, c);
     // The right half inherits the separator C's entry carried when that lies
     // above its last key (deletions left C's greatest keys gone): lowering
     // it would send keys between the two past this subtree and hide them.
-    std::memcpy(sep.data(), kr.data(), sep.size());
-    if (node_.CursorOnEntry() && node_.CompareKey(kr, node_.Cursor(), key_length_) < 0) {
-      std::memcpy(sep.data(), node_.Key(node_.Cursor()).data(), sep.size());
-    }
+    std::memcpy(sep.data(), RightSeparator(node_, kr.data(), key_length_), sep.size());
     node_.RemoveEntry(-1);
     (void)node_.InsertEntry(c, kl);
     const Status full = node_.InsertEntry(r, sep);
@@ -684,7 +947,7 @@ Status IndexFile::RemoveAtCursor(std::vector<uint8_t>& work, int32_t n0) {
       if (const Status s = RewriteNode(); s != kOk) return s;
     }
     if (const Status s = ReadNode(path_[i - 1]); s != kOk) return s;
-    LocateChild(work, self);
+    LocateChild(node_, work, self);
   }
   return kOk;
 }

@@ -151,6 +151,14 @@ class IndexFile : public DataFile {
   // start empty too.
   Status Recreate();
 
+  // Whether an Insert after Probe that fills a leaf splits it on the cached
+  // bytes (on unless FERROW_SPLIT_IN_PLACE=0 in the environment); the files
+  // and the cache end the same either way.
+  static bool SplitsInPlace();
+  static void SetSplitsInPlace(bool enabled);
+  // Splits made that way in this process (for tests and benchmarks).
+  static uint64_t SplitsMadeInPlace();
+
   int16_t KeyLength() const { return key_length_; }
   bool Created() const { return created_; }
   // Why the file found at construction was started again (empty when it
@@ -273,13 +281,25 @@ class IndexFile : public DataFile {
   // Insert after Probe: the key goes into the cached leaf at the place the
   // probe found, the leaf's bytes as RewriteNode would write them.
   Status InsertInPlace(RecordNo recordNo, std::span<const uint8_t> key);
+  // InsertInPlace for a key that fills its leaf: the leaf is split where
+  // the cache holds it, and the file, the cache and this index end exactly
+  // as the plain Insert (Find, RewriteNode, Split, Find) leaves them. It
+  // does so only when none of that can reach the disk or evict: a large
+  // pool with room, every node and header word it changes held, the file
+  // marked dirty, no write-back refused, no free slot to reuse, a sound
+  // leaf whose parent takes the new separator without splitting (or no
+  // parent: a new root). Answers false, with nothing changed, otherwise.
+  bool SplitInPlace(RecordNo recordNo, std::span<const uint8_t> key, Status& result);
+  // The cached bytes of node n when PeekNode would answer them, without
+  // counting a use.
+  const uint8_t* HeldNode(int32_t n) const;
   Status RewriteNode();
   Status AppendNode();
   bool OpenChecked(std::span<const int16_t> allKeyLengths);
   bool ReadDirtyMark();
   Status WriteDirtyMark(uint32_t value);
   Status Split();
-  void LocateChild(std::span<const uint8_t> key, int32_t child);
+  static void LocateChild(IndexNode& node, std::span<const uint8_t> key, int32_t child);
   Status LoadAfterDelete(int32_t n);
   Status RemoveAtCursor(std::vector<uint8_t>& work, int32_t n0);
   Status Hop(int32_t n, int32_t direction);
@@ -320,6 +340,7 @@ class IndexFile : public DataFile {
   std::array<int32_t, kMaxDepth> path_{};
   int16_t path_depth_ = -1;
   IndexNode node_;
+  IndexNode split_node_;  // SplitInPlace's parent or new root, as Split edits it
   // What RemoveWalked knows of the branches while moves_ is walk_moves_
   // (nothing else read or wrote a node since): the leaf its last descent
   // reached, the keys between which a search goes there, and the branches

@@ -277,9 +277,11 @@ TEST_F(ScanIdentityTest, FastScanWritesTheSameTenFilesAndPumpsAtTheStepsThePlain
   std::vector<PumpTrace::Point> plainPumps;
   const auto plain = RunStory({"plain", 0, false}, plainPumps);
   ASSERT_EQ(plain.size(), 10u);
-  // A large pool that holds every node, and one that keeps evicting.
-  for (const StoreMode& mode :
-       {StoreMode{"fast", 64, true}, StoreMode{"fast-full", 64, true, 48}}) {
+  // A large pool that holds every node, one that keeps evicting, and one
+  // that runs full on the way (leaves split on the cached bytes while it
+  // has room, the plain way after).
+  for (const StoreMode& mode : {StoreMode{"fast", 64, true}, StoreMode{"fast-full", 64, true, 48},
+                                StoreMode{"fast-filling", 64, true, 400}}) {
     std::vector<PumpTrace::Point> pumps;
     const auto fast = RunStory(mode, pumps);
     ASSERT_EQ(fast.size(), plain.size()) << mode.name;
