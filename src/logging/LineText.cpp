@@ -74,6 +74,10 @@ LineText::LineText(const KeywordCharSet& chars) {
   wide_ = false;
 #endif
   runs_ = runs;
+  for (int r = 0; r < runs && r < kMaxRuns; ++r) {
+    std::memset(run_below_[r], run_first_[r] - 1, 16);
+    std::memset(run_top_[r], run_last_[r], 16);
+  }
 }
 
 __attribute__((always_inline)) inline bool LineText::SetSixteen(const unsigned char* in,
@@ -97,13 +101,12 @@ __attribute__((always_inline)) inline bool LineText::SetSixteen(const unsigned c
   _mm_storeu_si128(reinterpret_cast<__m128i*>(text_ + out), upper);
   __m128i member = zero;
   for (int r = 0; r < runs_; ++r) {
-    // Every byte here is below 0x80, so the signed compares order them.
-    __m128i in_run = _mm_cmpgt_epi8(upper, _mm_set1_epi8(static_cast<char>(run_first_[r] - 1)));
-    if (run_last_[r] < 0x7F) {
-      in_run = _mm_and_si128(
-          in_run, _mm_cmplt_epi8(upper, _mm_set1_epi8(static_cast<char>(run_last_[r] + 1))));
-    }
-    member = _mm_or_si128(member, in_run);
+    // Every byte here is below 0x80, so the signed compares order them:
+    // in the run when above first - 1 and not above last.
+    const __m128i below = _mm_load_si128(reinterpret_cast<const __m128i*>(run_below_[r]));
+    const __m128i top = _mm_load_si128(reinterpret_cast<const __m128i*>(run_top_[r]));
+    member = _mm_or_si128(
+        member, _mm_andnot_si128(_mm_cmpgt_epi8(upper, top), _mm_cmpgt_epi8(upper, below)));
   }
   bits = static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(member) & counted));
   return true;
@@ -182,24 +185,21 @@ void LineText::Set(std::string_view raw, size_t readablePast) {
 }
 
 void LineText::KeywordStarts(size_t minimum, size_t limit, uint64_t (&bits)[kStartWords]) const {
-  if (minimum > limit || limit == 0) {
-    for (uint64_t& word : bits) word = 0;
-    return;
-  }
+  for (uint64_t& word : bits) word = 0;
+  if (minimum > limit || limit == 0) return;
   // Bit k of run: the keyword characters from k on number at least `have`.
   // Each step doubles that at most: a run of have from k and one from
-  // k + step (step <= have) make one of have + step.
-  uint64_t run[kStartWords];
-  for (size_t w = 0; w < kStartWords; ++w) run[w] = member_[w];
+  // k + step (step <= have) make one of have + step. The words past the
+  // text are all zeros.
+  const size_t used = (length_ + 63) / 64;
+  uint64_t run[kStartWords + 1] = {};
+  for (size_t w = 0; w < used; ++w) run[w] = member_[w];
   for (size_t have = 1; have < minimum;) {
     const size_t step = std::min({have, minimum - have, size_t{63}});
-    for (size_t w = 0; w < kStartWords; ++w) {
-      const uint64_t next = w + 1 < kStartWords ? run[w + 1] : 0;
-      run[w] &= (run[w] >> step) | (next << (64 - step));
-    }
+    for (size_t w = 0; w < used; ++w) run[w] &= (run[w] >> step) | (run[w + 1] << (64 - step));
     have += step;
   }
-  for (size_t w = 0; w < kStartWords; ++w) bits[w] = starts_[w] & run[w];
+  for (size_t w = 0; w < used; ++w) bits[w] = starts_[w] & run[w];
 }
 
 }  // namespace logging

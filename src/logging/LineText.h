@@ -96,6 +96,9 @@ class LineText {
   int runs_ = 0;
   unsigned char run_first_[kMaxRuns] = {};
   unsigned char run_last_[kMaxRuns] = {};
+  // Each run's first - 1 and last, sixteen times over, for the compares.
+  alignas(16) unsigned char run_below_[kMaxRuns][16] = {};
+  alignas(16) unsigned char run_top_[kMaxRuns][16] = {};
   // Converts the first count (at most 16) of the 16 bytes at in to text_ +
   // out and answers their member bits, or false (nothing done) when one of
   // them is 0 or above 0x7F. All 16 are read; text_ takes 16 bytes.

@@ -3,6 +3,18 @@
 #include <bit>
 
 namespace logging {
+namespace {
+
+// The bits set in x. std::popcount is a library call on processors the
+// build cannot assume to have the instruction.
+inline size_t Ones(uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<size_t>((x * 0x0101010101010101ull) >> 56);
+}
+
+}  // namespace
 
 void LineWords::Fill(const LineText& line, size_t minimum, size_t maxLength,
                      const Context& context) {
@@ -26,8 +38,7 @@ void LineWords::Fill(const LineText& line, size_t minimum, size_t maxLength,
     for (uint64_t bits = keywordStarts[w]; bits != 0; bits &= bits - 1) {
       const int bit = std::countr_zero(bits);
       const size_t at = w * 64 + static_cast<size_t>(bit);
-      const size_t rank =
-          ranked + static_cast<size_t>(std::popcount(starts & ((uint64_t{1} << bit) - 1)));
+      const size_t rank = ranked + Ones(starts & ((uint64_t{1} << bit) - 1));
       const size_t n = line.WordLength(at, maxLength);
       const size_t k = count_++;
       Word& word = words_[k];
@@ -46,7 +57,7 @@ void LineWords::Fill(const LineText& line, size_t minimum, size_t maxLength,
         pumpsMade = rank;
       }
     }
-    ranked += static_cast<size_t>(std::popcount(starts));
+    ranked += Ones(starts);
   }
   starts_after_ = ranked - afterWord;
   pumps_after_open_ = ranked - pumpsMade;
