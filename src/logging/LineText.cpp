@@ -1,6 +1,7 @@
 #include "logging/LineText.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstring>
 #if defined(__SSE2__)
@@ -44,13 +45,19 @@ unsigned char ConvertHigh(std::string_view raw, size_t* i, const unsigned char* 
 LineText::LineText(const KeywordCharSet& chars) {
   // A byte that is not part of a valid UTF-8 sequence is what OemToAnsi
   // makes of it alone (a lead byte followed by the end of the text is
-  // alone), then upper case.
-  for (int c = 0; c < 256; ++c) {
-    char alone[2] = {static_cast<char>(c), '\0'};
-    dos::OemToAnsi(alone, alone);
-    convert_[c] = dos::AnsiUpperChar(static_cast<unsigned char>(alone[0]));
+  // alone), then upper case. The same for every line of every file.
+  static const std::array<unsigned char, 256> kAlone = [] {
+    std::array<unsigned char, 256> convert{};
+    for (int c = 0; c < 256; ++c) {
+      char alone[2] = {static_cast<char>(c), '\0'};
+      dos::OemToAnsi(alone, alone);
+      convert[c] = dos::AnsiUpperChar(static_cast<unsigned char>(alone[0]));
+    }
+    return convert;
+  }();
+  std::memcpy(convert_, kAlone.data(), sizeof convert_);
+  for (int c = 0; c < 256; ++c)
     isMember_[c] = chars.Contains(static_cast<unsigned char>(c)) ? 1 : 0;
-  }
   for (int c = 0; c < 256; ++c) convertedIsMember_[c] = isMember_[convert_[c]];
   bool upperOnly = true;
   for (int c = 1; c < 0x80; ++c) {
