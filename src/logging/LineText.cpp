@@ -192,21 +192,28 @@ void LineText::Set(std::string_view raw, size_t readablePast) {
 }
 
 void LineText::KeywordStarts(size_t minimum, size_t limit, uint64_t (&bits)[kStartWords]) const {
-  for (uint64_t& word : bits) word = 0;
-  if (minimum > limit || limit == 0) return;
+  static_assert(kStartWords == 4);
+  if (minimum > limit || limit == 0) {
+    bits[0] = bits[1] = bits[2] = bits[3] = 0;
+    return;
+  }
   // Bit k of run: the keyword characters from k on number at least `have`.
   // Each step doubles that at most: a run of have from k and one from
-  // k + step (step <= have) make one of have + step. The words past the
-  // text are all zeros.
-  const size_t used = (length_ + 63) / 64;
-  uint64_t run[kStartWords + 1] = {};
-  for (size_t w = 0; w < used; ++w) run[w] = member_[w];
+  // k + step (step <= have) make one of have + step.
+  uint64_t r0 = member_[0], r1 = member_[1], r2 = member_[2], r3 = member_[3];
   for (size_t have = 1; have < minimum;) {
-    const size_t step = std::min({have, minimum - have, size_t{63}});
-    for (size_t w = 0; w < used; ++w) run[w] &= (run[w] >> step) | (run[w + 1] << (64 - step));
+    const size_t step = std::min(std::min(have, minimum - have), size_t{63});
+    const size_t back = 64 - step;
+    r0 &= (r0 >> step) | (r1 << back);
+    r1 &= (r1 >> step) | (r2 << back);
+    r2 &= (r2 >> step) | (r3 << back);
+    r3 &= r3 >> step;
     have += step;
   }
-  for (size_t w = 0; w < used; ++w) bits[w] = starts_[w] & run[w];
+  bits[0] = starts_[0] & r0;
+  bits[1] = starts_[1] & r1;
+  bits[2] = starts_[2] & r2;
+  bits[3] = starts_[3] & r3;
 }
 
 }  // namespace logging
