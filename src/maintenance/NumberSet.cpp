@@ -5,7 +5,9 @@
 namespace maintenance {
 
 void NumberSet::Seal() {
-  std::sort(numbers_.begin(), numbers_.end());
+  // A walk in key order adds its numbers in order already.
+  if (!std::is_sorted(numbers_.begin(), numbers_.end()))
+    std::sort(numbers_.begin(), numbers_.end());
   numbers_.erase(std::unique(numbers_.begin(), numbers_.end()), numbers_.end());
   bitmap_.clear();
   if (numbers_.empty()) return;

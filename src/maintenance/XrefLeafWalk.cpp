@@ -119,11 +119,25 @@ class XrefLeafWalk {
       index.PrefetchLeafIn(nodes_, LeafNext(slot_));
       int16_t count = LeafCount(slot_);
       while (pos_ < count) {
+        switch (TakeKeptRun(index, count, emptied)) {
+          case RunEnd::kGoOn:
+            break;
+          case RunEnd::kCancelled:
+            return Settled(LeafWalkEnd::kCancelled);
+          case RunEnd::kLost:
+            return Anomaly();
+        }
+        if (pos_ >= count) break;
         const XrefEntry x = XrefEntryAt(slot_, pos_);
         // Next takes a record number of -1 for the end of the leaf.
         if (x.record < 0) return Anomaly();
         counts_.Checked();
-        last_ = x;
+        // Field by field: a copy of the whole entry would read back the
+        // three stores that just made it as one wider load, which the
+        // processor cannot forward and waits for.
+        last_.record = x.record;
+        last_.keyNo = x.keyNo;
+        last_.fileNo = x.fileNo;
         has_last_ = true;
         last_erased_ = false;
         settled_ = false;
@@ -222,6 +236,75 @@ class XrefLeafWalk {
     hops_ = index.Hops();
     settled_ = true;
     return true;
+  }
+
+  enum class RunEnd {
+    kGoOn,       // at the leaf's end or at an entry the loop in Walk takes
+    kCancelled,  // Cancel seen at a pump, after the record in hand
+    kLost,       // the leaf, looked up again after a pump, is gone
+  };
+
+  // The entries from pos_ on that stay (a record number not below 0, a
+  // catalogued FileNo), each taken as the loop in Walk takes it: the
+  // checked count, the KeyNo kept, its pump. The run ends at the first
+  // entry that does not stay, or at the leaf's end. Each entry is decoded
+  // once, and as every pump of the run is certain to come (with the one of
+  // an entry to erase after it) the quiet ones are asked for together.
+  RunEnd TakeKeptRun(store::IndexFile& index, int16_t& count, uint64_t& emptied) {
+    constexpr int kMostEntries = store::IndexNode::kImageSize / kXrefEntrySize + 1;
+    XrefEntry run[kMostEntries];
+    int n = 0;
+    int16_t end = pos_;
+    for (; end < count && n < kMostEntries; ++end) {
+      const XrefEntry x = XrefEntryAt(slot_, end);
+      if (x.record < 0 || !catalogued_.Contains(x.fileNo)) break;
+      run[n++] = x;
+    }
+    if (n == 0) return RunEnd::kGoOn;
+    bool erasesNext = false;
+    if (end < count && n < kMostEntries) {
+      const store::RecordNo next = XrefEntryAt(slot_, end).record;
+      if (next >= 0) {
+        erasesNext = true;
+        xrefs_.PrefetchRecord(next);  // its erase reads the record first
+      }
+    }
+    has_last_ = true;
+    last_erased_ = false;
+    settled_ = false;
+    const store::BlockCache& pool = *store::BlockCache::Pool();
+    for (int i = 0; i < n; ++i) {
+      const XrefEntry& x = run[i];
+      counts_.Checked();
+      if (x.fileNo >= 0) key_nos_.Add(x.keyNo);
+      ++pos_;
+      if (quiet_ > 0) {
+        --quiet_;
+        continue;
+      }
+      quiet_ = view_.TakeQuietPumps(n - i + (erasesNext ? 1 : 0));
+      if (quiet_ > 0) {
+        --quiet_;
+        continue;
+      }
+      last_.record = x.record;
+      last_.keyNo = x.keyNo;
+      last_.fileNo = x.fileNo;
+      view_.Pump();
+      if (PurgeCancelled) return RunEnd::kCancelled;
+      // A pump reads nothing of the store; should it have, the leaf is
+      // looked up again (its bytes are the ones decoded above).
+      if (pool.EmptiedSlots() != emptied) {
+        slot_ = index.PeekLeafIn(nodes_, leaf_);
+        if (slot_ == nullptr) return RunEnd::kLost;
+        count = LeafCount(slot_);
+        emptied = pool.EmptiedSlots();
+      }
+    }
+    last_.record = run[n - 1].record;
+    last_.keyNo = run[n - 1].keyNo;
+    last_.fileNo = run[n - 1].fileNo;
+    return RunEnd::kGoOn;
   }
 
   // The pumps certain to come from the record in hand on: its own and one
