@@ -17,6 +17,12 @@ std::vector<WriteBehind*>& Registry() {
   return files;
 }
 
+int32_t HeadWord(const uint8_t* head) {
+  return static_cast<int32_t>(static_cast<uint32_t>(head[0]) | static_cast<uint32_t>(head[1]) << 8 |
+                              static_cast<uint32_t>(head[2]) << 16 |
+                              static_cast<uint32_t>(head[3]) << 24);
+}
+
 bool Overlap(int32_t a, size_t an, int32_t b, size_t bn) {
   return static_cast<int64_t>(a) < static_cast<int64_t>(b) + static_cast<int64_t>(bn) &&
          static_cast<int64_t>(b) < static_cast<int64_t>(a) + static_cast<int64_t>(an);
@@ -52,6 +58,7 @@ void WriteBehind::Opened(dos::FileHandle h, bool shared) {
   length_ = -1;
   head_known_ = false;
   head_pending_ = false;
+  disk_counts_slots_ = false;
 }
 
 Status WriteBehind::Closing() {
@@ -73,6 +80,7 @@ int16_t WriteBehind::Failed(int16_t got) {
   last_error_ = dos::Files().LastSystemError();
   length_ = -1;
   head_known_ = false;
+  disk_counts_slots_ = false;
   return got;
 }
 
@@ -96,6 +104,7 @@ Status WriteBehind::LoadHead() {
   if (head_known_) return kOk;
   if (dos::Files().ReadAt(handle_, head_, 4, kHeadOffset) != 4) return kFailed;
   head_known_ = true;
+  disk_counts_slots_ = HeadWord(head_) < 0;
   return kOk;
 }
 
@@ -210,7 +219,11 @@ int16_t WriteBehind::Write(int32_t offset, std::span<const uint8_t> src) {
       return 4;
     }
     const int32_t got = dos::Files().WriteAt(handle_, src.data(), n, offset);
-    return got == static_cast<int32_t>(n) ? 4 : Failed(static_cast<int16_t>(got));
+    if (got != static_cast<int32_t>(n)) return Failed(static_cast<int16_t>(got));
+    // An owed head (see WriteOut) is now on the disk.
+    head_pending_ = false;
+    disk_counts_slots_ = HeadWord(head_) < 0;
+    return 4;
   }
   if (Overlap(offset, n, kHeadOffset, 4)) {
     // A write over the head word that is not the head word alone: make what
@@ -232,21 +245,34 @@ int16_t WriteBehind::Write(int32_t offset, std::span<const uint8_t> src) {
 }
 
 Status WriteBehind::Flush() {
+  return FlushAll(false);
+}
+
+Status WriteBehind::FlushAll(bool commit) {
   const bool head = head_pending_ || frozen_head_pending_;
-  const Status s = WriteOut(pending_.size(), head ? head_ : nullptr, true);
   head_pending_ = false;
-  return s;
+  return WriteOut(pending_.size(), head ? head_ : nullptr, true, commit);
 }
 
 Status WriteBehind::FlushFrozen() {
-  return WriteOut(frozen_, frozen_head_pending_ ? frozen_head_ : nullptr, false);
+  return WriteOut(frozen_, frozen_head_pending_ ? frozen_head_ : nullptr, false, true);
 }
 
 // Makes the first `extents` pending writes, then with pages what the held
 // pages took in (a page holds the latest bytes of all its range, so it goes
 // after the extents), then the head word when given; they leave the pending
 // list, failed or not.
-Status WriteBehind::WriteOut(size_t extents, const uint8_t* head, bool pages) {
+//
+// A batch's commit owes a head word that only counts the file's slots when
+// the one on the disk counts them too (neither names a free slot): the
+// file's length says all it says (a direct-access Append goes by the length
+// then), so the word stays pending, as the latest one, until the file is
+// closed, a read or a write outside a batch needs it on the disk, or it
+// names a free slot. One write fewer for every file a scan records; a crash
+// leaves a head that counts fewer slots than the file holds, which Open
+// sets from the length (every record kept), as after a crash between an
+// Append's two writes.
+Status WriteBehind::WriteOut(size_t extents, const uint8_t* head, bool pages, bool commit) {
   frozen_ = 0;
   frozen_head_pending_ = false;
   if (handle_ == dos::kNoHandle) return kOk;
@@ -259,8 +285,14 @@ Status WriteBehind::WriteOut(size_t extents, const uint8_t* head, bool pages) {
   for (size_t i = 0; i < extents; ++i) pending_bytes_ -= pending_[i].bytes.size();
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(extents));
   if (!failed && pages && !pages_.WriteDirty(handle_)) failed = true;
-  if (!failed && head != nullptr && dos::Files().WriteAt(handle_, head, 4, kHeadOffset) != 4) {
-    failed = true;
+  if (!failed && head != nullptr) {
+    if (commit && disk_counts_slots_ && HeadWord(head) < 0) {
+      head_pending_ = true;
+    } else if (dos::Files().WriteAt(handle_, head, 4, kHeadOffset) != 4) {
+      failed = true;
+    } else {
+      disk_counts_slots_ = HeadWord(head) < 0;
+    }
   }
   if (failed) {
     (void)Failed(-1);
@@ -303,7 +335,7 @@ Status CommitWrites() {
       [](const WriteBehind* a, const WriteBehind* b) { return a->last_write_ < b->last_write_; });
   for (WriteBehind* f : committing) {
     f->registered_ = false;
-    if (f->Flush() == kOk) continue;
+    if (f->FlushAll(true) == kOk) continue;
     result = kIoError;
     report(f);
   }

@@ -94,7 +94,10 @@ class WriteBehind {
   // later writes, and made first by FlushFrozen.
   void Freeze();
   Status FlushFrozen();
-  Status WriteOut(size_t extents, const uint8_t* head, bool pages);
+  // Flush, or a batch's commit of the file when commit is set (which may
+  // leave a head word owed, see WriteOut).
+  Status FlushAll(bool commit);
+  Status WriteOut(size_t extents, const uint8_t* head, bool pages, bool commit);
   int16_t Failed(int16_t got);
   bool FromPending(int32_t offset, std::span<uint8_t> dest, bool& overlaps) const;
   void Pend(int32_t offset, std::span<const uint8_t> src);
@@ -106,6 +109,9 @@ class WriteBehind {
   int32_t length_ = -1;  // -1: not read yet
   bool head_known_ = false;
   bool head_pending_ = false;
+  // The head word on the disk is known to count the slots (names no free
+  // slot): read so, or last written so.
+  bool disk_counts_slots_ = false;
   uint8_t head_[4] = {0xFF, 0xFF, 0xFF, 0xFF};
   std::vector<Extent> pending_;
   size_t pending_bytes_ = 0;

@@ -7,7 +7,11 @@
 // everything after the Nth dropped (a crash). Then the table is opened again
 // as the next start does, and it must open, every index must agree with the
 // data file, every operation answered with 0 must have left its record, and
-// a refused write must have been reported.
+// a refused write must have been reported. The script runs once with every
+// write made at once and once with each operation in a write batch of its
+// own, as the disk scan records each file (an operation is answered then
+// only once its batch has committed, and a commit that failed ends the
+// script, as it ends the scan).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -17,6 +21,7 @@
 #include "StoreTestSupport.h"
 #include "dos/FaultFiles.h"
 #include "store/IndexCheck.h"
+#include "store/WriteBehind.h"
 
 namespace store_test {
 namespace {
@@ -74,8 +79,9 @@ class FaultWalkTest : public StoreTest {
   // Runs the script through seam. model collects what the operations
   // answered with 0 promise; unsure the names whose last operation failed.
   void RunScript(dos::FileApi* seam, const dos::CrashingFiles* crash, Model& model,
-                 std::set<std::string>& unsure) {
+                 std::set<std::string>& unsure, bool batched) {
     dos::SetFiles(seam);
+    store::SetWriteBatchesEnabled(batched);
     {
       FileLikeTable t;
       for (const Step& step : Script()) {
@@ -83,6 +89,8 @@ class FaultWalkTest : public StoreTest {
         store::Status s = kOk;
         std::optional<int32_t> after;
         std::string renamedTo;
+        std::optional<store::WriteBatch> batch;
+        if (batched && step.kind != Step::kFlush) batch.emplace();
         t.Set(name, "C:\\", step.file);
         switch (step.kind) {
           case Step::kAdd:
@@ -113,11 +121,24 @@ class FaultWalkTest : public StoreTest {
             (void)t.ReopenFiles();
             continue;
         }
+        bool stop = false;
+        if (batch) {
+          const store::Status committed = batch->Commit();
+          stop = committed != kOk;
+          if (s == kOk) s = committed;
+        }
         const bool promised = s == kOk && !(crash && crash->Crashed());
-        // A refusal changes nothing: the record that holds the name stays.
-        if (s == kRefusedDuplicate && step.kind == Step::kAdd) continue;
         std::vector<std::string> touched = {name};
         if (!renamedTo.empty()) touched.push_back(renamedTo);
+        if (stop) {
+          for (const std::string& n : touched) {
+            unsure.insert(n);
+            model.erase(n);
+          }
+          break;
+        }
+        // A refusal changes nothing: the record that holds the name stays.
+        if (s == kRefusedDuplicate && step.kind == Step::kAdd) continue;
         if (!promised) {
           for (const std::string& n : touched) {
             unsure.insert(n);
@@ -135,6 +156,7 @@ class FaultWalkTest : public StoreTest {
       }
     }
     dos::SetFiles(nullptr);
+    store::SetWriteBatchesEnabled(true);
   }
 
   // The next start: the table opens, agrees with itself and keeps every
@@ -164,60 +186,69 @@ class FaultWalkTest : public StoreTest {
 };
 
 TEST_F(FaultWalkTest, EveryWriteOfTheScriptFailingOrCrashingLeavesATableThatOpensAndKeepsItsWord) {
-  int64_t writes = 0;
-  {
-    dos::FailingFiles counter(dos::HostFiles(), INT64_MAX, dos::FailingFiles::Mode::kFromNth);
-    Model model;
-    std::set<std::string> unsure;
-    RunScript(&counter, nullptr, model, unsure);
-    writes = counter.Writes();
-    EXPECT_TRUE(reporter_.messages.empty());
-    EXPECT_TRUE(unsure.empty());
-  }
-  ASSERT_GT(writes, 60);
-  std::filesystem::remove(FileLikeTable::kData);
-  std::filesystem::remove(FileLikeTable::kIndex);
-
   int cases = 0;
-  for (Fault fault : {Fault::kOnlyNth, Fault::kFullDisk, Fault::kFullDiskTorn, Fault::kCrash}) {
-    // A crash after the last write is no crash.
-    const int64_t last = fault == Fault::kCrash ? writes - 1 : writes;
-    for (int64_t n = 1; n <= last; ++n) {
-      const std::string label = std::string(Name(fault)) + ", N = " + std::to_string(n);
-      reporter_.messages.clear();
+  for (const bool batched : {false, true}) {
+    const std::string mode = batched ? "batched, " : "";
+    int64_t writes = 0;
+    {
+      dos::FailingFiles counter(dos::HostFiles(), INT64_MAX, dos::FailingFiles::Mode::kFromNth);
       Model model;
       std::set<std::string> unsure;
-      int64_t refused = 0;
-      if (fault == Fault::kCrash) {
-        dos::CrashingFiles crash(dos::HostFiles(), n);
-        RunScript(&crash, &crash, model, unsure);
-        EXPECT_TRUE(crash.Crashed()) << label;
-      } else {
-        dos::FailingFiles failing(dos::HostFiles(), n,
-                                  fault == Fault::kOnlyNth ? dos::FailingFiles::Mode::kOnlyNth
-                                                           : dos::FailingFiles::Mode::kFromNth,
-                                  fault == Fault::kFullDiskTorn);
-        RunScript(&failing, nullptr, model, unsure);
-        refused = failing.Refused();
-        EXPECT_GT(refused, 0) << label;
-        EXPECT_FALSE(reporter_.messages.empty()) << label << ": a refused write went unreported";
-      }
-      CheckRestart(model, label);
-      std::filesystem::remove(FileLikeTable::kData);
-      std::filesystem::remove(FileLikeTable::kIndex);
-      ++cases;
-      ++tried_[static_cast<int>(fault)];
-      if (HasFailure()) {
-        ADD_FAILURE() << "stopped at " << label;
-        return;
+      RunScript(&counter, nullptr, model, unsure, batched);
+      writes = counter.Writes();
+      EXPECT_TRUE(reporter_.messages.empty()) << mode;
+      EXPECT_TRUE(unsure.empty()) << mode;
+    }
+    ASSERT_GT(writes, 60) << mode;
+    std::filesystem::remove(FileLikeTable::kData);
+    std::filesystem::remove(FileLikeTable::kIndex);
+
+    for (Fault fault : {Fault::kOnlyNth, Fault::kFullDisk, Fault::kFullDiskTorn, Fault::kCrash}) {
+      // Left out for batches: a batch of one operation that reuses a free
+      // slot writes the slot's whole image in one call, and a disk that tore
+      // it in the middle would leave a live record whose tail is the freed
+      // one's (its file number still indexed elsewhere). A disk that fills
+      // does not refuse a write over bytes it already holds, so only an
+      // append can be torn that way, which Open cuts off.
+      if (batched && fault == Fault::kFullDiskTorn) continue;
+      // A crash after the last write is no crash.
+      const int64_t last = fault == Fault::kCrash ? writes - 1 : writes;
+      for (int64_t n = 1; n <= last; ++n) {
+        const std::string label = mode + std::string(Name(fault)) + ", N = " + std::to_string(n);
+        reporter_.messages.clear();
+        Model model;
+        std::set<std::string> unsure;
+        int64_t refused = 0;
+        if (fault == Fault::kCrash) {
+          dos::CrashingFiles crash(dos::HostFiles(), n);
+          RunScript(&crash, &crash, model, unsure, batched);
+          EXPECT_TRUE(crash.Crashed()) << label;
+        } else {
+          dos::FailingFiles failing(dos::HostFiles(), n,
+                                    fault == Fault::kOnlyNth ? dos::FailingFiles::Mode::kOnlyNth
+                                                             : dos::FailingFiles::Mode::kFromNth,
+                                    fault == Fault::kFullDiskTorn);
+          RunScript(&failing, nullptr, model, unsure, batched);
+          refused = failing.Refused();
+          EXPECT_GT(refused, 0) << label;
+          EXPECT_FALSE(reporter_.messages.empty()) << label << ": a refused write went unreported";
+        }
+        CheckRestart(model, label);
+        std::filesystem::remove(FileLikeTable::kData);
+        std::filesystem::remove(FileLikeTable::kIndex);
+        ++cases;
+        ++tried_[static_cast<int>(fault)];
+        if (HasFailure()) {
+          ADD_FAILURE() << "stopped at " << label;
+          return;
+        }
       }
     }
+    std::printf("fault walk %sover %lld writes\n", mode.c_str(), static_cast<long long>(writes));
   }
   RecordProperty("cases", cases);
-  std::printf(
-      "fault walk over %lld writes: %d cases (%d refused-Nth, %d full-disk, %d torn "
-      "full-disk, %d crash)\n",
-      static_cast<long long>(writes), cases, tried_[0], tried_[1], tried_[2], tried_[3]);
+  std::printf("%d cases (%d refused-Nth, %d full-disk, %d torn full-disk, %d crash)\n", cases,
+              tried_[0], tried_[1], tried_[2], tried_[3]);
 }
 
 }  // namespace
