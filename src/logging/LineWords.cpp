@@ -23,8 +23,9 @@ void LineWords::Fill(const LineText& line, size_t minimum, size_t maxLength,
   opened_ = 0;
   open_count_ = 0;
   const ScanMemo& memo = *context.memo;
-  // The per-file half is small enough for the nearest caches: each word is
-  // looked up in it at once.
+  // The names are made first, each asking for its entry in the per-file
+  // half, and looked up there after: the entries of a line come in
+  // together, where one after the other each would keep the next waiting.
   const bool linksHold = memo.LinksHold(context.fileNo, context.keywordMark, context.xrefMark);
   // The word starts too short to be keywords are only counted: a start's
   // place among all of them (its rank) is the number of pumps due before it.
@@ -49,15 +50,20 @@ void LineWords::Fill(const LineText& line, size_t minimum, size_t maxLength,
       uint16_t tail;
       line.NameWords(at, n, head, tail);
       word.name = ScanMemo::NameOf(head, tail);
-      if (!(linksHold && memo.FindLink(word.name))) {
-        memo.PrefetchKeyword(word.name);
-        open_[opened_++] = static_cast<uint8_t>(k);
-        opens_[open_count_++] =
-            Open{static_cast<uint8_t>(k), static_cast<uint16_t>(rank - pumpsMade)};
-        pumpsMade = rank;
-      }
+      word.rank = static_cast<uint8_t>(rank);
+      memo.PrefetchLink(word.name);
     }
     ranked += Ones(starts);
+  }
+  for (size_t k = 0; k < count_; ++k) {
+    const Word& word = words_[k];
+    if (!(linksHold && memo.FindLink(word.name))) {
+      memo.PrefetchKeyword(word.name);
+      open_[opened_++] = static_cast<uint8_t>(k);
+      opens_[open_count_++] =
+          Open{static_cast<uint8_t>(k), static_cast<uint16_t>(word.rank - pumpsMade)};
+      pumpsMade = word.rank;
+    }
   }
   starts_after_ = ranked - afterWord;
   pumps_after_open_ = ranked - pumpsMade;

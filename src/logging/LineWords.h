@@ -41,6 +41,7 @@ class LineWords {
   // A word start long enough to be a keyword, after starts that are not.
   struct Word {
     ScanMemo::Name name;
+    uint8_t rank;          // word starts before it in the line
     uint8_t startsBefore;  // word starts too short to be keywords just before it
     int32_t keyNo;         // found ahead, for the words not linked
     int32_t leaf;          // the leaf hint found ahead, or -1
