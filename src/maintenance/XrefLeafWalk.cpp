@@ -258,7 +258,11 @@ class XrefLeafWalk {
     for (; end < count && n < kMostEntries; ++end) {
       const XrefEntry x = XrefEntryAt(slot_, end);
       if (x.record < 0 || !catalogued_.Contains(x.fileNo)) break;
-      run[n++] = x;
+      // Field by field, as for last_.
+      run[n].record = x.record;
+      run[n].keyNo = x.keyNo;
+      run[n].fileNo = x.fileNo;
+      ++n;
     }
     if (n == 0) return RunEnd::kGoOn;
     bool erasesNext = false;

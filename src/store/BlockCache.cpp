@@ -661,6 +661,12 @@ void BlockCache::PrefetchBlock(dos::FileHandle h, int32_t offset, PrefetchStage 
   if (Large()) __builtin_prefetch(&referenced_[i], 1);
 }
 
+void BlockCache::PrefetchHoldsAnyOf(dos::FileHandle h, int32_t offset) const {
+  if (offset < 0) return;
+  PrefetchBlock(h, offset, PrefetchStage::kWhere);
+  buckets_.Prefetch(BucketKey(h, BucketOf(offset)));
+}
+
 uint8_t* BlockCache::Modify(dos::FileHandle h, int32_t offset, uint16_t length) {
   // A block's bytes are found from its slot number alone, as for Peek.
   if (const int32_t i = BlockSlot(h, offset, length); i >= 0) {

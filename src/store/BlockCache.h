@@ -199,6 +199,9 @@ class BlockCache {
   bool HoldsAnyOf(dos::FileHandle h, int32_t offset) const {
     return BlockSlot(h, offset, kBlockBytes) >= 0 || BlockTouched(h, offset);
   }
+  // Asks the processor for what HoldsAnyOf of the block will read.
+  // Changes nothing.
+  void PrefetchHoldsAnyOf(dos::FileHandle h, int32_t offset) const;
 
   // Slots emptied since the pool was made (evicted, released, given up):
   // while it stays the same, every view Peek handed out still shows its
@@ -228,6 +231,8 @@ class BlockCache {
     // table, for a release of more of h's buckets than one-by-one erases
     // would take at this size.
     void EraseHandle(uint16_t h);
+    // Asks the processor for the entry a Get of key looks at first.
+    void Prefetch(uint64_t key) const { __builtin_prefetch(&table_[Home(key)]); }
     size_t TableSize() const { return table_.size(); }
 
    private:

@@ -41,7 +41,7 @@ void IndexFile::PrefetchLeafIn(const dos::FileMapping& nodes, int32_t n) const {
     PrefetchNode(n, PrefetchStage::kBytes);
     return;
   }
-  PrefetchNode(n, PrefetchStage::kWhere);
+  if (const BlockCache* pool = BlockCache::Pool()) pool->PrefetchHoldsAnyOf(Handle(), offset);
   for (int32_t line = 0; line < SlotSize(); line += 64)
     __builtin_prefetch(nodes.data() + offset + line);
 }
