@@ -356,6 +356,7 @@ Status BlockCache::ReleaseHandle(dos::FileHandle h, int* error) {
     releasing_ = dos::kNoHandle;
     buckets_.EraseHandle(static_cast<uint16_t>(h));
   }
+  if (static_cast<uint16_t>(h) < reach_.size()) reach_[static_cast<uint16_t>(h)] = 0;
   const Status result = Failure(h);
   if (error) *error = FailureErrno(h);
   std::erase_if(failed_, [h](const Failed& f) { return f.handle == h; });
@@ -589,6 +590,9 @@ void BlockCache::Fill(int32_t i, dos::FileHandle h, int32_t offset, uint16_t len
   s.stamp = stamp_counter_++;
   referenced_[i] = 1;
   Link(i);
+  const size_t hk = static_cast<uint16_t>(h);
+  if (hk >= reach_.size()) reach_.resize(hk + 1, 0);
+  reach_[hk] = std::max(reach_[hk], int64_t{offset} + length);
 }
 
 // Read, Peek and Write look for a slot that contains the request first: live

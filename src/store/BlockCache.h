@@ -158,8 +158,14 @@ class BlockCache {
     return i >= 0 ? data_[i] + (offset - slots_[i].offset) : nullptr;
   }
   // Whether a live slot of h overlaps the block at offset (a Write of the
-  // block would write that slot back and empty it first).
-  bool Overlapped(dos::FileHandle h, int32_t offset) const { return BlockTouched(h, offset); }
+  // block would write that slot back and empty it first). A block at or past
+  // the end of every range h has had cached since its last release is
+  // answered at once.
+  bool Overlapped(dos::FileHandle h, int32_t offset) const {
+    const size_t hk = static_cast<uint16_t>(h);
+    if (hk >= reach_.size() || offset >= reach_[hk]) return false;
+    return BlockTouched(h, offset);
+  }
   // Slots a miss can take without a victim: Empty ones and the ones not
   // used yet.
   int64_t FreeSlots() const {
@@ -308,6 +314,8 @@ class BlockCache {
   BucketMap buckets_;
   // Per handle, per block number: the slot holding exactly that block, or -1.
   std::vector<std::vector<int32_t>> blocks_;
+  // Per handle: the end of the furthest range filled since its release.
+  std::vector<int64_t> reach_;
   struct Failed {
     dos::FileHandle handle;
     int error;  // errno of the refused write-back

@@ -592,6 +592,8 @@ bool IndexFile::SplitInPlace(RecordNo recordNo, std::span<const uint8_t> key, St
     if (depth + 1 >= kMaxDepth) return false;
     const uint8_t* slot = HeldNode(n);
     if (slot == nullptr) return false;
+    // As in PeekNode: the search's misses overlap.
+    for (int32_t line = 64; line < SlotSize(); line += 64) __builtin_prefetch(slot + line);
     path[++depth] = n;
     const std::span<const uint8_t> image = ImageOf(slot);
     if (bytes::GetI16(image, 10) != IndexNode::kBranch) break;
