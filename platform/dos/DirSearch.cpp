@@ -89,6 +89,14 @@ PlainFile DirSearch::OpenEntryForRead() const {
 }
 
 int DirSearch::First(std::string_view searchPattern, uint8_t attribMask) {
+  return Start(searchPattern, attribMask, true);
+}
+
+int DirSearch::FirstWithoutDots(std::string_view searchPattern, uint8_t attribMask) {
+  return Start(searchPattern, attribMask, false);
+}
+
+int DirSearch::Start(std::string_view searchPattern, uint8_t attribMask, bool dots) {
   Stop();
   size_t cut = searchPattern.find_last_of("\\/");
   if (cut == std::string_view::npos) return -1;
@@ -120,7 +128,7 @@ int DirSearch::First(std::string_view searchPattern, uint8_t attribMask) {
     end_ = only ? *only + 1 : end_;
   }
   bool root = path->parts.empty();
-  if (!root && (mask_ & kAttrDirectory)) {
+  if (dots && !root && (mask_ & kAttrDirectory)) {
     if (matchesAll_) {
       self_ = parent_ = true;
     } else if (patternText == "." || patternText == "..") {

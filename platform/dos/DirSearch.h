@@ -69,6 +69,9 @@ class DirSearch {
   // 0 when an entry was delivered, -1 when nothing matches or the search
   // cannot start (no such drive or folder, unreadable folder).
   int First(std::string_view searchPattern, uint8_t attribMask);
+  // The same without "." and "..", for a walk that would skip them: ".."
+  // costs a stat of the parent folder.
+  int FirstWithoutDots(std::string_view searchPattern, uint8_t attribMask);
   // 0 when a further entry was delivered, -1 at the end.
   int Next();
 
@@ -104,6 +107,7 @@ class DirSearch {
   PlainFile OpenEntryForRead() const;
 
  private:
+  int Start(std::string_view searchPattern, uint8_t attribMask, bool dots);
   bool Deliver();
   void Stop();
 

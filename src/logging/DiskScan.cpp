@@ -74,7 +74,8 @@ bool NextEntry(ScanWalk& walk) {
     const char* folder = walk.Paths[walk.Level];
     std::string pattern(folder);
     pattern += EndsWithBackslash(folder) ? "*.*" : "\\*.*";
-    return search.First(pattern, kSearchAttributes) == 0;
+    // The walk never enters "." or "..": they are not asked for.
+    return search.FirstWithoutDots(pattern, kSearchAttributes) == 0;
   }
   return search.Next() == 0;
 }

@@ -35,10 +35,11 @@ void SetTime(const std::string& path, time_t t) {
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
-std::vector<DirEntry> SearchAll(const std::string& pattern, uint8_t mask) {
+std::vector<DirEntry> SearchAll(const std::string& pattern, uint8_t mask, bool dots = true) {
   std::vector<DirEntry> found;
   DirSearch search;
-  for (int r = search.First(pattern, mask); r == 0; r = search.Next())
+  for (int r = dots ? search.First(pattern, mask) : search.FirstWithoutDots(pattern, mask); r == 0;
+       r = search.Next())
     found.push_back(search.entry());
   return found;
 }
@@ -171,6 +172,11 @@ TEST_F(DirSearchTest, WhatFindFirstDelivers) {
     std::sort(got.begin(), got.end());
     std::sort(want.begin(), want.end());
     EXPECT_EQ(got, want) << c.pattern << " mask " << int(c.mask);
+    // Without the dot entries: the same others, in the same order.
+    std::vector<DirEntry> all = SearchAll(c.pattern, c.mask);
+    std::erase_if(all, [](const DirEntry& e) { return e.name[0] == '.'; });
+    EXPECT_EQ(Names(SearchAll(c.pattern, c.mask, false)), Names(all))
+        << "without dots: " << c.pattern << " mask " << int(c.mask);
     EXPECT_EQ(DirSearch::Finds(c.pattern, c.mask), !want.empty())
         << c.pattern << " mask " << int(c.mask);
     ExpectFindsEachAgrees(c.pattern, c.mask, !want.empty());
