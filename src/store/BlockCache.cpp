@@ -694,13 +694,17 @@ int16_t BlockCache::Write(dos::FileHandle h, std::span<const uint8_t> src, int32
 }
 
 uint8_t* BlockCache::Claim(dos::FileHandle h, int32_t offset, uint16_t length) {
-  if (const int32_t i = Holding(h, offset, length); i >= 0) {
-    CacheSlot& s = slots_[i];
-    Touch(i);
-    s.state = SlotState::kDirty;
-    return data_[i] + (offset - s.offset);
+  // Past the reach of h nothing holds or overlaps the range (a new node):
+  // the search and the eviction pass would find nothing.
+  if (Reached(h, offset)) {
+    if (const int32_t i = Holding(h, offset, length); i >= 0) {
+      CacheSlot& s = slots_[i];
+      Touch(i);
+      s.state = SlotState::kDirty;
+      return data_[i] + (offset - s.offset);
+    }
+    EvictOverlapping(h, offset, length);
   }
-  EvictOverlapping(h, offset, length);
   const int32_t i = ChooseSlot();
   Fill(i, h, offset, length, SlotState::kDirty);
   return data_[i];

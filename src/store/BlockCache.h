@@ -162,9 +162,7 @@ class BlockCache {
   // the end of every range h has had cached since its last release is
   // answered at once.
   bool Overlapped(dos::FileHandle h, int32_t offset) const {
-    const size_t hk = static_cast<uint16_t>(h);
-    if (hk >= reach_.size() || offset >= reach_[hk]) return false;
-    return BlockTouched(h, offset);
+    return Reached(h, offset) && BlockTouched(h, offset);
   }
   // Slots a miss can take without a victim: Empty ones and the ones not
   // used yet.
@@ -316,6 +314,11 @@ class BlockCache {
   std::vector<std::vector<int32_t>> blocks_;
   // Per handle: the end of the furthest range filled since its release.
   std::vector<int64_t> reach_;
+  // Whether a live range of h may end past offset (else none touches it).
+  bool Reached(dos::FileHandle h, int32_t offset) const {
+    const size_t hk = static_cast<uint16_t>(h);
+    return hk < reach_.size() && offset < reach_[hk];
+  }
   struct Failed {
     dos::FileHandle handle;
     int error;  // errno of the refused write-back

@@ -535,3 +535,60 @@ TEST_F(BlockCacheReadAheadTest, APoolMadeAgainReadsAndWritesOnlyItsOwnBytes) {
 
 }  // namespace
 }  // namespace store_test
+
+namespace store_test {
+namespace {
+
+// A whole block written where other ranges of the handle are cached: the
+// newest bytes win, however those ranges came to be cached (a write inside
+// the block, one across its start, a read, ranges cached before the handle
+// was last released, a block beyond all of them).
+TEST_F(BlockCacheReadAheadTest, AWholeBlockWrittenOverCachedRangesLeavesTheNewestBytes) {
+  const int32_t b = 20;
+  const int32_t at = b * kBlock;
+  struct Range {
+    int32_t offset, length;
+    int value;  // -1: read, not written
+  };
+  struct Case {
+    const char* name;
+    std::vector<Range> before;
+    bool release;  // the handle released between them and the block
+  } cases[] = {
+      {"a write inside the block", {{at + 100, 6, 0x11}}, false},
+      {"a write across its start", {{at - 4, 8, 0x11}}, false},
+      {"a read and a write inside", {{at + 10, 6, -1}, {at + 500, 6, 0x11}}, false},
+      {"blocks read before it", {{at - 3 * kBlock, kBlock, -1}}, false},
+      {"a write before a release", {{at + 100, 6, 0x11}, {at + 3 * kBlock, 6, 0x22}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> want = FileBytes("AHEAD.BIN");
+    for (const Range& r : c.before) {
+      std::vector<uint8_t> bytes(static_cast<size_t>(r.length), static_cast<uint8_t>(r.value));
+      if (r.value < 0) {
+        ASSERT_EQ(store::CachedRead(AccessMode::kCached, h_, bytes, r.offset), r.length);
+      } else {
+        ASSERT_EQ(store::CachedWrite(AccessMode::kCached, h_, bytes, r.offset), r.length);
+        std::copy(bytes.begin(), bytes.end(), want.begin() + r.offset);
+      }
+    }
+    if (c.release) {
+      ASSERT_EQ(Pool().ReleaseHandle(h_), store::kOk);
+    }
+    const std::vector<uint8_t> block(kBlock, 0x77);
+    ASSERT_EQ(store::CachedWrite(AccessMode::kCached, h_, block, at), kBlock);
+    std::copy(block.begin(), block.end(), want.begin() + at);
+    // Read back through the cache, each earlier range shows the newest bytes.
+    for (const Range& r : c.before) {
+      std::vector<uint8_t> bytes(static_cast<size_t>(r.length));
+      ASSERT_EQ(store::CachedRead(AccessMode::kCached, h_, bytes, r.offset), r.length);
+      EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), want.begin() + r.offset)) << r.offset;
+    }
+    ASSERT_EQ(Pool().ReleaseHandle(h_), store::kOk);
+    EXPECT_TRUE(FileBytes("AHEAD.BIN") == want);
+  }
+}
+
+}  // namespace
+}  // namespace store_test
