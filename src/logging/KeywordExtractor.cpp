@@ -67,8 +67,11 @@ store::Status AddWithoutMemo(catalogue::ControlTable& settings) {
 // met before in this run skips KEYWORD; the rest takes one descent per
 // table (FindOrAdd), XREF's from the leaf the keyword's last pair went to
 // when the index can use it. What the memo does not know is remembered once
-// found or stored (never after a refused Add).
-store::Status AddWithMemo(catalogue::ControlTable& settings, const ScanMemo::Name& name) {
+// found or stored (never after a refused Add). keyNoFound: the number the
+// memo's keyword half gave for name under KEYWORD's mark now, when the scan
+// asked it ahead.
+store::Status AddWithMemo(catalogue::ControlTable& settings, const ScanMemo::Name& name,
+                          const int32_t* keyNoFound = nullptr) {
   ScanMemo& memo = TheScanMemo();
   catalogue::KeywordTable& keywords = *TheKeywordTable;
   catalogue::XrefTable& xrefs = *TheXrefTable;
@@ -77,7 +80,9 @@ store::Status AddWithMemo(catalogue::ControlTable& settings, const ScanMemo::Nam
 
   ScanMemo::FillField(name, keywords.Name);
   int32_t keyNo = 0;
-  if (memo.FindKeyword(name, keywords.ChangeMark(), keyNo)) {
+  if (keyNoFound != nullptr) {
+    keywords.KeyNo = *keyNoFound;
+  } else if (memo.FindKeyword(name, keywords.ChangeMark(), keyNo)) {
     keywords.KeyNo = keyNo;
   } else {
     keywords.KeyNo = settings.NextKeyNo;
@@ -231,7 +236,8 @@ ContentsRead ScanWithMemo(ScanView& view, LineReader& reader, const KeywordCharS
       for (size_t i = 0; i < line.OpenCount(); ++i) {
         const LineWords::Open& open = line.OpenAt(i);
         Pump(open.pumpsBefore);
-        if (AddWithMemo(settings, line.At(open.word).name) != store::kOk) {
+        const LineWords::Word& word = line.At(open.word);
+        if (AddWithMemo(settings, word.name, word.keyFound ? &word.keyNo : nullptr) != store::kOk) {
           return ContentsRead::kStoreFailed;
         }
       }

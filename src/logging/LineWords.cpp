@@ -46,6 +46,7 @@ void LineWords::Fill(const LineText& line, size_t minimum, size_t maxLength,
       word.startsBefore = static_cast<uint8_t>(rank - afterWord);
       afterWord = rank + 1;
       word.leaf = -1;
+      word.keyFound = false;
       uint64_t head;
       uint16_t tail;
       line.NameWords(at, n, head, tail);
@@ -75,6 +76,7 @@ void LineWords::FindKeywords() {
   for (size_t i = 0; i < opened_; ++i) {
     Word& word = words_[open_[i]];
     if (!memo.KeywordNow(word.name, context_.keywordMark, word.keyNo)) continue;
+    word.keyFound = true;
     memo.PrefetchLeaf(word.keyNo);
     open_[kept++] = open_[i];
   }

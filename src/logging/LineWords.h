@@ -43,6 +43,7 @@ class LineWords {
     ScanMemo::Name name;
     uint8_t rank;          // word starts before it in the line
     uint8_t startsBefore;  // word starts too short to be keywords just before it
+    bool keyFound;         // keyNo was found ahead in the memo (under the marks filled under)
     int32_t keyNo;         // found ahead, for the words not linked
     int32_t leaf;          // the leaf hint found ahead, or -1
   };
