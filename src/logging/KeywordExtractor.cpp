@@ -137,15 +137,54 @@ ContentsRead ScanFileContents(ScanView& view, std::FILE* file) {
 
 namespace {
 
-// count PumpMessages calls, made as the calls one by one would reach the
-// window system: the ones that would return at once are taken together.
-void Pump(size_t count) {
-  for (auto left = static_cast<int32_t>(count); left > 0;) {
-    left -= services::TakeQuietPumps(left);
-    if (left == 0) return;
-    services::PumpMessages();
-    --left;
+// The Adds and pumps of a line, in the plain loop's order: pump r comes
+// after word start r, and a keyword's Add before the pump of its start.
+// While the line is FilledUnder the scan's context, the keywords linked when
+// it was filled need nothing, so only the others are added, and the pumps
+// in between are made in one step where the window system would let them
+// go at once (TakeQuietPumps), each one that would look made itself. A pump
+// that looks may dispatch a command that changes KEYWORD or XREF (a
+// keyword renamed, say): from the next start on, every keyword then goes
+// to AddWithMemo, which asks the memo and the tables as they are now. False
+// when an Add failed (reported).
+template <typename MakeContext>
+bool WorkLine(catalogue::ControlTable& settings, const LineWords& line,
+              const MakeContext& context) {
+  size_t made = 0;  // pumps made for the line
+  bool trusted = line.FilledUnder(context());
+  // Pumps up to (not including) number upTo; false, with made past the
+  // pump that found it, when the line stopped being trusted there.
+  const auto pumpTo = [&](size_t upTo) {
+    while (made < upTo) {
+      made += static_cast<size_t>(services::TakeQuietPumps(static_cast<int32_t>(upTo - made)));
+      if (made == upTo) break;
+      services::PumpMessages();
+      ++made;
+      if (trusted && !line.FilledUnder(context())) {
+        trusted = false;
+        return false;
+      }
+    }
+    return true;
+  };
+  if (trusted) {
+    for (size_t i = 0; i < line.OpenCount(); ++i) {
+      const LineWords::Word& word = line.At(line.OpenAt(i));
+      if (!pumpTo(word.rank)) break;
+      if (AddWithMemo(settings, word.name, word.keyFound ? &word.keyNo : nullptr) != store::kOk) {
+        return false;
+      }
+    }
+    if (trusted && pumpTo(line.Starts())) return true;
   }
+  for (size_t k = 0; k < line.Count(); ++k) {
+    const LineWords::Word& word = line.At(k);
+    if (word.rank < made) continue;
+    pumpTo(word.rank);
+    if (AddWithMemo(settings, word.name) != store::kOk) return false;
+  }
+  pumpTo(line.Starts());
+  return true;
 }
 
 // After a line: the counters it changed shown, messages pumped at every
@@ -227,30 +266,7 @@ ContentsRead ScanWithMemo(ScanView& view, LineReader& reader, const KeywordCharS
     if (n + 3 < read) words[(n + 3) % kRing].FindKeywords();
     const int32_t xrefsBefore = Counters.XrefsAdded;
     const int32_t keywordsBefore = Counters.KeywordsAdded;
-    const LineWords& line = words[n % kRing];
-    // Every word start is pumped after, as in the plain loop; a start too
-    // short to be a keyword, or one linked to the file when the line was
-    // filled, is nothing but that, so the pumps between two Adds go in one
-    // step.
-    if (line.FilledUnder(context())) {
-      for (size_t i = 0; i < line.OpenCount(); ++i) {
-        const LineWords::Open& open = line.OpenAt(i);
-        Pump(open.pumpsBefore);
-        const LineWords::Word& word = line.At(open.word);
-        if (AddWithMemo(settings, word.name, word.keyFound ? &word.keyNo : nullptr) != store::kOk) {
-          return ContentsRead::kStoreFailed;
-        }
-      }
-      Pump(line.PumpsAfterOpen());
-    } else {
-      for (size_t k = 0; k < line.Count(); ++k) {
-        const LineWords::Word& word = line.At(k);
-        Pump(word.startsBefore);
-        if (AddWithMemo(settings, word.name) != store::kOk) return ContentsRead::kStoreFailed;
-        services::PumpMessages();
-      }
-      Pump(line.StartsAfter());
-    }
+    if (!WorkLine(settings, words[n % kRing], context)) return ContentsRead::kStoreFailed;
     if (!AfterLine(view, consumed[n % kRing], nextPump, xrefsBefore, keywordsBefore)) {
       return ContentsRead::kCancelled;
     }

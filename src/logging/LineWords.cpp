@@ -31,43 +31,31 @@ void LineWords::Fill(const LineText& line, size_t minimum, size_t maxLength,
   // place among all of them (its rank) is the number of pumps due before it.
   uint64_t keywordStarts[LineText::kStartWords];
   line.KeywordStarts(minimum, maxLength, keywordStarts);
-  size_t ranked = 0;     // word starts in the words of bits before this one
-  size_t afterWord = 0;  // the rank just after the last keyword
-  size_t pumpsMade = 0;  // pumps made by the last keyword not linked
+  size_t ranked = 0;  // word starts in the words of bits before this one
   for (size_t w = 0; w < LineText::kStartWords; ++w) {
     const uint64_t starts = line.StartBits(w);
     for (uint64_t bits = keywordStarts[w]; bits != 0; bits &= bits - 1) {
       const int bit = std::countr_zero(bits);
       const size_t at = w * 64 + static_cast<size_t>(bit);
-      const size_t rank = ranked + Ones(starts & ((uint64_t{1} << bit) - 1));
-      const size_t n = line.WordLength(at, maxLength);
-      const size_t k = count_++;
-      Word& word = words_[k];
-      word.startsBefore = static_cast<uint8_t>(rank - afterWord);
-      afterWord = rank + 1;
-      word.leaf = -1;
+      Word& word = words_[count_++];
+      word.rank = static_cast<uint8_t>(ranked + Ones(starts & ((uint64_t{1} << bit) - 1)));
       word.keyFound = false;
+      word.leaf = -1;
       uint64_t head;
       uint16_t tail;
-      line.NameWords(at, n, head, tail);
+      line.NameWords(at, line.WordLength(at, maxLength), head, tail);
       word.name = ScanMemo::NameOf(head, tail);
-      word.rank = static_cast<uint8_t>(rank);
       memo.PrefetchLink(word.name);
     }
     ranked += Ones(starts);
   }
+  starts_ = ranked;
   for (size_t k = 0; k < count_; ++k) {
-    const Word& word = words_[k];
-    if (!(linksHold && memo.FindLink(word.name))) {
-      memo.PrefetchKeyword(word.name);
-      open_[opened_++] = static_cast<uint8_t>(k);
-      opens_[open_count_++] =
-          Open{static_cast<uint8_t>(k), static_cast<uint16_t>(word.rank - pumpsMade)};
-      pumpsMade = word.rank;
-    }
+    if (linksHold && memo.FindLink(words_[k].name)) continue;
+    memo.PrefetchKeyword(words_[k].name);
+    open_[opened_++] = static_cast<uint8_t>(k);
+    opens_[open_count_++] = static_cast<uint8_t>(k);
   }
-  starts_after_ = ranked - afterWord;
-  pumps_after_open_ = ranked - pumpsMade;
 }
 
 void LineWords::FindKeywords() {

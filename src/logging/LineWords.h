@@ -12,8 +12,9 @@
 // half of the memo only grows while a file is scanned, so such a word needs
 // nothing more as long as the file and the tables' marks are the ones Fill
 // saw (FilledUnder). The scan then works only the words that were not
-// linked (the open ones), each with the count of pumps due before it, so
-// that the word starts in between cost nothing but their pumps. The steps
+// linked (the open ones), each after the pumps due before it (its rank
+// among the line's word starts), so that the word starts in between cost
+// nothing but their pumps. The steps
 // ahead only ever read and prefetch; no file depends on them. A LineWords
 // owns nothing outside itself.
 #pragma once
@@ -38,14 +39,13 @@ class LineWords {
     uint64_t xrefMark;
     bool operator==(const Context&) const = default;
   };
-  // A word start long enough to be a keyword, after starts that are not.
+  // A word start long enough to be a keyword.
   struct Word {
     ScanMemo::Name name;
-    uint8_t rank;          // word starts before it in the line
-    uint8_t startsBefore;  // word starts too short to be keywords just before it
-    bool keyFound;         // keyNo was found ahead in the memo (under the marks filled under)
-    int32_t keyNo;         // found ahead, for the words not linked
-    int32_t leaf;          // the leaf hint found ahead, or -1
+    uint8_t rank;   // word starts before it in the line: the pumps due before its Add
+    bool keyFound;  // keyNo was found ahead in the memo (under the marks filled under)
+    int32_t keyNo;  // found ahead, for the words not linked
+    int32_t leaf;   // the leaf hint found ahead, or -1
   };
   static constexpr size_t kMaxWords = LineText::kMaxRawLength / 2 + 1;
 
@@ -60,22 +60,15 @@ class LineWords {
   void FindLeaves();
   void AskForLeaves() const;
 
-  // The keywords in line order, and the word starts after the last one.
+  // The keywords in line order, and the word starts of the line (the pumps
+  // due for it).
   size_t Count() const { return count_; }
   const Word& At(size_t k) const { return words_[k]; }
-  size_t StartsAfter() const { return starts_after_; }
+  size_t Starts() const { return starts_; }
 
-  // The same line as the scan works it while it is FilledUnder its context:
-  // the keywords not linked when filled, each with the pumps due since the
-  // one before (the word starts in between, each keyword's own start
-  // included), and the pumps due after the last of them.
-  struct Open {
-    uint8_t word;          // its place in At
-    uint16_t pumpsBefore;  // pumps due between the last open keyword's Add and this one's
-  };
+  // The keywords not linked when filled, in line order, as places in At.
   size_t OpenCount() const { return open_count_; }
-  const Open& OpenAt(size_t i) const { return opens_[i]; }
-  size_t PumpsAfterOpen() const { return pumps_after_open_; }
+  size_t OpenAt(size_t i) const { return opens_[i]; }
   // Whether the line was filled under context (the same file and marks):
   // then a word that was linked then needs nothing more now.
   bool FilledUnder(const Context& context) const { return context == context_; }
@@ -83,11 +76,10 @@ class LineWords {
  private:
   Word words_[kMaxWords];
   size_t count_ = 0;
-  size_t starts_after_ = 0;
-  Open opens_[kMaxWords];
+  size_t starts_ = 0;
+  uint8_t opens_[kMaxWords];
   size_t open_count_ = 0;
-  size_t pumps_after_open_ = 0;
-  // The keywords not linked when filled.
+  // The keywords not linked when filled that the steps ahead still work.
   uint8_t open_[kMaxWords];
   size_t opened_ = 0;
   Context context_{};

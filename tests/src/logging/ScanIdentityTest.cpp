@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -152,11 +153,32 @@ class PumpTrace : public display::HeadlessDisplay {
   std::optional<display::InputEvent> Poll(int timeoutMs) override {
     if (timeoutMs == 0) {
       points.push_back({Counters.FilesChecked, Counters.XrefsAdded, Counters.KeywordsAdded});
+      if (onPump) onPump(points.size() - 1);
     }
     return HeadlessDisplay::Poll(timeoutMs);
   }
   std::vector<Point> points;
+  // Runs inside pump number n (from 0), as a command the pump dispatched.
+  std::function<void(size_t n)> onPump;
 };
+
+// The first pump that saw other counters in trace than in plain, as a
+// message; empty when the two are the same.
+std::string FirstPumpApart(const std::vector<PumpTrace::Point>& trace,
+                           const std::vector<PumpTrace::Point>& plain) {
+  const auto [differs, plainAt] =
+      std::mismatch(trace.begin(), trace.end(), plain.begin(), plain.end());
+  if (differs == trace.end() && plainAt == plain.end()) return "";
+  const size_t at = static_cast<size_t>(differs - trace.begin());
+  const auto show = [](const std::vector<PumpTrace::Point>& points, size_t i) {
+    if (i >= points.size()) return std::string("none");
+    return "files " + std::to_string(points[i].files) + ", xrefs " +
+           std::to_string(points[i].xrefs) + ", keywords " + std::to_string(points[i].keywords);
+  };
+  return std::to_string(trace.size()) + " pumps against " + std::to_string(plain.size()) +
+         "; pump " + std::to_string(at) + " saw " + show(trace, at) + ", the plain one " +
+         show(plain, at);
+}
 
 class ScanIdentityTest : public ScanFixture {
  protected:
@@ -231,16 +253,33 @@ class ScanIdentityTest : public ScanFixture {
     return files;
   }
 
+  // The tables closed, the store in mode and the drive emptied.
+  void FreshDrive(const StoreMode& mode) {
+    services::DestroyTables();
+    UseMode(mode);
+    fs::remove_all(drive_);
+    fs::create_directories(drive_);
+  }
+
+  // Every catalogue file of plain in files, the same byte for byte.
+  static void ExpectSameFiles(const std::map<std::string, std::vector<char>>& files,
+                              const std::map<std::string, std::vector<char>>& plain,
+                              const char* mode) {
+    ASSERT_EQ(files.size(), plain.size()) << mode;
+    for (const auto& [name, bytes] : plain) {
+      ASSERT_TRUE(files.count(name)) << mode << " " << name;
+      EXPECT_EQ(files.at(name).size(), bytes.size()) << mode << " " << name;
+      EXPECT_TRUE(files.at(name) == bytes) << mode << " " << name << " differs";
+    }
+  }
+
   // The whole story in a fresh catalogue, with the tree built anew; pumps
   // gets the counters at each of its pumps.
   std::map<std::string, std::vector<char>> RunStory(const StoreMode& mode,
                                                     std::vector<PumpTrace::Point>& pumps) {
     PumpTrace screen;
     win::WindowSystem windows(screen);
-    services::DestroyTables();
-    UseMode(mode);
-    fs::remove_all(drive_);
-    fs::create_directories(drive_);
+    FreshDrive(mode);
     Tree tree(drive_);
     tree.Build();
     const fs::path catalogue = root_ / (std::string("catalogue-") + mode.name);
@@ -283,29 +322,69 @@ TEST_F(ScanIdentityTest, FastScanWritesTheSameTenFilesAndPumpsAtTheStepsThePlain
   for (const StoreMode& mode : {StoreMode{"fast", 64, true}, StoreMode{"fast-full", 64, true, 48},
                                 StoreMode{"fast-filling", 64, true, 400}}) {
     std::vector<PumpTrace::Point> pumps;
-    const auto fast = RunStory(mode, pumps);
-    ASSERT_EQ(fast.size(), plain.size()) << mode.name;
-    for (const auto& [name, bytes] : plain) {
-      ASSERT_TRUE(fast.count(name)) << mode.name << " " << name;
-      EXPECT_EQ(fast.at(name).size(), bytes.size()) << mode.name << " " << name;
-      EXPECT_TRUE(fast.at(name) == bytes) << mode.name << " " << name << " differs";
-    }
-    const auto [differs, plainAt] =
-        std::mismatch(pumps.begin(), pumps.end(), plainPumps.begin(), plainPumps.end());
-    if (differs != pumps.end() || plainAt != plainPumps.end()) {
-      const size_t at = static_cast<size_t>(differs - pumps.begin());
-      const auto show = [](const std::vector<PumpTrace::Point>& trace, size_t i) {
-        if (i >= trace.size()) return std::string("none");
-        return "files " + std::to_string(trace[i].files) + ", xrefs " +
-               std::to_string(trace[i].xrefs) + ", keywords " + std::to_string(trace[i].keywords);
+    ExpectSameFiles(RunStory(mode, pumps), plain, mode.name);
+    EXPECT_EQ(FirstPumpApart(pumps, plainPumps), "") << mode.name;
+  }
+  EXPECT_GT(plain.at("XREF.DTA").size(), 100000u) << "the story logged too little to show much";
+  EXPECT_GT(plainPumps.size(), 20000u) << "the story pumped too little to show much";
+}
+
+// A keyword renamed by a command that a pump in the middle of a file
+// dispatches (its record rewritten, as File Maintenance does): the lines the
+// fast scan had read ahead were worked out under the marks before, the memo
+// forgets what it knew, and every later word of the file goes the long way
+// until the memo knows it again. The minimum length moves the short starts
+// around. Both scans write the same files and pump alike.
+TEST_F(ScanIdentityTest, KeywordRenamedDuringAPumpInTheMiddleOfAFile) {
+  struct Case {
+    int16_t minKeyLength;
+    size_t renameAt;  // pump number
+  } const kCases[] = {{4, 12}, {4, 40}, {4, 700}, {1, 40}, {10, 40}, {2, 1500}};
+  std::string text;
+  for (int i = 0; i < 400; ++i) {
+    text += "alpha bravo w" + std::to_string(i % 7) + " ab c" + std::to_string(i) +
+            " internationally " + Word(i % 50) + "\n";
+  }
+  for (const Case& c : kCases) {
+    SCOPED_TRACE("minimum " + std::to_string(c.minKeyLength) + ", renamed at pump " +
+                 std::to_string(c.renameAt));
+    std::map<std::string, std::vector<char>> plain;
+    std::vector<PumpTrace::Point> plainPumps;
+    for (const StoreMode& mode : {StoreMode{"plain", 0, false}, StoreMode{"fast", 64, true}}) {
+      PumpTrace screen;
+      win::WindowSystem windows(screen);
+      FreshDrive(mode);
+      Write("A.TXT", text);
+      Write("B.TXT", "alpha again\n" + text.substr(0, 2000));
+      const fs::path catalogue = root_ / (std::string("renamed-") + mode.name);
+      fs::remove_all(catalogue);
+      Reopen(catalogue);
+      Configure("C", {"TXT"}, {}, c.minKeyLength);
+      bool renamed = false;
+      screen.onPump = [&](size_t n) {
+        if (n != c.renameAt) return;
+        catalogue::KeywordTable& keywords = *TheKeywordTable;
+        keywords.Clear();
+        std::strcpy(keywords.Name, "INTERNATIO");
+        if (keywords.Find() != store::kOk) return;
+        std::strcpy(keywords.Name, "RENAMED");
+        renamed = keywords.Update() == store::kOk;
       };
-      ADD_FAILURE() << mode.name << ": " << pumps.size() << " pumps against " << plainPumps.size()
-                    << "; pump " << at << " saw " << show(pumps, at) << ", the plain one "
-                    << show(plainPumps, at);
+      Scan();
+      EXPECT_TRUE(renamed) << mode.name;
+      screen.onPump = nullptr;
+      services::DestroyTables();
+      const auto files = CatalogueFiles(catalogue);
+      Reopen(catalogue_);
+      if (!mode.fast) {
+        plain = files;
+        plainPumps = std::move(screen.points);
+        continue;
+      }
+      ExpectSameFiles(files, plain, mode.name);
+      EXPECT_EQ(FirstPumpApart(screen.points, plainPumps), "");
     }
   }
-  EXPECT_GT(plainPumps.size(), 20000u) << "the story pumped too little to show much";
-  EXPECT_GT(plain.at("XREF.DTA").size(), 100000u) << "the story logged too little to show much";
 }
 
 }  // namespace
