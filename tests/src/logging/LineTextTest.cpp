@@ -236,8 +236,9 @@ TEST(LineTextTest, ReaderAndConversionGiveThePlainLinesTextsAndWordStarts) {
   const char* charSets[] = {
       "ABCDEFGHIJKLMNOPQRSTUVWXYZ_1234567890",
       "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xC4\xC9\xD6\xDC\x8A\x8C\x9F",
-      "?\r'=AB",    // the mark for missing characters and a carriage return
-      "ACEGIKMOQ",  // more runs of characters than sixteen bytes at a time take
+      "?\r'=AB",             // the mark for missing characters and a carriage return
+      "ACEGIKMOQ",           // more runs of characters than sixteen bytes at a time take
+      "\x01\x02XYZ|}~\x7F",  // runs from the first byte value and up to the last below 128
   };
   for (const Case& c : cases) {
     for (const char* chars : charSets) {
