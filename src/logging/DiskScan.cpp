@@ -121,8 +121,13 @@ void RecordFileSteps(ScanWalk& walk, ScanView& view, const dos::DirEntry& entry,
   CopyText(files.FileName, sizeof files.FileName, entry.name);
   CopyText(files.Directory, sizeof files.Directory, walk.Paths[walk.Level]);
 
-  if (files.Find() == store::kOk) {
-    if (files.Size == entry.size && files.Time == entry.time && files.Date == entry.date) return;
+  const bool found = files.Find() == store::kOk;
+  if (found && files.Size == entry.size && files.Time == entry.time && files.Date == entry.date) {
+    walk.Unchanged.Unchanged();
+    return;
+  }
+  walk.Unchanged.Ended();
+  if (found) {
     if (fileClass == FileClass::kNoScan) {
       CountAdded(view);
       CopyEntryStamp(files, entry);
@@ -281,6 +286,7 @@ void ScanDrives(ScanWalk& walk, ScanView& view) {
       services::PumpMessages();
     }
   }
+  walk.Unchanged.Ended();
 
   (void)TheControlTable->Update();
   services::FlushAllTables();

@@ -21,6 +21,7 @@
 #include "dos/DirSearch.h"
 #include "logging/FileSpec.h"
 #include "logging/ScanView.h"
+#include "logging/UnchangedRun.h"
 
 namespace logging {
 
@@ -34,6 +35,7 @@ struct ScanWalk {
   int16_t DriveIndex = 0;
   int16_t Done = 0;
   int16_t SearchOpen = 0;
+  UnchangedRun Unchanged;
 };
 
 // Runs the whole walk, writes the settings back, flushes all tables and

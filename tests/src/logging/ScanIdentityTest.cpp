@@ -1,8 +1,9 @@
 // The fast scan writes the same files as the plain one: a fixture tree of a
 // few hundred files is logged, changed, logged again and again unchanged,
 // with a user's keywords, a purged keyword and refused file numbers on the
-// way, once with the classic 32-slot cache, no memo and no write batches and
-// once with the large cache, the memo and the batches. All ten catalogue
+// way, once with the classic 32-slot cache, no memo, no write batches and no
+// held pages, and once with the large cache, the memo, the batches and the
+// pages an unchanged run of files reads FILEINFO through. All ten catalogue
 // files must come out identical byte for byte. The plain story also forgets
 // every folder listing and resolved folder before each log, so each of its
 // walks lists the tree afresh, while the fast one keeps them through the
@@ -37,6 +38,7 @@
 #include "logging/ScanMemo.h"
 #include "services/AppState.h"
 #include "store/BlockCache.h"
+#include "store/ReadCache.h"
 #include "store/WriteBehind.h"
 #include "win/WindowSystem.h"
 
@@ -52,7 +54,7 @@ using services::TheXrefTable;
 struct StoreMode {
   const char* name;
   int32_t cacheMegabytes;  // 0: the classic 32-slot pool
-  bool fast;               // memo and write batches
+  bool fast;               // memo, write batches and held pages
   int32_t cacheSlots = 0;  // a large pool of this few slots, which runs full
 };
 
@@ -61,6 +63,7 @@ void UseMode(const StoreMode& mode) {
   store::BlockCache::SetCapacitySlots(mode.cacheSlots);
   SetScanMemoEnabled(mode.fast);
   store::SetWriteBatchesEnabled(mode.fast);
+  store::SetReadCacheEnabled(mode.fast);
 }
 
 void RestoreDefaults() {
