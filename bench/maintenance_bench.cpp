@@ -19,6 +19,7 @@
 // the freshly logged catalogue is kept there under "logged" and used again
 // by the next run on the same WORK_DIR (with a fresh copy of the tree).
 #include <sqlite3.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -46,12 +47,26 @@ using bench::Time;
 using services::TheControlTable;
 
 // Notes when each pass starts (its status text is shown first).
+// The processor time this thread has used, in seconds: on a shared machine
+// it moves less from run to run than the time on the clock.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 class QuietPurge : public maintenance::PurgeView {
  public:
   void ShowField(int id, const char*) override {
-    if (id == maintenance::kPurgeFieldStatus) starts.push_back(std::chrono::steady_clock::now());
+    if (id == maintenance::kPurgeFieldStatus) {
+      starts.push_back(std::chrono::steady_clock::now());
+      cpuStarts.push_back(ThreadSeconds());
+    }
   }
-  void Close() override { end = std::chrono::steady_clock::now(); }
+  void Close() override {
+    end = std::chrono::steady_clock::now();
+    cpuEnd = ThreadSeconds();
+  }
   // As the purge's dialog answers: it pumps messages, and showing a field
   // adds nothing to the queue.
   int32_t TakeQuietPumps(int32_t most) override { return services::TakeQuietPumps(most); }
@@ -60,8 +75,14 @@ class QuietPurge : public maintenance::PurgeView {
     const auto until = i + 1 < starts.size() ? starts[i + 1] : end;
     return std::chrono::duration<double>(until - starts[i]).count();
   }
+  // Processor seconds of pass i.
+  double PassCpu(size_t i) const {
+    return (i + 1 < cpuStarts.size() ? cpuStarts[i + 1] : cpuEnd) - cpuStarts[i];
+  }
   std::vector<std::chrono::steady_clock::time_point> starts;
   std::chrono::steady_clock::time_point end;
+  std::vector<double> cpuStarts;
+  double cpuEnd = 0;
 };
 
 class QuietCheck : public maintenance::IndexCheckView {
@@ -220,10 +241,13 @@ void Report(const char* label, double ferrow, long touched, const char* refName,
 void ReportPasses(const QuietPurge& view, const Counts& counts, double find) {
   if (view.starts.size() != 3) return;
   Report("  pass 1, files", view.Pass(0), counts.files, "find", find);
-  std::printf("  pass 2, xrefs              ms=%10.1f records=%-8ld us_per_record=%.3f\n",
-              view.Pass(1) * 1e3, counts.xrefs, view.Pass(1) * 1e6 / counts.xrefs);
-  std::printf("  pass 3, keywords           ms=%10.1f records=%-8ld us_per_record=%.3f\n",
-              view.Pass(2) * 1e3, counts.keywords, view.Pass(2) * 1e6 / counts.keywords);
+  std::printf(
+      "  pass 2, xrefs              ms=%10.1f records=%-8ld us_per_record=%.3f cpu_ms=%.1f\n",
+      view.Pass(1) * 1e3, counts.xrefs, view.Pass(1) * 1e6 / counts.xrefs, view.PassCpu(1) * 1e3);
+  std::printf(
+      "  pass 3, keywords           ms=%10.1f records=%-8ld us_per_record=%.3f cpu_ms=%.1f\n",
+      view.Pass(2) * 1e3, counts.keywords, view.Pass(2) * 1e6 / counts.keywords,
+      view.PassCpu(2) * 1e3);
 }
 
 // Every tenth regular file of the tree, in sorted order, deleted.

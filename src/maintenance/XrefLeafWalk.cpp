@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "catalogue/XrefRecord.h"
 #include "services/AppState.h"
@@ -115,8 +116,16 @@ class XrefLeafWalk {
     const store::BlockCache& pool = *store::BlockCache::Pool();
     uint64_t emptied = pool.EmptiedSlots();
     for (;;) {
-      // The next leaf's bytes are asked for while this one is walked.
-      index.PrefetchLeafIn(nodes_, LeafNext(slot_));
+      // The next leaf's bytes are asked for while this one is walked; once
+      // the pass erases, the leaf after it, and the records the next
+      // leaf's erases will read and free.
+      const uint8_t* ahead = erasing_ ? index.HeldLeafIn(nodes_, LeafNext(slot_)) : nullptr;
+      if (ahead != nullptr) {
+        index.PrefetchLeafIn(nodes_, LeafNext(ahead));
+        TouchErased(ahead);
+      } else {
+        index.PrefetchLeafIn(nodes_, LeafNext(slot_));
+      }
       int16_t count = LeafCount(slot_);
       while (pos_ < count) {
         switch (TakeKeptRun(index, count, emptied)) {
@@ -151,6 +160,7 @@ class XrefLeafWalk {
           }
           ++PurgeCounters.XrefsErased;
           counts_.Erased();
+          erasing_ = true;
           last_erased_ = true;
           hops_ = 0;  // as after Delete's search
           if (inPlace) {
@@ -330,6 +340,24 @@ class XrefLeafWalk {
     return n;
   }
 
+  // The records of leaf's entries that will be erased, read where the data
+  // file's pages hold them, all in one go: their cache and TLB misses then
+  // overlap, one leaf before the erases load and free them one by one (a
+  // prefetch would be dropped where the address misses the TLB).
+  void TouchErased(const uint8_t* leaf) const {
+    store::RecordNo erased[store::IndexNode::kImageSize / kXrefEntrySize];
+    int n = 0;
+    const int16_t count = LeafCount(leaf);
+    for (int16_t i = 0; i < count && n < static_cast<int>(std::size(erased)); ++i) {
+      const XrefEntry x = XrefEntryAt(leaf, i);
+      if (!catalogued_.Contains(x.fileNo)) erased[n++] = x.record;
+    }
+    for (int i = 0; i < n; ++i) {
+      const uint8_t touched = xrefs_.TouchRecord(erased[i]);
+      asm volatile("" : : "r"(touched));  // the load is what is wanted
+    }
+  }
+
   // The pump of a record whose erase left the walk without a leaf, then the
   // plain loop from where the table is.
   LeafWalkEnd PumpThen(LeafWalkEnd end) {
@@ -394,6 +422,7 @@ class XrefLeafWalk {
   XrefEntry last_{};  // the record in hand
   bool has_last_ = false;
   bool last_erased_ = false;
+  bool erasing_ = false;  // an erase was made
 };
 
 }  // namespace

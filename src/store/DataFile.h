@@ -179,6 +179,17 @@ class DataFile {
     }
   }
 
+  // Reads the first byte of record n's slot where the held pages have it
+  // and answers it (0 otherwise): for a caller about to read or free many
+  // records at random, a run of these waits for all of their lines at once.
+  // Changes nothing.
+  uint8_t TouchRecord(RecordNo n) const {
+    if (mode_ == AccessMode::kDirect && n >= 0 && n < (INT32_MAX - kHeaderSize) / slot_size_) {
+      return direct_.Touch(SlotOffset(n));
+    }
+    return 0;
+  }
+
   // How long Open retries a file held by another program. Default 5000 ms.
   static void SetLockRetryMillis(int32_t ms);
 

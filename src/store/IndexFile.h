@@ -186,6 +186,11 @@ class IndexFile : public DataFile {
   // count and kind. nullptr for anything else. Valid until the next call on
   // the pool.
   const uint8_t* PeekLeaf(int32_t n);
+  // The same for a look ahead of the walk: the bytes only where a slot of
+  // the pool already holds node n, which is not touched (nothing is read
+  // and nothing changes); nullptr otherwise. Valid until the next call on
+  // the pool.
+  const uint8_t* HeldLeaf(int32_t n) const;
   // The index as Next leaves it once it delivered entry cursor of leaf n
   // (-1: before its first, Count(): past its last), having moved hops
   // leaves along the chain since the last Rewind or Find. kOk, or the
@@ -246,6 +251,11 @@ class IndexFile : public DataFile {
   // Asks the processor for what PeekLeafIn of n will read (the cached
   // bytes when the mapping does not reach n). Changes nothing.
   void PrefetchLeafIn(const dos::FileMapping& nodes, int32_t n) const;
+  // What PeekLeafIn of n would give, for a look ahead: the pool's bytes
+  // only where it already holds the node (HeldLeaf), else the file's own
+  // pages; nullptr for anything PeekLeafIn would not give as a leaf, or
+  // that only a read of the pool could give. Changes nothing.
+  const uint8_t* HeldLeafIn(const dos::FileMapping& nodes, int32_t n) const;
 
  protected:
   void LoadFields(std::span<const uint8_t> image) override;

@@ -34,6 +34,20 @@ const uint8_t* IndexFile::PeekLeafIn(const dos::FileMapping& nodes, int32_t n) {
   return slot;
 }
 
+const uint8_t* IndexFile::HeldLeafIn(const dos::FileMapping& nodes, int32_t n) const {
+  const BlockCache* pool = BlockCache::Pool();
+  if (pool == nullptr || !IsOpen() || n < 0 || n >= Owner().nodes_) return nullptr;
+  const int32_t offset = SlotOffset(n);
+  if (static_cast<size_t>(offset) + static_cast<size_t>(SlotSize()) > nodes.size() ||
+      pool->HoldsAnyOf(Handle(), offset)) {
+    return HeldLeaf(n);
+  }
+  const uint8_t* slot = nodes.data() + offset;
+  if (!PlainNode(slot)) return nullptr;
+  if (bytes::GetI16(std::span<const uint8_t>(slot, 14), 2 + 10) != IndexNode::kLeaf) return nullptr;
+  return slot;
+}
+
 void IndexFile::PrefetchLeafIn(const dos::FileMapping& nodes, int32_t n) const {
   if (!IsOpen() || n < 0 || n >= Owner().nodes_) return;
   const int32_t offset = SlotOffset(n);

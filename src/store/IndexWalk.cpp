@@ -21,6 +21,20 @@ const uint8_t* IndexFile::PeekLeaf(int32_t n) {
   return slot;
 }
 
+const uint8_t* IndexFile::HeldLeaf(int32_t n) const {
+  const BlockCache* pool = BlockCache::Pool();
+  if (pool == nullptr || !IsOpen() || n < 0 || n >= Owner().nodes_) return nullptr;
+  const uint8_t* slot = pool->Held(Handle(), SlotOffset(n), static_cast<uint16_t>(SlotSize()));
+  if (slot == nullptr) return nullptr;
+  const std::span<const uint8_t> head(slot, 14);
+  const int16_t count = bytes::GetI16(head, 2 + 8);
+  if (bytes::GetU16(head, 0) == kFreeSlot || bytes::GetI16(head, 2 + 10) != IndexNode::kLeaf ||
+      count < 0 || count > node_.Capacity()) {
+    return nullptr;
+  }
+  return slot;
+}
+
 Status IndexFile::WalkedTo(int32_t n, int16_t cursor, int32_t hops) {
   path_depth_ = -1;
   if (const Status s = ReadNode(n); s != kOk) return s;

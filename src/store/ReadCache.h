@@ -63,6 +63,15 @@ class ReadCache {
       __builtin_prefetch(slot.bytes.get() + offset % kPageSize);
     }
   }
+  // Reads the held byte at offset (0 when its page is not held), so that a
+  // read or write there soon finds its line at hand: unlike a prefetch, a
+  // load is not dropped where the address misses the TLB. Changes nothing.
+  uint8_t Touch(int32_t offset) const {
+    if (slots_.empty() || offset < 0) return 0;
+    const Slot& slot = slots_[static_cast<size_t>((offset / kPageSize) % kSlots)];
+    if (slot.page != offset / kPageSize || !slot.bytes) return 0;
+    return slot.bytes[static_cast<size_t>(offset % kPageSize)];
+  }
   // What a write of src at offset changes in the pages held.
   void Patch(int32_t offset, std::span<const uint8_t> src);
   // Takes the write into the pages (dirty) when every byte of it lies on

@@ -67,6 +67,8 @@ class WriteBehind {
   // Asks the processor for the bytes at offset where a held page has them
   // (ReadCache::Prefetch). Changes nothing.
   void Prefetch(int32_t offset) const { pages_.Prefetch(offset); }
+  // Reads the byte at offset where a held page has it (ReadCache::Touch).
+  uint8_t Touch(int32_t offset) const { return pages_.Touch(offset); }
   int16_t Write(int32_t offset, std::span<const uint8_t> src);
   // Length of the file as the store sees it (pending writes included), or
   // -1 when it cannot be had.

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "StoreTestSupport.h"
+#include "store/BlockCache.h"
 #include "store/IndexFile.h"
 
 namespace store_test {
@@ -331,6 +332,66 @@ TEST_F(IndexFileTest, FindAtCursorOfAWalkIsFind) {
     }
     EXPECT_TRUE(FileBytes(names[0]) == FileBytes(names[1]));
   }
+}
+
+// A walk's look ahead (HeldLeaf) answers only from a slot that holds the
+// node already, with the bytes PeekLeaf gives, and leaves the pool as it
+// was: the same walk with and without looks ahead at every step ends with
+// the same slots holding the same ranges (a look that read, touched or
+// emptied a slot would change what the clock evicts).
+TEST_F(IndexFileTest, HeldLeafAnswersFromThePoolWithoutTouchingIt) {
+  {
+    IndexFile ix(kFile, 78);  // 12 entries a node
+    std::vector<uint8_t> key(78, 0);
+    for (int k = 0; k < 700; ++k) {
+      PutKeyNumber(key.data(), k * 3);
+      ASSERT_EQ(ix.Insert(k, key), kOk);
+    }
+  }
+  struct Held {
+    int32_t offset;
+    store::SlotState state;
+    bool operator==(const Held&) const = default;
+  };
+  int heldBefore = 0, notHeldBefore = 0, branches = 0;
+  const auto walk = [&](bool lookAhead) {
+    store::BlockCache::SetCapacitySlots(40);  // fewer slots than nodes
+    std::vector<Held> slots;
+    {
+      IndexFile ix(kFile, 78);
+      store::BlockCache* pool = store::BlockCache::Pool();
+      EXPECT_GT(ix.NodeCount(), pool->SlotCount());
+      // Every node in a scattered order, some twice.
+      for (int i = 0; i < 3 * ix.NodeCount(); ++i) {
+        const int32_t n = (i * 37) % (ix.NodeCount() + 2) - 1;
+        const uint8_t* held = nullptr;
+        if (lookAhead) {
+          for (int32_t m = -1; m <= ix.NodeCount(); ++m) (void)ix.HeldLeaf(m);
+          held = ix.HeldLeaf(n);
+        }
+        const uint8_t* peeked = ix.PeekLeaf(n);
+        if (!lookAhead) continue;
+        if (peeked == nullptr) {
+          EXPECT_EQ(held, nullptr) << n;
+          branches += n >= 0 && n < ix.NodeCount() ? 1 : 0;
+          continue;
+        }
+        (held ? heldBefore : notHeldBefore) += 1;
+        if (held) EXPECT_EQ(held, peeked) << n;
+        EXPECT_EQ(ix.HeldLeaf(n), peeked) << n << " held once peeked";
+      }
+      for (int32_t i = 0; i < pool->SlotCount(); ++i) {
+        slots.push_back({pool->Slot(i).offset, pool->Slot(i).state});
+      }
+    }
+    store::BlockCache::SetCapacitySlots(0);
+    return slots;
+  };
+  const std::vector<Held> without = walk(false);
+  EXPECT_TRUE(walk(true) == without);
+  EXPECT_GT(heldBefore, 0) << "read ahead with the nodes before them";
+  EXPECT_GT(notHeldBefore, 0);
+  EXPECT_GT(branches, 0);
 }
 
 TEST_F(IndexFileTest, IndexesShareOneFileEachWithItsOwnHeaderPointers) {
