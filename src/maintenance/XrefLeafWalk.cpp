@@ -102,7 +102,10 @@ class XrefLeafWalk {
     }
     index.ForgetWalkDisagreement();
     if (MappedLeavesEnabled()) nodes_ = index.MapNodes();
+    // The erases' descents and leaves are read from the same pages.
+    if (nodes_.size() > 0) index.WalkOver(&nodes_);
     const LeafWalkEnd end = Walk(index);
+    index.WalkOver(nullptr);
     if (index.WalkMetDisagreement()) key_nos_exact_ = false;
     return end;
   }

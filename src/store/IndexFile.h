@@ -231,6 +231,13 @@ class IndexFile : public DataFile {
   // searches find.
   bool WalkMetDisagreement() const { return walk_disagreed_; }
   void ForgetWalkDisagreement() { walk_disagreed_ = false; }
+  // The walk's mapping of this file (MapNodes; nullptr: none) for
+  // RemoveWalked: a node of the descent, or the leaf, of which the pool
+  // holds nothing is read there (as PeekLeafIn reads it), and the leaf's
+  // new bytes are written whole into the slot the pool gives a write of it
+  // (BlockCache::Claim) instead of reading it into the pool first. The
+  // caller keeps the mapping until it sets nullptr again.
+  void WalkOver(const dos::FileMapping* nodes) { walk_nodes_ = nodes; }
 
   // ---- Leaves read from the file's own pages (IndexMapping.cpp) ----
   // For a walk that only reads most leaves (the purge's pass over every
@@ -361,6 +368,10 @@ class IndexFile : public DataFile {
   std::vector<uint8_t> walk_low_, walk_high_;
   std::array<int32_t, kMaxDepth> walk_sorted_{};
   bool walk_disagreed_ = false;
+  const dos::FileMapping* walk_nodes_ = nullptr;
+  // PeekNode of n, from walk_nodes_ where the pool holds none of it.
+  const uint8_t* PeekNodeWalked(int32_t n);
+  bool InWalkMapping(const uint8_t* slot) const;
 };
 
 }  // namespace store

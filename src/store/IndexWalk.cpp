@@ -22,17 +22,11 @@ const uint8_t* IndexFile::PeekLeaf(int32_t n) {
 }
 
 const uint8_t* IndexFile::HeldLeaf(int32_t n) const {
-  const BlockCache* pool = BlockCache::Pool();
-  if (pool == nullptr || !IsOpen() || n < 0 || n >= Owner().nodes_) return nullptr;
-  const uint8_t* slot = pool->Held(Handle(), SlotOffset(n), static_cast<uint16_t>(SlotSize()));
+  if (!IsOpen()) return nullptr;
+  const uint8_t* slot = HeldNode(n);
   if (slot == nullptr) return nullptr;
-  const std::span<const uint8_t> head(slot, 14);
-  const int16_t count = bytes::GetI16(head, 2 + 8);
-  if (bytes::GetU16(head, 0) == kFreeSlot || bytes::GetI16(head, 2 + 10) != IndexNode::kLeaf ||
-      count < 0 || count > node_.Capacity()) {
-    return nullptr;
-  }
-  return slot;
+  return bytes::GetI16(std::span<const uint8_t>(slot, 14), 2 + 10) == IndexNode::kLeaf ? slot
+                                                                                       : nullptr;
 }
 
 Status IndexFile::WalkedTo(int32_t n, int16_t cursor, int32_t hops) {
@@ -80,7 +74,7 @@ bool IndexFile::DescentEndsIn(std::span<const uint8_t> key, int32_t leaf) {
       walk_disagreed_ = true;  // Find calls that a loop
       return false;
     }
-    const uint8_t* slot = PeekNode(n);
+    const uint8_t* slot = PeekNodeWalked(n);
     if (slot == nullptr) {
       walk_disagreed_ = true;  // Find's ReadNode says what is wrong
       return false;
@@ -126,6 +120,25 @@ bool IndexFile::DescentEndsIn(std::span<const uint8_t> key, int32_t leaf) {
   }
 }
 
+bool IndexFile::InWalkMapping(const uint8_t* slot) const {
+  return walk_nodes_ != nullptr && walk_nodes_->size() > 0 && slot >= walk_nodes_->data() &&
+         slot < walk_nodes_->data() + walk_nodes_->size();
+}
+
+const uint8_t* IndexFile::PeekNodeWalked(int32_t n) {
+  const BlockCache* pool = BlockCache::Pool();
+  if (walk_nodes_ == nullptr || pool == nullptr || n < 0 || n >= Owner().nodes_) {
+    return PeekNode(n);
+  }
+  const int32_t offset = SlotOffset(n);
+  if (static_cast<size_t>(offset) + static_cast<size_t>(SlotSize()) > walk_nodes_->size() ||
+      pool->HoldsAnyOf(Handle(), offset)) {
+    return PeekNode(n);
+  }
+  const uint8_t* slot = walk_nodes_->data() + offset;
+  return PlainNode(slot) ? slot : nullptr;
+}
+
 Status IndexFile::RemoveWalked(std::span<const uint8_t> key, RecordNo r, int32_t leaf,
                                int16_t position, bool& removed) {
   removed = false;
@@ -134,9 +147,11 @@ Status IndexFile::RemoveWalked(std::span<const uint8_t> key, RecordNo r, int32_t
     return kOk;
   }
   if (!DescentEndsIn(key, leaf)) return kOk;
-  // Nothing may call the pool between this look and the change.
-  const uint8_t* peeked = PeekLeaf(leaf);
+  // Nothing may call the pool between this look and the change, unless the
+  // bytes are the file's own pages.
+  const uint8_t* peeked = walk_nodes_ != nullptr ? PeekLeafIn(*walk_nodes_, leaf) : PeekLeaf(leaf);
   if (peeked == nullptr) return kOk;
+  const bool mapped = InWalkMapping(peeked);
   const std::span<const uint8_t> image(peeked, static_cast<size_t>(SlotSize()));
   const int16_t count = bytes::GetI16(image, 2 + 8);
   if (count < 2 || position < 0 || position >= count) return kOk;
@@ -154,12 +169,24 @@ Status IndexFile::RemoveWalked(std::span<const uint8_t> key, RecordNo r, int32_t
   // RemoveEntry and RewriteNode: a live status, neighbours and kind as they
   // were, the entries closed up, zeros after the last.
   if (const Status s = BeforeWrite(); s != kOk) return Failed(s);
-  uint8_t* slot = pool->Modify(Handle(), SlotOffset(leaf), static_cast<uint16_t>(SlotSize()));
+  // A leaf of which the pool holds nothing goes into the slot a write of
+  // it takes, all of its bytes written there; else it is changed where the
+  // pool holds it.
+  uint8_t* slot = mapped
+                      ? pool->Claim(Handle(), SlotOffset(leaf), static_cast<uint16_t>(SlotSize()))
+                      : pool->Modify(Handle(), SlotOffset(leaf), static_cast<uint16_t>(SlotSize()));
   if (slot == nullptr) return kOk;
   const std::span<uint8_t> out(slot + 2, static_cast<size_t>(IndexNode::kImageSize));
   uint8_t* at = out.data() + IndexNode::kEntriesOffset + position * entrySize;
   const size_t after = static_cast<size_t>(count - 1 - position) * static_cast<size_t>(entrySize);
-  std::memmove(at, at + entrySize, after);
+  if (mapped) {
+    const size_t before = static_cast<size_t>(IndexNode::kEntriesOffset) +
+                          static_cast<size_t>(position) * static_cast<size_t>(entrySize);
+    std::memcpy(out.data(), peeked + 2, before);
+    std::memcpy(at, peeked + 2 + before + entrySize, after);
+  } else {
+    std::memmove(at, at + entrySize, after);
+  }
   const size_t used = static_cast<size_t>(count - 1) * static_cast<size_t>(entrySize);
   std::memset(out.data() + IndexNode::kEntriesOffset + used, 0,
               static_cast<size_t>(IndexNode::kImageSize) - IndexNode::kEntriesOffset - used);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <set>
@@ -334,12 +335,13 @@ TEST_F(IndexFileTest, FindAtCursorOfAWalkIsFind) {
   }
 }
 
-// A walk's look ahead (HeldLeaf) answers only from a slot that holds the
-// node already, with the bytes PeekLeaf gives, and leaves the pool as it
-// was: the same walk with and without looks ahead at every step ends with
-// the same slots holding the same ranges (a look that read, touched or
-// emptied a slot would change what the clock evicts).
-TEST_F(IndexFileTest, HeldLeafAnswersFromThePoolWithoutTouchingIt) {
+// A walk's look ahead (HeldLeaf, HeldLeafIn) gives the bytes PeekLeaf and
+// PeekLeafIn give, from the pool only where a slot holds the node already,
+// and leaves the pool as it was: the same walk with and without looks
+// ahead at every step ends with the same slots holding the same ranges (a
+// look that read, touched or emptied a slot would change what the clock
+// evicts).
+TEST_F(IndexFileTest, LooksAheadAtLeavesGiveWhatPeeksGiveAndTouchNothing) {
   {
     IndexFile ix(kFile, 78);  // 12 entries a node
     std::vector<uint8_t> key(78, 0);
@@ -353,45 +355,67 @@ TEST_F(IndexFileTest, HeldLeafAnswersFromThePoolWithoutTouchingIt) {
     store::SlotState state;
     bool operator==(const Held&) const = default;
   };
-  int heldBefore = 0, notHeldBefore = 0, branches = 0;
-  const auto walk = [&](bool lookAhead) {
-    store::BlockCache::SetCapacitySlots(40);  // fewer slots than nodes
-    std::vector<Held> slots;
-    {
-      IndexFile ix(kFile, 78);
-      store::BlockCache* pool = store::BlockCache::Pool();
-      EXPECT_GT(ix.NodeCount(), pool->SlotCount());
-      // Every node in a scattered order, some twice.
-      for (int i = 0; i < 3 * ix.NodeCount(); ++i) {
-        const int32_t n = (i * 37) % (ix.NodeCount() + 2) - 1;
-        const uint8_t* held = nullptr;
-        if (lookAhead) {
-          for (int32_t m = -1; m <= ix.NodeCount(); ++m) (void)ix.HeldLeaf(m);
-          held = ix.HeldLeaf(n);
+  for (const bool mapped : {false, true}) {
+    SCOPED_TRACE(mapped ? "with the file's pages" : "the pool alone");
+    int heldBefore = 0, notHeldBefore = 0, branches = 0;
+    const auto walk = [&](bool lookAhead) {
+      store::BlockCache::SetCapacitySlots(40);  // fewer slots than nodes
+      std::vector<Held> slots;
+      {
+        IndexFile ix(kFile, 78);
+        const dos::FileMapping nodes = mapped ? ix.MapNodes() : dos::FileMapping();
+        EXPECT_EQ(nodes.size() > 0, mapped);
+        store::BlockCache* pool = store::BlockCache::Pool();
+        EXPECT_GT(ix.NodeCount(), pool->SlotCount());
+        const auto look = [&](int32_t n) {
+          return mapped ? ix.HeldLeafIn(nodes, n) : ix.HeldLeaf(n);
+        };
+        // Every node in a scattered order, some twice, a few changed.
+        for (int i = 0; i < 3 * ix.NodeCount(); ++i) {
+          const int32_t n = (i * 37) % (ix.NodeCount() + 2) - 1;
+          const uint8_t* held = nullptr;
+          if (lookAhead) {
+            for (int32_t m = -1; m <= ix.NodeCount(); ++m) (void)look(m);
+            held = look(n);
+          }
+          const uint8_t* peeked = mapped ? ix.PeekLeafIn(nodes, n) : ix.PeekLeaf(n);
+          if (lookAhead) {
+            if (peeked == nullptr) {
+              EXPECT_EQ(held, nullptr) << n;
+              branches += n >= 0 && n < ix.NodeCount() ? 1 : 0;
+            } else {
+              (held ? heldBefore : notHeldBefore) += 1;
+              if (held) {
+                EXPECT_EQ(held, peeked) << n;
+              }
+              EXPECT_EQ(look(n), peeked) << n << " held once peeked";
+            }
+          }
+          if (i % 50 == 7) {
+            ix.Rewind();
+            EXPECT_NE(ix.Next(), kNone);
+            EXPECT_EQ(ix.DeleteCurrent(), kOk);
+          }
         }
-        const uint8_t* peeked = ix.PeekLeaf(n);
-        if (!lookAhead) continue;
-        if (peeked == nullptr) {
-          EXPECT_EQ(held, nullptr) << n;
-          branches += n >= 0 && n < ix.NodeCount() ? 1 : 0;
-          continue;
+        for (int32_t i = 0; i < pool->SlotCount(); ++i) {
+          slots.push_back({pool->Slot(i).offset, pool->Slot(i).state});
         }
-        (held ? heldBefore : notHeldBefore) += 1;
-        if (held) EXPECT_EQ(held, peeked) << n;
-        EXPECT_EQ(ix.HeldLeaf(n), peeked) << n << " held once peeked";
       }
-      for (int32_t i = 0; i < pool->SlotCount(); ++i) {
-        slots.push_back({pool->Slot(i).offset, pool->Slot(i).state});
-      }
+      store::BlockCache::SetCapacitySlots(0);
+      return slots;
+    };
+    std::filesystem::copy_file(kFile, "KEPT.DTX");
+    const std::vector<Held> without = walk(false);
+    std::filesystem::copy_file("KEPT.DTX", kFile,
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_TRUE(walk(true) == without);
+    std::filesystem::rename("KEPT.DTX", kFile);
+    EXPECT_GT(heldBefore, 0) << "read ahead with the nodes before them";
+    if (!mapped) {
+      EXPECT_GT(notHeldBefore, 0);
     }
-    store::BlockCache::SetCapacitySlots(0);
-    return slots;
-  };
-  const std::vector<Held> without = walk(false);
-  EXPECT_TRUE(walk(true) == without);
-  EXPECT_GT(heldBefore, 0) << "read ahead with the nodes before them";
-  EXPECT_GT(notHeldBefore, 0);
-  EXPECT_GT(branches, 0);
+    EXPECT_GT(branches, 0);
+  }
 }
 
 TEST_F(IndexFileTest, IndexesShareOneFileEachWithItsOwnHeaderPointers) {
