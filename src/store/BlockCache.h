@@ -154,7 +154,9 @@ class BlockCache {
   // it will touch before it touches any of it. Valid until the next call
   // on the pool.
   const uint8_t* Held(dos::FileHandle h, int32_t offset, uint16_t length) const {
-    const int32_t i = Holding(h, offset, length);
+    // A block's bytes are found from its slot number alone, as for Peek.
+    if (const int32_t i = BlockSlot(h, offset, length); i >= 0) return BlockData(i);
+    const int32_t i = FindContaining(h, offset, length);
     return i >= 0 ? data_[i] + (offset - slots_[i].offset) : nullptr;
   }
   // Whether a live slot of h overlaps the block at offset (a Write of the

@@ -38,6 +38,7 @@
 #include "logging/ScanMemo.h"
 #include "services/AppState.h"
 #include "store/BlockCache.h"
+#include "store/IndexFile.h"
 #include "store/ReadCache.h"
 #include "store/WriteBehind.h"
 #include "win/WindowSystem.h"
@@ -325,7 +326,12 @@ TEST_F(ScanIdentityTest, FastScanWritesTheSameTenFilesAndPumpsAtTheStepsThePlain
   for (const StoreMode& mode : {StoreMode{"fast", 64, true}, StoreMode{"fast-full", 64, true, 48},
                                 StoreMode{"fast-filling", 64, true, 400}}) {
     std::vector<PumpTrace::Point> pumps;
+    const uint64_t splitsBefore = store::IndexFile::SplitsMadeInPlace();
     ExpectSameFiles(RunStory(mode, pumps), plain, mode.name);
+    if (mode.cacheSlots == 0) {
+      EXPECT_GT(store::IndexFile::SplitsMadeInPlace(), splitsBefore)
+          << mode.name << ": no leaf was split on the cached bytes";
+    }
     EXPECT_EQ(FirstPumpApart(pumps, plainPumps), "") << mode.name;
   }
   EXPECT_GT(plain.at("XREF.DTA").size(), 100000u) << "the story logged too little to show much";
