@@ -514,25 +514,28 @@ TEST_F(MaintenanceIdentityTest, PurgeAndRebuildWriteTheSameFilesAsThePlainOnes) 
 // The fast pass 2 takes a leaf nothing changed from the index file's own
 // pages, and any leaf the block cache holds from the cache. Here the purge
 // starts with XREF's leaves changed in the cache and not yet written, all
-// along the chain (files logged again under new numbers, then cross
-// references added for every twentieth keyword, for a file that is not
-// catalogued and for one that is; the small pool has written some back and
-// dropped them): pass 2 must read those as the cache has them, the others
-// as the file has them. Fast with and without the mapped leaves against
-// plain, to the end and cancelled in pass 2.
+// along the chain (the small pool has written some back and dropped them):
+// pass 2 must read those as the cache has them, the others as the file
+// has them. Two catalogues: the prepared one with files logged again under
+// new numbers, then cross references added for every twentieth keyword,
+// for a file that is not catalogued and for one that is (erases in most
+// leaves); and one purged before, with cross references added for every
+// twentieth keyword for a catalogued file and for every sixtieth for one
+// that is not (runs of leaves without erases, some of them changed). Fast
+// with and without the mapped leaves against plain, to the end and
+// cancelled in pass 2.
 TEST_F(MaintenanceIdentityTest, APurgeReadsTheLeavesChangedInTheCacheAsTheCacheHasThem) {
   Prepare();
-  int changedLeaves = 0;
-  const auto logAgain = [this, &changedLeaves] {
-    for (int i = 1; i < kFiles; i += 9) Put(i, 2);
-    Scan();
+  // Adds (keyNo, 777777) for keywords where gone says so and (keyNo, a
+  // catalogued file without it) where kept says so.
+  const auto addXrefs = [this](bool (*gone)(int), bool (*kept)(int)) {
     const std::vector<logging::testing::FileRow> files = Files();
     const std::vector<std::pair<int32_t, int32_t>> xrefs = Xrefs();
     int k = 0;
     for (const auto& [name, keyNo] : Keywords()) {
-      if (k++ % 20 != 0) continue;
-      AddXref(keyNo, 777777);
-      // A catalogued file that does not carry the keyword yet.
+      const int at = k++;
+      if (gone(at)) AddXref(keyNo, 777777);
+      if (!kept(at)) continue;
       for (const logging::testing::FileRow& f : files) {
         if (!std::binary_search(xrefs.begin(), xrefs.end(), std::pair(keyNo, f.FileNo))) {
           AddXref(keyNo, f.FileNo);
@@ -540,6 +543,9 @@ TEST_F(MaintenanceIdentityTest, APurgeReadsTheLeavesChangedInTheCacheAsTheCacheH
         }
       }
     }
+  };
+  int changedLeaves = 0;
+  const auto countChanged = [&changedLeaves] {
     const store::BlockCache& pool = *store::BlockCache::Pool();
     const dos::FileHandle xref = services::TheXrefTable->Index(0).Handle();
     changedLeaves = 0;
@@ -548,27 +554,54 @@ TEST_F(MaintenanceIdentityTest, APurgeReadsTheLeavesChangedInTheCacheAsTheCacheH
       changedLeaves += slot.handle == xref && slot.state == store::SlotState::kDirty ? 1 : 0;
     }
   };
+  const Outcome cleaned = Run("cleaned", false, -1, 0);
+  ASSERT_EQ(cleaned.result, store::kOk);
+  const struct Scenario {
+    const char* name;
+    fs::path from;
+    std::function<void()> change;
+    int erasedAtLeast;
+  } scenarios[] = {
+      {"logged again, erases in most leaves",
+       {},
+       [&] {
+         for (int i = 1; i < kFiles; i += 9) Put(i, 2);
+         Scan();
+         addXrefs([](int k) { return k % 20 == 0; }, [](int k) { return k % 20 == 0; });
+         countChanged();
+       },
+       1000},
+      {"purged before, runs of leaves without erases", root_ / "cleaned",
+       [&] {
+         addXrefs([](int k) { return k % 60 == 30; }, [](int k) { return k % 20 == 0; });
+         countChanged();
+       },
+       10},
+  };
   const int inPass2 = files_ + xrefs_ / 2;
   int n = 0;
-  for (const int slots : {0, indexBlocks_ / 2}) {
-    for (const int cancelAtPump : {-1, inPass2}) {
-      SCOPED_TRACE(::testing::Message() << "pool " << slots << " slots"
-                                        << (cancelAtPump < 0 ? "" : ", cancelled in pass 2"));
-      const Outcome plain = Run("splain" + std::to_string(n), false, cancelAtPump, slots, {}, 7,
-                                Damage::kNone, logAgain);
-      EXPECT_GT(plain.counters[1], 1000) << "cross references of the files logged again go";
-      EXPECT_GT(changedLeaves, 20) << "XREF's leaves the scan changed are held in the cache";
-      for (const bool mapped : {true, false}) {
-        SCOPED_TRACE(mapped ? "leaves mapped" : "leaves through the cache");
-        SetMappedLeavesEnabled(mapped);
-        const Outcome fast = Run("sfast" + std::to_string(n) + (mapped ? "m" : "c"), true,
-                                 cancelAtPump, slots, {}, 7, Damage::kNone, logAgain);
-        ExpectSameOutcome(fast, plain);
-        EXPECT_EQ(fast.lookedAtShow, plain.lookedAtShow);
-        EXPECT_EQ(fast.pumps, plain.pumps);
-        EXPECT_EQ(fast.errors, plain.errors);
+  for (const Scenario& scenario : scenarios) {
+    for (const int slots : {0, indexBlocks_ / 2}) {
+      for (const int cancelAtPump : {-1, inPass2}) {
+        SCOPED_TRACE(::testing::Message() << scenario.name << ", pool " << slots << " slots"
+                                          << (cancelAtPump < 0 ? "" : ", cancelled in pass 2"));
+        const Outcome plain = Run("splain" + std::to_string(n), false, cancelAtPump, slots,
+                                  scenario.from, 7, Damage::kNone, scenario.change);
+        EXPECT_GE(plain.counters[1], cancelAtPump < 0 ? scenario.erasedAtLeast : 1);
+        EXPECT_GT(changedLeaves, 20) << "XREF's changed leaves are held in the cache";
+        for (const bool mapped : {true, false}) {
+          SCOPED_TRACE(mapped ? "leaves mapped" : "leaves through the cache");
+          SetMappedLeavesEnabled(mapped);
+          const Outcome fast =
+              Run("sfast" + std::to_string(n) + (mapped ? "m" : "c"), true, cancelAtPump, slots,
+                  scenario.from, 7, Damage::kNone, scenario.change);
+          ExpectSameOutcome(fast, plain);
+          EXPECT_EQ(fast.lookedAtShow, plain.lookedAtShow);
+          EXPECT_EQ(fast.pumps, plain.pumps);
+          EXPECT_EQ(fast.errors, plain.errors);
+        }
+        ++n;
       }
-      ++n;
     }
   }
 }
