@@ -124,7 +124,7 @@ class XrefLeafWalk {
       // leaf's erases will read and free.
       const uint8_t* ahead = erasing_ ? index.HeldLeafIn(nodes_, LeafNext(slot_)) : nullptr;
       if (ahead != nullptr) {
-        index.PrefetchLeafIn(nodes_, LeafNext(ahead));
+        index.PrefetchLeafWhereHeld(nodes_, LeafNext(ahead));
         TouchErased(ahead);
       } else {
         index.PrefetchLeafIn(nodes_, LeafNext(slot_));

@@ -263,6 +263,10 @@ class IndexFile : public DataFile {
   // pages; nullptr for anything PeekLeafIn would not give as a leaf, or
   // that only a read of the pool could give. Changes nothing.
   const uint8_t* HeldLeafIn(const dos::FileMapping& nodes, int32_t n) const;
+  // Asks the processor for node n's bytes where PeekLeafIn will find them:
+  // the pool's slot when the pool holds any of the node, else the file's
+  // pages. Changes nothing.
+  void PrefetchLeafWhereHeld(const dos::FileMapping& nodes, int32_t n) const;
 
  protected:
   void LoadFields(std::span<const uint8_t> image) override;

@@ -48,6 +48,16 @@ const uint8_t* IndexFile::HeldLeafIn(const dos::FileMapping& nodes, int32_t n) c
   return slot;
 }
 
+void IndexFile::PrefetchLeafWhereHeld(const dos::FileMapping& nodes, int32_t n) const {
+  const BlockCache* pool = BlockCache::Pool();
+  if (pool == nullptr || !IsOpen() || n < 0 || n >= Owner().nodes_) return;
+  if (pool->HoldsAnyOf(Handle(), SlotOffset(n))) {
+    PrefetchNode(n, PrefetchStage::kBytes);
+  } else {
+    PrefetchLeafIn(nodes, n);
+  }
+}
+
 void IndexFile::PrefetchLeafIn(const dos::FileMapping& nodes, int32_t n) const {
   if (!IsOpen() || n < 0 || n >= Owner().nodes_) return;
   const int32_t offset = SlotOffset(n);
