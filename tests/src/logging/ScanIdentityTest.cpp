@@ -365,6 +365,11 @@ TEST_F(ScanIdentityTest, KeywordRenamedDuringAPumpInTheMiddleOfAFile) {
       FreshDrive(mode);
       Write("A.TXT", text);
       Write("B.TXT", "alpha again\n" + text.substr(0, 2000));
+      // Both runs' files get the same time, so that their records match
+      // even when the runs fall on either side of a two-second step.
+      for (const char* name : {"A.TXT", "B.TXT"}) {
+        fs::last_write_time(drive_ / name, fs::file_time_type(std::chrono::seconds(1700000000)));
+      }
       const fs::path catalogue = root_ / (std::string("renamed-") + mode.name);
       fs::remove_all(catalogue);
       Reopen(catalogue);
