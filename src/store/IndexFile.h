@@ -375,6 +375,11 @@ class IndexFile : public DataFile {
   const dos::FileMapping* walk_nodes_ = nullptr;
   // PeekNode of n, from walk_nodes_ where the pool holds none of it.
   const uint8_t* PeekNodeWalked(int32_t n);
+  // Whether a peek of node n reads it from nodes (the mapping reaches it
+  // and the pool holds none of it); REQUIRES a pool. The node's bytes
+  // there when PlainNode (and a leaf, with leaf), else nullptr.
+  bool InFilePages(const dos::FileMapping& nodes, int32_t n) const;
+  const uint8_t* NodeInFilePages(const dos::FileMapping& nodes, int32_t n, bool leaf) const;
   bool InWalkMapping(const uint8_t* slot) const;
 };
 

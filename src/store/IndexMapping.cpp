@@ -20,32 +20,30 @@ dos::FileMapping IndexFile::MapNodes() const {
   return dos::FileMapping(Handle(), static_cast<size_t>(SlotOffset(onDisk)));
 }
 
-const uint8_t* IndexFile::PeekLeafIn(const dos::FileMapping& nodes, int32_t n) {
-  const BlockCache* pool = BlockCache::Pool();
-  if (pool == nullptr || !IsOpen() || n < 0 || n >= Owner().nodes_) return nullptr;
+bool IndexFile::InFilePages(const dos::FileMapping& nodes, int32_t n) const {
   const int32_t offset = SlotOffset(n);
-  if (static_cast<size_t>(offset) + static_cast<size_t>(SlotSize()) > nodes.size() ||
-      pool->HoldsAnyOf(Handle(), offset)) {
-    return PeekLeaf(n);
-  }
-  const uint8_t* slot = nodes.data() + offset;
+  return static_cast<size_t>(offset) + static_cast<size_t>(SlotSize()) <= nodes.size() &&
+         !BlockCache::Pool()->HoldsAnyOf(Handle(), offset);
+}
+
+const uint8_t* IndexFile::NodeInFilePages(const dos::FileMapping& nodes, int32_t n,
+                                          bool leaf) const {
+  const uint8_t* slot = nodes.data() + SlotOffset(n);
   if (!PlainNode(slot)) return nullptr;
-  if (bytes::GetI16(std::span<const uint8_t>(slot, 14), 2 + 10) != IndexNode::kLeaf) return nullptr;
+  if (leaf && bytes::GetI16(std::span<const uint8_t>(slot, 14), 2 + 10) != IndexNode::kLeaf) {
+    return nullptr;
+  }
   return slot;
 }
 
+const uint8_t* IndexFile::PeekLeafIn(const dos::FileMapping& nodes, int32_t n) {
+  if (BlockCache::Pool() == nullptr || !IsOpen() || n < 0 || n >= Owner().nodes_) return nullptr;
+  return InFilePages(nodes, n) ? NodeInFilePages(nodes, n, true) : PeekLeaf(n);
+}
+
 const uint8_t* IndexFile::HeldLeafIn(const dos::FileMapping& nodes, int32_t n) const {
-  const BlockCache* pool = BlockCache::Pool();
-  if (pool == nullptr || !IsOpen() || n < 0 || n >= Owner().nodes_) return nullptr;
-  const int32_t offset = SlotOffset(n);
-  if (static_cast<size_t>(offset) + static_cast<size_t>(SlotSize()) > nodes.size() ||
-      pool->HoldsAnyOf(Handle(), offset)) {
-    return HeldLeaf(n);
-  }
-  const uint8_t* slot = nodes.data() + offset;
-  if (!PlainNode(slot)) return nullptr;
-  if (bytes::GetI16(std::span<const uint8_t>(slot, 14), 2 + 10) != IndexNode::kLeaf) return nullptr;
-  return slot;
+  if (BlockCache::Pool() == nullptr || !IsOpen() || n < 0 || n >= Owner().nodes_) return nullptr;
+  return InFilePages(nodes, n) ? NodeInFilePages(nodes, n, true) : HeldLeaf(n);
 }
 
 void IndexFile::PrefetchLeafWhereHeld(const dos::FileMapping& nodes, int32_t n) const {

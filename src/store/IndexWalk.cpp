@@ -126,17 +126,11 @@ bool IndexFile::InWalkMapping(const uint8_t* slot) const {
 }
 
 const uint8_t* IndexFile::PeekNodeWalked(int32_t n) {
-  const BlockCache* pool = BlockCache::Pool();
-  if (walk_nodes_ == nullptr || pool == nullptr || n < 0 || n >= Owner().nodes_) {
+  if (walk_nodes_ == nullptr || BlockCache::Pool() == nullptr || n < 0 || n >= Owner().nodes_ ||
+      !InFilePages(*walk_nodes_, n)) {
     return PeekNode(n);
   }
-  const int32_t offset = SlotOffset(n);
-  if (static_cast<size_t>(offset) + static_cast<size_t>(SlotSize()) > walk_nodes_->size() ||
-      pool->HoldsAnyOf(Handle(), offset)) {
-    return PeekNode(n);
-  }
-  const uint8_t* slot = walk_nodes_->data() + offset;
-  return PlainNode(slot) ? slot : nullptr;
+  return NodeInFilePages(*walk_nodes_, n, false);
 }
 
 Status IndexFile::RemoveWalked(std::span<const uint8_t> key, RecordNo r, int32_t leaf,
