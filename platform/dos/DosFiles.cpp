@@ -73,14 +73,28 @@ bool LinkStaysInDrive(int dirFd, const std::string& name, const std::string& hos
 }
 
 std::optional<std::string> FindHostName(int dirFd, std::string_view upperShort) {
-  // A host name spelled exactly as the 8.3 name always holds that name, so
-  // the common case costs one stat instead of a folder listing.
-  if (IsValidShortName(upperShort)) {
-    std::string name(upperShort);
-    struct stat st;
-    if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return name;
+  struct stat st;
+  if (fstat(dirFd, &st) != 0) return std::nullopt;
+  return FindHostName(dirFd, st, upperShort);
+}
+
+std::optional<std::string> FindHostName(int dirFd, const struct stat& st,
+                                        std::string_view upperShort) {
+  // A listing the folder's stamp still vouches for is the folder as it is:
+  // it holds the host name spelled exactly as the 8.3 name, when there is
+  // one, under that name.
+  bool searchable = false;
+  std::shared_ptr<const FolderListing> listing = FolderListing::Vouched(st, searchable);
+  if (!listing) {
+    // A host name spelled exactly as the 8.3 name always holds that name,
+    // so the common case costs one stat instead of a folder listing.
+    if (IsValidShortName(upperShort)) {
+      std::string name(upperShort);
+      struct stat entry;
+      if (fstatat(dirFd, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0) return name;
+    }
+    listing = FolderListing::Read(dirFd, st);
   }
-  std::shared_ptr<const FolderListing> listing = FolderListing::Read(dirFd);
   if (!listing) return std::nullopt;
   const FolderEntry* entry = listing->FindShort(upperShort);
   if (!entry) return std::nullopt;

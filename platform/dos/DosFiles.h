@@ -40,8 +40,12 @@ struct DosFolder {
 std::optional<DosFolder> OpenDosFolder(const DosPath& path, size_t count);
 
 // Host name of the visible entry whose 8.3 name is upperShort in the folder
-// open at dirFd, or nothing.
+// open at dirFd, or nothing. The second form takes the folder's fstat, made
+// by the caller before the lookup: a cached listing its stamp vouches for
+// answers without a file call.
 std::optional<std::string> FindHostName(int dirFd, std::string_view upperShort);
+std::optional<std::string> FindHostName(int dirFd, const struct stat& st,
+                                        std::string_view upperShort);
 
 // Whether hostPath, with every link in it resolved, lies inside the folder
 // of the drive (the folder itself included). False for a path that does not

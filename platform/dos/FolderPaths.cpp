@@ -46,8 +46,8 @@ struct KeyHash {
 
 // Where a walk starts: a folder whose resolution still holds.
 struct WalkStart {
-  size_t level = 0;                  // components resolved
-  const Resolved* folder = nullptr;  // null for the drive's folder
+  size_t level = 0;            // components resolved
+  Resolved* folder = nullptr;  // null for the drive's folder
 };
 
 class Memory {
@@ -98,7 +98,10 @@ class Memory {
     folder.lookedIn = together_;
     folder.looked = st;
   }
-  void Remember(const std::string& key, Resolved folder);
+  Resolved& Remember(const std::string& key, Resolved folder);
+  // Hands a walk's handle on a folder it just remembered to that folder,
+  // while handles are kept and there are handles to spare.
+  void KeepHandle(Resolved& folder, UniqueFd& fd);
   DriveFolder* Drive(char letter, const std::string& root);
   UniqueFd OpenBelow(int rootFd, const std::string& relative);
 
@@ -222,18 +225,27 @@ bool Memory::StatLast(const DriveFolder& drive, const Resolved* parent, Resolved
   return true;
 }
 
-void Memory::Remember(const std::string& key, Resolved folder) {
+Resolved& Memory::Remember(const std::string& key, Resolved folder) {
   auto found = folders_.find(std::string_view(key));
   if (found != folders_.end()) {
     if (found->second.fd.valid()) --handles_;
     found->second = std::move(folder);
-    return;
+    if (found->second.fd.valid()) ++handles_;
+    return found->second;
   }
   if (folders_.size() >= FolderPaths::kMaxFolders) {
     folders_.clear();
     handles_ = 0;
   }
-  folders_.emplace(key, std::move(folder));
+  Resolved& kept = folders_.emplace(key, std::move(folder)).first->second;
+  if (kept.fd.valid()) ++handles_;
+  return kept;
+}
+
+void Memory::KeepHandle(Resolved& folder, UniqueFd& fd) {
+  if (folder.fd.valid() || !fd.valid() || holders_ == 0 || handles_ >= MaxHandles()) return;
+  folder.fd = std::move(fd);
+  ++handles_;
 }
 
 // The folder from memory when every resolution on its way still holds;
@@ -276,6 +288,8 @@ std::optional<DosFolder> Memory::Walk(const DosPath& path, size_t count, DriveFo
                                       WalkStart start) {
   DosFolder folder;
   std::string relative;
+  // A remembered folder without a handle whose handle the walk holds.
+  Resolved* remembered = nullptr;
   if (start.folder) {
     folder.fd =
         start.folder->fd.valid()
@@ -287,6 +301,7 @@ std::optional<DosFolder> Memory::Walk(const DosPath& path, size_t count, DriveFo
     } else {
       folder.hostPath = start.folder->hostPath;
       relative = start.folder->relative;
+      if (!start.folder->fd.valid()) remembered = start.folder;
     }
   }
   if (!start.folder) {
@@ -297,23 +312,27 @@ std::optional<DosFolder> Memory::Walk(const DosPath& path, size_t count, DriveFo
   std::string key(1, path.drive);
   for (size_t i = 0; i < start.level; ++i) AppendKey(key, path.parts[i]);
   for (size_t i = start.level; i < count; ++i) {
-    // The stamp is taken before the lookup: a change the lookup misses
-    // moves it on.
+    // The stamp is taken before the lookup (the fstat made when the folder
+    // was opened): a change the lookup misses moves it on.
     const FolderStamp before = FolderStamp::Of(folder.stat);
-    std::optional<std::string> host = FindHostName(folder.fd.get(), path.parts[i]);
+    std::optional<std::string> host = FindHostName(folder.fd.get(), folder.stat, path.parts[i]);
     if (!host) return std::nullopt;
     const bool settled = Settled(before, RealTimeNow());
     // O_NOFOLLOW: a link to a folder is not entered, wherever it points.
     UniqueFd next(
         openat(folder.fd.get(), host->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!next.valid() || fstat(next.get(), &folder.stat) != 0) return std::nullopt;
+    // The handle it was opened through is the one a later check of that
+    // folder on the way would open.
+    if (remembered) KeepHandle(*remembered, folder.fd);
+    remembered = nullptr;
     folder.fd = std::move(next);
     folder.hostPath = Join(folder.hostPath, *host);
     relative = relative.empty() ? *host : relative + "/" + *host;
     AppendKey(key, path.parts[i]);
     if (settled) {
-      Remember(key, Resolved{relative, folder.hostPath, before, folder.stat.st_dev,
-                             folder.stat.st_ino, UniqueFd()});
+      remembered = &Remember(key, Resolved{relative, folder.hostPath, before, folder.stat.st_dev,
+                                           folder.stat.st_ino, UniqueFd()});
     } else if (auto found = folders_.find(std::string_view(key)); found != folders_.end()) {
       if (found->second.fd.valid()) --handles_;
       folders_.erase(found);

@@ -399,6 +399,23 @@ TEST_F(DirSearchTest, SearchesFollowChangesMadeBetweenThem) {
       {"file deleted deep down",
        [](const std::string& f) { unlink((f + "/sub/deep.txt").c_str()); },
        {{"SUB\\DEEP.TXT", kMissing}, {"KEEP.TXT", "keep"}}},
+      {"folder on the way to another renamed",
+       [](const std::string& f) { rename((f + "/sub").c_str(), (f + "/moved").c_str()); },
+       {{"SUB\\INNER\\LOW.TXT", kMissing}, {"MOVED\\INNER\\LOW.TXT", "low"}}},
+      {"folder on the way to another replaced by another",
+       [&](const std::string& f) {
+         rename((f + "/sub").c_str(), (f + "/old").c_str());
+         mkdir((f + "/sub").c_str(), 0755);
+         mkdir((f + "/sub/inner").c_str(), 0755);
+         write(f + "/sub/inner/low.txt", "other");
+       },
+       {{"SUB\\INNER\\LOW.TXT", "other"}, {"OLD\\INNER\\LOW.TXT", "low"}}},
+      {"folder on the way to another removed",
+       [](const std::string& f) {
+         unlink((f + "/sub/inner/low.txt").c_str());
+         rmdir((f + "/sub/inner").c_str());
+       },
+       {{"SUB\\INNER\\LOW.TXT", kMissing}, {"SUB\\DEEP.TXT", "deep"}}},
   };
   // What First finds, and Finds (from the listing where its folder's times
   // vouch for it) says the same.
@@ -409,35 +426,45 @@ TEST_F(DirSearchTest, SearchesFollowChangesMadeBetweenThem) {
     ExpectFindsEachAgrees(dosPath, 0, first);
     return first;
   };
-  for (bool settled : {false, true}) {
-    SCOPED_TRACE(settled ? "settled" : "just made");
-    std::vector<std::string> folders;
-    for (size_t i = 0; i < cases.size(); ++i) {
-      const std::string folder = std::string(settled ? "s" : "n") + std::to_string(i);
-      folders.push_back(folder);
-      tmp_.Write("c/" + folder + "/keep.txt", "keep");
-      tmp_.Write("c/" + folder + "/gone.txt", "gone");
-      tmp_.Write("c/" + folder + "/sub/deep.txt", "deep");
-    }
-    auto look = [&](const std::string& folder) {
-      for (const char* p : {"KEEP.TXT", "GONE.TXT", "SUB\\DEEP.TXT", "NEW.TXT"})
-        (void)found("C:\\" + folder + "\\" + p);
-    };
-    if (settled) {
-      for (const std::string& folder : folders) look(folder);
-      usleep(2100000);  // past the window of the coarsest file system times
-      // The listings are checked once more, and trusted from now on.
-      for (const std::string& folder : folders) look(folder);
-    }
-    for (size_t i = 0; i < cases.size(); ++i) {
-      // Just made: listed right before the change, most likely within the
-      // same tick of the clock that stamps the folder's times.
-      if (!settled) look(folders[i]);
-      cases[i].change(tmp_.Host("c/" + folders[i]));
-      for (const auto& [path, content] : cases[i].expect) {
-        const std::string dosPath = "C:\\" + folders[i] + "\\" + path;
-        EXPECT_EQ(found(dosPath), content != kMissing) << cases[i].name << ": " << dosPath;
-        EXPECT_EQ(ReadAll(dosPath), content) << cases[i].name << ": " << dosPath;
+  // Alone, and in a run that keeps the handles of the folders on the way
+  // (a scan, the purge), which later searches check those folders through.
+  for (const bool keep : {false, true}) {
+    for (bool settled : {false, true}) {
+      SCOPED_TRACE(std::string(settled ? "settled" : "just made") + (keep ? ", handles kept" : ""));
+      std::optional<KeepFolderHandles> handles;
+      if (keep) handles.emplace();
+      std::vector<std::string> folders;
+      for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string folder =
+            std::string(keep ? "k" : "") + (settled ? "s" : "n") + std::to_string(i);
+        folders.push_back(folder);
+        tmp_.Write("c/" + folder + "/keep.txt", "keep");
+        tmp_.Write("c/" + folder + "/gone.txt", "gone");
+        tmp_.Write("c/" + folder + "/sub/deep.txt", "deep");
+        tmp_.Write("c/" + folder + "/sub/inner/low.txt", "low");
+      }
+      // The deepest first: its walk goes through folders not resolved before.
+      auto look = [&](const std::string& folder) {
+        for (const char* p :
+             {"SUB\\INNER\\LOW.TXT", "KEEP.TXT", "GONE.TXT", "SUB\\DEEP.TXT", "NEW.TXT"})
+          (void)found("C:\\" + folder + "\\" + p);
+      };
+      if (settled) {
+        for (const std::string& folder : folders) look(folder);
+        usleep(2100000);  // past the window of the coarsest file system times
+        // The listings are checked once more, and trusted from now on.
+        for (const std::string& folder : folders) look(folder);
+      }
+      for (size_t i = 0; i < cases.size(); ++i) {
+        // Just made: listed right before the change, most likely within the
+        // same tick of the clock that stamps the folder's times.
+        if (!settled) look(folders[i]);
+        cases[i].change(tmp_.Host("c/" + folders[i]));
+        for (const auto& [path, content] : cases[i].expect) {
+          const std::string dosPath = "C:\\" + folders[i] + "\\" + path;
+          EXPECT_EQ(found(dosPath), content != kMissing) << cases[i].name << ": " << dosPath;
+          EXPECT_EQ(ReadAll(dosPath), content) << cases[i].name << ": " << dosPath;
+        }
       }
     }
   }
