@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "store/OnOffSwitch.h"
+
 namespace logging {
 namespace {
 
@@ -37,19 +39,15 @@ ScanMemo& TheScanMemo() {
 }
 
 namespace {
-int memo_enabled = -1;  // -1: not decided yet
+store::OnOffSwitch memo_enabled{"FERROW_SCAN_MEMO"};
 }  // namespace
 
 bool ScanMemoEnabled() {
-  if (memo_enabled < 0) {
-    const char* env = std::getenv("FERROW_SCAN_MEMO");
-    memo_enabled = (env && std::strcmp(env, "0") == 0) ? 0 : 1;
-  }
-  return memo_enabled == 1;
+  return memo_enabled.On();
 }
 
 void SetScanMemoEnabled(bool enabled) {
-  memo_enabled = enabled ? 1 : 0;
+  memo_enabled.Set(enabled);
   TheScanMemo().Forget();
 }
 

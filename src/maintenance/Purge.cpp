@@ -20,6 +20,7 @@
 #include "resources/Ids.h"
 #include "services/AppState.h"
 #include "store/Bytes.h"
+#include "store/OnOffSwitch.h"
 #include "store/ReadCache.h"
 #include "store/WriteBehind.h"
 
@@ -30,20 +31,16 @@ int16_t PurgeCancelled = 0;
 
 namespace {
 
-int fast_purge = -1;  // -1: not decided yet
+store::OnOffSwitch fast_purge{"FERROW_FAST_PURGE"};
 
 }  // namespace
 
 bool FastPurgeEnabled() {
-  if (fast_purge < 0) {
-    const char* env = std::getenv("FERROW_FAST_PURGE");
-    fast_purge = (env && std::strcmp(env, "0") == 0) ? 0 : 1;
-  }
-  return fast_purge == 1;
+  return fast_purge.On();
 }
 
 void SetFastPurgeEnabled(bool enabled) {
-  fast_purge = enabled ? 1 : 0;
+  fast_purge.Set(enabled);
 }
 
 namespace {

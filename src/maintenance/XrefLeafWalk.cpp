@@ -10,24 +10,21 @@
 #include "services/AppState.h"
 #include "store/BlockCache.h"
 #include "store/IndexNode.h"
+#include "store/OnOffSwitch.h"
 
 namespace maintenance {
 namespace {
 
-int mapped_leaves = -1;  // -1: not decided yet
+store::OnOffSwitch mapped_leaves{"FERROW_MAP_LEAVES"};
 
 }  // namespace
 
 bool MappedLeavesEnabled() {
-  if (mapped_leaves < 0) {
-    const char* env = std::getenv("FERROW_MAP_LEAVES");
-    mapped_leaves = (env && std::strcmp(env, "0") == 0) ? 0 : 1;
-  }
-  return mapped_leaves == 1;
+  return mapped_leaves.On();
 }
 
 void SetMappedLeavesEnabled(bool enabled) {
-  mapped_leaves = enabled ? 1 : 0;
+  mapped_leaves.Set(enabled);
 }
 
 namespace {

@@ -8,6 +8,8 @@
 #include <new>
 #include <utility>
 
+#include "store/OnOffSwitch.h"
+
 namespace store {
 namespace {
 
@@ -15,7 +17,7 @@ BlockCache* pool = nullptr;
 int16_t file_objects = 0;
 int32_t capacity_mb = -1;    // -1: not set, take the environment's or the default
 int32_t capacity_slots = 0;  // 0: not set, the megabytes decide
-int read_ahead = -1;         // -1: not decided yet
+OnOffSwitch read_ahead{"FERROW_READ_AHEAD"};
 
 const CacheSlot kEmptySlot{};
 
@@ -77,15 +79,11 @@ int32_t BlockCache::SlotsFor(int32_t megabytes) {
 }
 
 bool BlockCache::ReadAheadEnabled() {
-  if (read_ahead < 0) {
-    const char* env = std::getenv("FERROW_READ_AHEAD");
-    read_ahead = (env && std::strcmp(env, "0") == 0) ? 0 : 1;
-  }
-  return read_ahead == 1;
+  return read_ahead.On();
 }
 
 void BlockCache::SetReadAheadEnabled(bool enabled) {
-  read_ahead = enabled ? 1 : 0;
+  read_ahead.Set(enabled);
 }
 
 BlockCache::BlockCache(int32_t slots) : capacity_(slots) {

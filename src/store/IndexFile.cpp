@@ -12,11 +12,12 @@
 #include "store/BlockCache.h"
 #include "store/Bytes.h"
 #include "store/IndexFileCheck.h"
+#include "store/OnOffSwitch.h"
 
 namespace store {
 namespace {
 
-int split_in_place = -1;  // -1: not decided yet
+OnOffSwitch split_in_place{"FERROW_SPLIT_IN_PLACE"};
 uint64_t splits_in_place = 0;
 
 std::span<const uint8_t> ImageOf(const uint8_t* slot) {
@@ -53,15 +54,11 @@ const uint8_t* RightSeparator(const IndexNode& parent, const uint8_t* lastKey, i
 }  // namespace
 
 bool IndexFile::SplitsInPlace() {
-  if (split_in_place < 0) {
-    const char* env = std::getenv("FERROW_SPLIT_IN_PLACE");
-    split_in_place = (env && std::strcmp(env, "0") == 0) ? 0 : 1;
-  }
-  return split_in_place == 1;
+  return split_in_place.On();
 }
 
 void IndexFile::SetSplitsInPlace(bool enabled) {
-  split_in_place = enabled ? 1 : 0;
+  split_in_place.Set(enabled);
 }
 
 uint64_t IndexFile::SplitsMadeInPlace() {

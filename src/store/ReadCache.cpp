@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "store/OnOffSwitch.h"
+
 namespace store {
 namespace {
 
 int scope_depth = 0;
-int cache_enabled = -1;  // -1: not decided yet
+OnOffSwitch cache_enabled{"FERROW_READ_CACHE"};
 
 // The caches that hold pages, freed when the outermost scope ends.
 std::vector<ReadCache*>& Holders() {
@@ -23,15 +25,11 @@ bool Active() {
 }  // namespace
 
 bool ReadCacheEnabled() {
-  if (cache_enabled < 0) {
-    const char* env = std::getenv("FERROW_READ_CACHE");
-    cache_enabled = (env && std::strcmp(env, "0") == 0) ? 0 : 1;
-  }
-  return cache_enabled == 1;
+  return cache_enabled.On();
 }
 
 void SetReadCacheEnabled(bool enabled) {
-  cache_enabled = enabled ? 1 : 0;
+  cache_enabled.Set(enabled);
   if (!enabled) {
     std::vector<ReadCache*> holders = Holders();
     for (ReadCache* c : holders) c->DropClean();

@@ -5,13 +5,14 @@
 #include <cstring>
 
 #include "store/ErrorReporter.h"
+#include "store/OnOffSwitch.h"
 
 namespace store {
 namespace {
 
 int batch_depth = 0;
 uint64_t pending_writes = 0;  // pending writes made so far, for their order
-int batches_enabled = -1;     // -1: not decided yet
+OnOffSwitch batches_enabled{"FERROW_WRITE_BATCH"};
 std::vector<WriteBehind*>& Registry() {
   static std::vector<WriteBehind*> files;
   return files;
@@ -39,16 +40,12 @@ bool WriteBehind::Batching() const {
 }
 
 bool WriteBatchesEnabled() {
-  if (batches_enabled < 0) {
-    const char* env = std::getenv("FERROW_WRITE_BATCH");
-    batches_enabled = (env && std::strcmp(env, "0") == 0) ? 0 : 1;
-  }
-  return batches_enabled == 1;
+  return batches_enabled.On();
 }
 
 void SetWriteBatchesEnabled(bool enabled) {
   (void)CommitWrites();
-  batches_enabled = enabled ? 1 : 0;
+  batches_enabled.Set(enabled);
 }
 
 void WriteBehind::Opened(dos::FileHandle h, bool shared) {
