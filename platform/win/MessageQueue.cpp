@@ -98,14 +98,29 @@ void MessageQueue::KillTimersOf(HWND hwnd) {
                 timers_.end());
 }
 
-bool MessageQueue::PollDue() {
-  // The coarse clock costs a few nanoseconds and ticks every few
-  // milliseconds, which is exactly how often the terminal is worth a look:
-  // so the check is by time, however rarely a long operation pumps.
+namespace {
+
+// The coarse clock costs a few nanoseconds (less than the time stamp
+// counter) and ticks every few milliseconds, which is exactly how often
+// the terminal is worth a look: so the check is by time, however rarely a
+// long operation pumps.
+uint64_t CoarseNowMs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
-  const uint64_t nowMs = static_cast<uint64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-  if (nowMs - lastPollMs_ < 4) return false;
+  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+}
+
+constexpr uint64_t kPollMs = 4;
+
+}  // namespace
+
+bool MessageQueue::LookDue() const {
+  return CoarseNowMs() - lastPollMs_ >= kPollMs;
+}
+
+bool MessageQueue::PollDue() {
+  const uint64_t nowMs = CoarseNowMs();
+  if (nowMs - lastPollMs_ < kPollMs) return false;
   lastPollMs_ = nowMs;
   return true;
 }

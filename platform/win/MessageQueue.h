@@ -111,8 +111,10 @@ class MessageQueue {
   int SendDepth() const { return sendDepth_; }
 
   // ---- Polling ----
-  // True every few milliseconds of the coarse monotonic clock.
+  // True every few milliseconds of the coarse monotonic clock (the look is
+  // then taken as made); LookDue answers the same without taking it.
   bool PollDue();
+  bool LookDue() const;
   // True for a PeekMessage on the quiet queue of a terminal that need not
   // even read the clock: only every kCallsPerClockRead-th such call does, as
   // long operations make them between steps of a fraction of a microsecond.
@@ -126,6 +128,16 @@ class MessageQueue {
     }
     quiet_peek::skips = kCallsPerClockRead - 1;
     return false;
+  }
+  // The call after the skips on the quiet queue of a terminal, made without
+  // PeekMessage when no look is due: all it does is turn the next
+  // kCallsPerClockRead - 1 calls into skips, as SkipsThisCall and
+  // PeekSources would, and it finds nothing. False, with nothing changed,
+  // when the call must go the whole way (not quiet, skips left, a look due).
+  bool QuietCallFindsNothing() {
+    if (!quiet_ || looking_ || eagerPoll_ || quiet_peek::skips > 0 || LookDue()) return false;
+    quiet_peek::skips = kCallsPerClockRead - 1;
+    return true;
   }
   bool Quiet() const { return quiet_; }
   // REQUIRES: !Waiting().

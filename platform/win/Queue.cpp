@@ -168,6 +168,11 @@ namespace {
 
 }  // namespace
 
+bool QuietPeekFindsNothing() {
+  Impl* s = Sys();
+  return s != nullptr && s->queue.QuietCallFindsNothing();
+}
+
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT minMsg, UINT maxMsg, UINT flags) {
   Impl* s = Sys();
   if (!s || !msg || s->queue.SkipsThisCall()) return FALSE;

@@ -2,9 +2,9 @@
 // small step of a long operation (a scan pumps after every word start, a
 // purge after every record). On a terminal whose queue held nothing but
 // paints and timers when it was last looked at, seven PeekMessage calls in
-// eight find nothing without even reading the clock; PeekMessageWouldSkip
-// takes one of those calls from the same count without calling into the
-// window system. The queue of the current window system owns the count: it
+// eight find nothing without even reading the clock, and the eighth only
+// reads it until a look is due; PeekMessageWouldSkip makes those calls
+// without going through PeekMessage. The queue of the current window system owns the count: it
 // sets it when it turns quiet and clears it whenever anything is added, a
 // look begins, or the queue comes or goes.
 #pragma once
@@ -17,23 +17,43 @@ namespace quiet_peek {
 extern int skips;
 }  // namespace quiet_peek
 
-// True (and one skip used) when a PeekMessage now would return FALSE at
-// once, doing nothing else.
+// The PeekMessage call after the skips, when it would find nothing on the
+// quiet queue because no look is due: made without going through
+// PeekMessage, it only reads the clock and turns the next calls into skips
+// again. False, with nothing changed, when that call must be made itself
+// (the queue is not quiet, or a look is due).
+bool QuietPeekFindsNothing();
+
+// True (and the call counted as made) when a PeekMessage now would return
+// FALSE at once, doing nothing else.
 inline bool PeekMessageWouldSkip() {
-  if (quiet_peek::skips <= 0) return false;
-  --quiet_peek::skips;
-  return true;
+  if (quiet_peek::skips > 0) {
+    --quiet_peek::skips;
+    return true;
+  }
+  return QuietPeekFindsNothing();
 }
 
 // Of the next `most` PeekMessage calls, how many (from the first on) would
 // return FALSE at once, as long as nothing is added to the queue in
-// between; those skips are used. A loop takes them in one step and makes
-// the next call itself, exactly where the calls one by one would look.
+// between; those calls are counted as made. A loop takes them in one step
+// and makes the next call itself, exactly where the calls one by one would
+// look.
 inline int TakeQuietPeeks(int most) {
-  const int n = quiet_peek::skips < most ? quiet_peek::skips : most;
-  if (n <= 0) return 0;
-  quiet_peek::skips -= n;
-  return n;
+  int taken = 0;
+  while (taken < most) {
+    const int left = most - taken;
+    const int n = quiet_peek::skips < left ? quiet_peek::skips : left;
+    if (n > 0) {
+      quiet_peek::skips -= n;
+      taken += n;
+    } else if (QuietPeekFindsNothing()) {
+      ++taken;
+    } else {
+      break;
+    }
+  }
+  return taken;
 }
 
 }  // namespace win

@@ -9,11 +9,17 @@ namespace {
 
 WindowSystem* g_current = nullptr;
 
+// The current window system and its inside change together.
+void MakeCurrent(WindowSystem* system) {
+  g_current = system;
+  current_system::impl = system != nullptr ? &system->impl() : nullptr;
+}
+
 }  // namespace
 
-WindowSystem::Impl* Sys() {
-  return g_current ? &g_current->impl() : nullptr;
-}
+namespace current_system {
+WindowSystem::Impl* impl = nullptr;
+}  // namespace current_system
 
 int FloorDiv(int a, int b) {
   int q = a / b;
@@ -55,12 +61,12 @@ void WindowSystem::Impl::ForgetWindowState(HWND h) {
 
 WindowSystem::WindowSystem(display::Display& display)
     : impl_(std::make_unique<Impl>(display)), previous_(g_current) {
-  g_current = this;
+  MakeCurrent(this);
 }
 
 WindowSystem::~WindowSystem() {
   // Windows are freed without messages: the objects behind them may be gone.
-  if (g_current == this) g_current = previous_;
+  if (g_current == this) MakeCurrent(previous_);
 }
 
 WindowSystem* WindowSystem::Current() {
@@ -75,9 +81,9 @@ const display::ScreenBuffer& WindowSystem::Screen() const {
 
 void WindowSystem::Refresh() {
   WindowSystem* saved = g_current;
-  g_current = this;
+  MakeCurrent(this);
   impl_->painter.Refresh();
-  g_current = saved;
+  MakeCurrent(saved);
 }
 
 void WindowSystem::PaintAll() {

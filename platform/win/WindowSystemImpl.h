@@ -91,8 +91,14 @@ class WindowSystem::Impl {
   MessageFilter filter_;
 };
 
-// The current window system's inside, or null.
-WindowSystem::Impl* Sys();
+// The current window system's inside, or null: read by every call of the
+// window system, so inline; WindowSystem keeps it with its current one.
+namespace current_system {
+extern WindowSystem::Impl* impl;
+}  // namespace current_system
+inline WindowSystem::Impl* Sys() {
+  return current_system::impl;
+}
 
 // The window a handle names, or null (no such window, or no window system).
 inline Window* Lookup(HWND h) {

@@ -170,7 +170,7 @@ bool WorkLine(catalogue::ControlTable& settings, const LineWords& line,
   if (trusted) {
     for (size_t i = 0; i < line.OpenCount(); ++i) {
       const LineWords::Word& word = line.At(line.OpenAt(i));
-      if (!pumpTo(word.rank)) break;
+      if (!pumpTo(line.RankOf(word))) break;
       if (AddWithMemo(settings, word.name, word.keyFound ? &word.keyNo : nullptr) != store::kOk) {
         return false;
       }
@@ -179,8 +179,9 @@ bool WorkLine(catalogue::ControlTable& settings, const LineWords& line,
   }
   for (size_t k = 0; k < line.Count(); ++k) {
     const LineWords::Word& word = line.At(k);
-    if (word.rank < made) continue;
-    pumpTo(word.rank);
+    const size_t rank = line.RankOf(word);
+    if (rank < made) continue;
+    pumpTo(rank);
     if (AddWithMemo(settings, word.name) != store::kOk) return false;
   }
   pumpTo(line.Starts());

@@ -3,18 +3,6 @@
 #include <bit>
 
 namespace logging {
-namespace {
-
-// The bits set in x. std::popcount is a library call on processors the
-// build cannot assume to have the instruction.
-inline size_t Ones(uint64_t x) {
-  x -= (x >> 1) & 0x5555555555555555ull;
-  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
-  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-  return static_cast<size_t>((x * 0x0101010101010101ull) >> 56);
-}
-
-}  // namespace
 
 void LineWords::Fill(const LineText& line, size_t minimum, size_t maxLength,
                      const Context& context) {
@@ -28,17 +16,19 @@ void LineWords::Fill(const LineText& line, size_t minimum, size_t maxLength,
   // together, where one after the other each would keep the next waiting.
   const bool linksHold = memo.LinksHold(context.fileNo, context.keywordMark, context.xrefMark);
   // The word starts too short to be keywords are only counted: a start's
-  // place among all of them (its rank) is the number of pumps due before it.
+  // place among all of them (its rank) is the number of pumps due before
+  // it, worked out (RankOf) for the few words that are added.
   uint64_t keywordStarts[LineText::kStartWords];
   line.KeywordStarts(minimum, maxLength, keywordStarts);
-  size_t ranked = 0;  // word starts in the words of bits before this one
+  size_t ranked = 0;
   for (size_t w = 0; w < LineText::kStartWords; ++w) {
     const uint64_t starts = line.StartBits(w);
+    start_bits_[w] = starts;
+    ranked += Ones(starts);
     for (uint64_t bits = keywordStarts[w]; bits != 0; bits &= bits - 1) {
-      const int bit = std::countr_zero(bits);
-      const size_t at = w * 64 + static_cast<size_t>(bit);
+      const size_t at = w * 64 + static_cast<size_t>(std::countr_zero(bits));
       Word& word = words_[count_++];
-      word.rank = static_cast<uint8_t>(ranked + Ones(starts & ((uint64_t{1} << bit) - 1)));
+      word.at = static_cast<uint8_t>(at);
       word.keyFound = false;
       word.leaf = -1;
       uint64_t head;
@@ -47,7 +37,6 @@ void LineWords::Fill(const LineText& line, size_t minimum, size_t maxLength,
       word.name = ScanMemo::NameOf(head, tail);
       memo.PrefetchLink(word.name);
     }
-    ranked += Ones(starts);
   }
   starts_ = ranked;
   for (size_t k = 0; k < count_; ++k) {

@@ -42,7 +42,7 @@ class LineWords {
   // A word start long enough to be a keyword.
   struct Word {
     ScanMemo::Name name;
-    uint8_t rank;   // word starts before it in the line: the pumps due before its Add
+    uint8_t at;     // where it starts in the line (RankOf gives the pumps due before its Add)
     bool keyFound;  // keyNo was found ahead in the memo (under the marks filled under)
     int32_t keyNo;  // found ahead, for the words not linked
     int32_t leaf;   // the leaf hint found ahead, or -1
@@ -65,6 +65,14 @@ class LineWords {
   size_t Count() const { return count_; }
   const Word& At(size_t k) const { return words_[k]; }
   size_t Starts() const { return starts_; }
+  // The word starts before word in the line: the pumps due before its Add.
+  // Worked out only for the words that are added, which are few.
+  size_t RankOf(const Word& word) const {
+    const size_t w = word.at / 64;
+    size_t rank = Ones(start_bits_[w] & ((uint64_t{1} << (word.at % 64)) - 1));
+    for (size_t before = 0; before < w; ++before) rank += Ones(start_bits_[before]);
+    return rank;
+  }
 
   // The keywords not linked when filled, in line order, as places in At.
   size_t OpenCount() const { return open_count_; }
@@ -74,9 +82,20 @@ class LineWords {
   bool FilledUnder(const Context& context) const { return context == context_; }
 
  private:
+  // The bits set in x. std::popcount is a library call on processors the
+  // build cannot assume to have the instruction.
+  static size_t Ones(uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<size_t>((x * 0x0101010101010101ull) >> 56);
+  }
+
   Word words_[kMaxWords];
   size_t count_ = 0;
   size_t starts_ = 0;
+  // The line's word starts (LineText::StartBits).
+  uint64_t start_bits_[LineText::kStartWords] = {};
   uint8_t opens_[kMaxWords];
   size_t open_count_ = 0;
   // The keywords not linked when filled that the steps ahead still work.

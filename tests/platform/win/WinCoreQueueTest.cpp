@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "WinCoreFixture.h"
+#include "win/QuietPeek.h"
 
 namespace wintest {
 namespace {
@@ -226,6 +227,67 @@ TEST_F(QueueTest, PumpingPaintsAChangingWindowAtTheScreensRateAndPostsAtOnce) {
   EXPECT_LT(paints * 10, static_cast<size_t>(steps)) << steps << " steps";
   EXPECT_GT(display_.PresentCount(), presentsBefore);
   EXPECT_EQ(postsMissed, 0);
+}
+
+// A long operation that takes its quiet pumps in bulk (TakeQuietPeeks) and
+// makes a call itself only where the bulk stops must meet everything the
+// calls one by one would meet: what is added to the queue stops the bulk
+// at once, and input on the terminal is still looked at every few
+// milliseconds, however many calls the bulk takes between two looks.
+TEST_F(QueueTest, QuietPumpsTakenInBulkStopWhereTheCallsOneByOneWouldLook) {
+  struct Case {
+    const char* what;
+    bool post;           // a message posted between two steps
+    bool key;            // a key typed on the terminal
+    bool afterTheFirst;  // added after the first bulk, once the queue is quiet
+  };
+  constexpr Case kCases[] = {
+      {"posted before", true, false, false},
+      {"posted while quiet", true, false, true},
+      {"key typed while quiet", false, true, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    HWND w = Top("Busy", 0, 0, 160, 96, WS_POPUP);
+    bot_.RunUntilIdle();
+    system_.SetEagerPolling(false);
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    const auto add = [&] {
+      if (c.post) PostMessage(w, WM_USER, 0, 0);
+      if (c.key) display_.InjectKey('A', 'a');
+    };
+    if (!c.afterTheFirst) add();
+    bool seen = false;
+    long taken = 0;
+    long made = 0;
+    bool added = !c.afterTheFirst;
+    const auto start = std::chrono::steady_clock::now();
+    while (!seen && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+      const int bulk = TakeQuietPeeks(1000);
+      taken += bulk;
+      if (c.post && added && !seen) {
+        // Nothing that waits is ever taken for a quiet call.
+        EXPECT_EQ(bulk, 0) << "after " << taken << " quiet calls";
+      }
+      if (bulk < 1000) {
+        ++made;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+          seen = seen || msg.message == (c.post ? WM_USER : WM_KEYDOWN);
+          TranslateMessage(&msg);
+          DispatchMessage(&msg);
+        }
+      }
+      if (!added && taken > 0) {
+        add();
+        added = true;
+      }
+    }
+    EXPECT_TRUE(seen) << taken << " quiet calls taken, " << made << " made";
+    system_.SetEagerPolling(true);
+    DestroyWindow(w);
+    bot_.RunUntilIdle();
+  }
 }
 
 }  // namespace
