@@ -57,6 +57,10 @@ struct StoreMode {
   int32_t cacheMegabytes;  // 0: the classic 32-slot pool
   bool fast;               // memo, write batches and held pages
   int32_t cacheSlots = 0;  // a large pool of this few slots, which runs full
+  // Pumps as on a terminal: the screen is looked at every few milliseconds
+  // and the quiet pumps in between are taken in bulk, so the pumps the
+  // screen sees depend on the clock and only the files are compared.
+  bool terminal = false;
 };
 
 void UseMode(const StoreMode& mode) {
@@ -283,6 +287,7 @@ class ScanIdentityTest : public ScanFixture {
                                                     std::vector<PumpTrace::Point>& pumps) {
     PumpTrace screen;
     win::WindowSystem windows(screen);
+    windows.SetEagerPolling(!mode.terminal);
     FreshDrive(mode);
     Tree tree(drive_);
     tree.Build();
@@ -323,8 +328,9 @@ TEST_F(ScanIdentityTest, FastScanWritesTheSameTenFilesAndPumpsAtTheStepsThePlain
   // A large pool that holds every node, one that keeps evicting, and one
   // that runs full on the way (leaves split on the cached bytes while it
   // has room, the plain way after).
-  for (const StoreMode& mode : {StoreMode{"fast", 64, true}, StoreMode{"fast-full", 64, true, 48},
-                                StoreMode{"fast-filling", 64, true, 400}}) {
+  for (const StoreMode& mode :
+       {StoreMode{"fast", 64, true}, StoreMode{"fast-full", 64, true, 48},
+        StoreMode{"fast-filling", 64, true, 400}, StoreMode{"fast-terminal", 64, true, 0, true}}) {
     std::vector<PumpTrace::Point> pumps;
     const uint64_t splitsBefore = store::IndexFile::SplitsMadeInPlace();
     ExpectSameFiles(RunStory(mode, pumps), plain, mode.name);
@@ -332,7 +338,7 @@ TEST_F(ScanIdentityTest, FastScanWritesTheSameTenFilesAndPumpsAtTheStepsThePlain
       EXPECT_GT(store::IndexFile::SplitsMadeInPlace(), splitsBefore)
           << mode.name << ": no leaf was split on the cached bytes";
     }
-    EXPECT_EQ(FirstPumpApart(pumps, plainPumps), "") << mode.name;
+    if (!mode.terminal) EXPECT_EQ(FirstPumpApart(pumps, plainPumps), "") << mode.name;
   }
   EXPECT_GT(plain.at("XREF.DTA").size(), 100000u) << "the story logged too little to show much";
   EXPECT_GT(plainPumps.size(), 20000u) << "the story pumped too little to show much";
