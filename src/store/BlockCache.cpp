@@ -18,6 +18,7 @@ int16_t file_objects = 0;
 int32_t capacity_mb = -1;    // -1: not set, take the environment's or the default
 int32_t capacity_slots = 0;  // 0: not set, the megabytes decide
 OnOffSwitch read_ahead{"FERROW_READ_AHEAD"};
+OnOffSwitch fill_ahead{"FERROW_FILL_AHEAD"};
 
 const CacheSlot kEmptySlot{};
 
@@ -109,7 +110,21 @@ size_t BlockCache::KeptArenaBytes() {
 }
 
 void BlockCache::PreferHugePages() {
-  if (BlockCache* pool = Pool(); pool != nullptr && pool->Large()) pool->arena_.AskForHugePages();
+  BlockCache* pool = Pool();
+  if (pool == nullptr || !pool->Large()) return;
+  pool->arena_.AskForHugePages();
+  if (fill_ahead.On() && !pool->filler_) {
+    pool->filler_ = std::make_unique<PageFiller>(pool->arena_.data(), pool->arena_.size());
+    pool->filler_->Reached(pool->slots_.size() * kBlockBytes);
+  }
+}
+
+bool BlockCache::FillsAhead() {
+  return fill_ahead.On();
+}
+
+void BlockCache::SetFillsAhead(bool enabled) {
+  fill_ahead.Set(enabled);
 }
 
 BlockCache::~BlockCache() {
@@ -120,6 +135,7 @@ BlockCache::~BlockCache() {
     }
   }
   if (Large()) {
+    filler_.reset();
     // Slots are first used in order, so the arena was touched below this.
     arena_.DiscardFrom(std::min(slots_.size() * kBlockBytes, kKeptArenaBytes));
     arena_.ForgetHugePages();
@@ -560,6 +576,7 @@ int32_t BlockCache::ChooseSlot() {
     slots_.emplace_back();
     data_.push_back(nullptr);
     referenced_.push_back(0);
+    if (filler_) filler_->Reached(slots_.size() * kBlockBytes);
     return static_cast<int32_t>(slots_.size() - 1);
   }
   int32_t victim = 0;

@@ -59,6 +59,7 @@
 
 #include "dos/FileApi.h"
 #include "store/HugePageMemory.h"
+#include "store/PageFiller.h"
 #include "store/PrefetchStage.h"
 #include "store/Status.h"
 
@@ -110,7 +111,15 @@ class BlockCache {
   // Huge pages for what the large pool's arena has not touched yet, for
   // the lifetime of the pool: a scan's searches land anywhere in it, and a
   // miss of the address translation would come on top of each cache miss.
+  // The arena's new slots also get their memory a few megabytes ahead of
+  // use, on a thread of the pool's own (PageFiller), unless
+  // FERROW_FILL_AHEAD=0 in the environment; nothing cached or written
+  // depends on it.
   static void PreferHugePages();
+  static bool FillsAhead();
+  static void SetFillsAhead(bool enabled);
+  // Bytes of the arena the filler has faulted in so far (0 without one).
+  size_t ArenaFilledAhead() const { return filler_ ? filler_->Filled() : 0; }
 
   // The arena of the last large pool stays mapped after the pool ends, for
   // the next pool of the same size (a purge after a scan, tables closed and
@@ -306,6 +315,9 @@ class BlockCache {
   // buffer, and (large pool) whether it was used since the hand last passed.
   std::vector<uint8_t*> data_;
   HugePageMemory arena_;  // large pool: capacity_ blocks
+  // Large pool in a scan: faults the arena in ahead of the slots first used.
+  // Stopped before the arena is discarded or handed on.
+  std::unique_ptr<PageFiller> filler_;
   std::vector<uint8_t> referenced_;
   std::unique_ptr<uint8_t[]> ahead_;  // kReadAheadBlocks blocks, made at the first read-ahead
   int32_t hand_ = 0;
