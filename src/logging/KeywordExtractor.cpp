@@ -243,7 +243,10 @@ ContentsRead ScanWithMemo(ScanView& view, LineReader& reader, const KeywordCharS
     return LineWords::Context{&memo, TheXrefTable.get(), TheFileInfoTable->FileNo,
                               TheKeywordTable->ChangeMark(), TheXrefTable->ChangeMark()};
   };
+  // The ring's slot k places after slot at.
+  const auto after = [](size_t at, size_t k) { return at + k < kRing ? at + k : at + k - kRing; };
   size_t read = 0;  // lines read into the ring; line n is in slot n % kRing
+  size_t next = 0;  // the slot of line read
   bool ended = false;
   const auto readLine = [&] {
     const std::string_view raw = ended ? std::string_view() : reader.NextLine(kLineReadSize - 1);
@@ -251,7 +254,9 @@ ContentsRead ScanWithMemo(ScanView& view, LineReader& reader, const KeywordCharS
       ended = true;
       return;
     }
-    const size_t slot = read++ % kRing;
+    const size_t slot = next;
+    ++read;
+    next = after(next, 1);
     text.Set(raw, LineReader::kReadablePast);
     consumed[slot] = reader.Consumed();
     const size_t minimum =
@@ -260,15 +265,16 @@ ContentsRead ScanWithMemo(ScanView& view, LineReader& reader, const KeywordCharS
   };
   while (read < kRing - 1 && !ended) readLine();
   uint64_t nextPump = kPumpBytes;
-  for (size_t n = 0; n < read; ++n) {
+  for (size_t n = 0, at = 0; n < read; ++n, at = after(at, 1)) {
     readLine();
-    if (n + 1 < read) words[(n + 1) % kRing].AskForLeaves();
-    if (n + 2 < read) words[(n + 2) % kRing].FindLeaves();
-    if (n + 3 < read) words[(n + 3) % kRing].FindKeywords();
+    // Most lines have no word left for a step.
+    if (n + 1 < read && words[after(at, 1)].AnyAhead()) words[after(at, 1)].AskForLeaves();
+    if (n + 2 < read && words[after(at, 2)].AnyAhead()) words[after(at, 2)].FindLeaves();
+    if (n + 3 < read && words[after(at, 3)].AnyAhead()) words[after(at, 3)].FindKeywords();
     const int32_t xrefsBefore = Counters.XrefsAdded;
     const int32_t keywordsBefore = Counters.KeywordsAdded;
-    if (!WorkLine(settings, words[n % kRing], context)) return ContentsRead::kStoreFailed;
-    if (!AfterLine(view, consumed[n % kRing], nextPump, xrefsBefore, keywordsBefore)) {
+    if (!WorkLine(settings, words[at], context)) return ContentsRead::kStoreFailed;
+    if (!AfterLine(view, consumed[at], nextPump, xrefsBefore, keywordsBefore)) {
       return ContentsRead::kCancelled;
     }
   }

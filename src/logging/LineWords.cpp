@@ -1,5 +1,6 @@
 #include "logging/LineWords.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace logging {
@@ -20,14 +21,19 @@ void LineWords::Fill(const LineText& line, size_t minimum, size_t maxLength,
   // it, worked out (RankOf) for the few words that are added.
   uint64_t keywordStarts[LineText::kStartWords];
   line.KeywordStarts(minimum, maxLength, keywordStarts);
+  const ScanMemo::Lookup links = memo.LinkLookup();
+  size_t count = 0;
   size_t ranked = 0;
-  for (size_t w = 0; w < LineText::kStartWords; ++w) {
+  // Most lines end in the first word of bits.
+  const size_t reached = std::min(line.Length() / 64 + 1, LineText::kStartWords);
+  for (size_t w = 0; w < reached; ++w) {
     const uint64_t starts = line.StartBits(w);
     start_bits_[w] = starts;
+    starts_before_[w] = static_cast<uint8_t>(ranked);
     ranked += Ones(starts);
     for (uint64_t bits = keywordStarts[w]; bits != 0; bits &= bits - 1) {
       const size_t at = w * 64 + static_cast<size_t>(std::countr_zero(bits));
-      Word& word = words_[count_++];
+      Word& word = words_[count++];
       word.at = static_cast<uint8_t>(at);
       word.keyFound = false;
       word.leaf = -1;
@@ -35,16 +41,20 @@ void LineWords::Fill(const LineText& line, size_t minimum, size_t maxLength,
       uint16_t tail;
       line.NameWords(at, line.WordLength(at, maxLength), head, tail);
       word.name = ScanMemo::NameOf(head, tail);
-      memo.PrefetchLink(word.name);
+      links.Prefetch(word.name);
     }
   }
+  count_ = count;
   starts_ = ranked;
-  for (size_t k = 0; k < count_; ++k) {
-    if (linksHold && memo.FindLink(words_[k].name)) continue;
+  size_t opened = 0;
+  for (size_t k = 0; k < count; ++k) {
+    if (linksHold && links.Find(words_[k].name)) continue;
     memo.PrefetchKeyword(words_[k].name);
-    open_[opened_++] = static_cast<uint8_t>(k);
-    opens_[open_count_++] = static_cast<uint8_t>(k);
+    open_[opened] = static_cast<uint8_t>(k);
+    opens_[opened++] = static_cast<uint8_t>(k);
   }
+  opened_ = opened;
+  open_count_ = opened;
 }
 
 void LineWords::FindKeywords() {

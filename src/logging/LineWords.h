@@ -59,6 +59,8 @@ class LineWords {
   void FindKeywords();
   void FindLeaves();
   void AskForLeaves() const;
+  // Whether any word is left for the steps ahead (they do nothing else).
+  bool AnyAhead() const { return opened_ != 0; }
 
   // The keywords in line order, and the word starts of the line (the pumps
   // due for it).
@@ -69,9 +71,7 @@ class LineWords {
   // Worked out only for the words that are added, which are few.
   size_t RankOf(const Word& word) const {
     const size_t w = word.at / 64;
-    size_t rank = Ones(start_bits_[w] & ((uint64_t{1} << (word.at % 64)) - 1));
-    for (size_t before = 0; before < w; ++before) rank += Ones(start_bits_[before]);
-    return rank;
+    return starts_before_[w] + Ones(start_bits_[w] & ((uint64_t{1} << (word.at % 64)) - 1));
   }
 
   // The keywords not linked when filled, in line order, as places in At.
@@ -94,8 +94,10 @@ class LineWords {
   Word words_[kMaxWords];
   size_t count_ = 0;
   size_t starts_ = 0;
-  // The line's word starts (LineText::StartBits).
+  // The line's word starts (LineText::StartBits), and how many there are
+  // in the words of bits before each.
   uint64_t start_bits_[LineText::kStartWords] = {};
+  uint8_t starts_before_[LineText::kStartWords] = {};
   uint8_t opens_[kMaxWords];
   size_t open_count_ = 0;
   // The keywords not linked when filled that the steps ahead still work.

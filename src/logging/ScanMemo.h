@@ -34,6 +34,8 @@
 namespace logging {
 
 class ScanMemo {
+  struct LinkEntry;
+
  public:
   // Entries of the keyword half (its table then takes 64 MB), keyword
   // numbers the leaf half covers (16 MB) and entries of the per-file table
@@ -92,26 +94,45 @@ class ScanMemo {
     return links_used_ > 0 && fileNo == link_file_ && link_file_set_ &&
            keywordMark == link_keyword_mark_ && xrefMark == link_xref_mark_;
   }
-  bool FindLink(const Name& name) const {
-    const LinkEntry* table = Links();
-    const size_t mask = link_slots_ - 1;
-    for (size_t i = name.hash & mask;; i = (i + 1) & mask) {
-      const LinkEntry& e = table[i];
-      if (e.generation != link_generation_) return false;
-      if (e.head == name.head && e.tail == name.tail) return true;
-    }
-  }
+  bool FindLink(const Name& name) const { return LinkLookup().Find(name); }
   bool KeywordNow(const Name& name, uint64_t mark, int32_t& keyNo) const;
   int32_t LeafNow(int32_t keyNo, uint64_t mark) const;
   // Ask the processor for the entry a lookup reads in the per-file half, the
   // keyword half and the leaf half; change nothing.
-  void PrefetchLink(const Name& name) const {
-    if (link_slots_ > 0) __builtin_prefetch(Links() + (name.hash & (link_slots_ - 1)));
-  }
+  void PrefetchLink(const Name& name) const { LinkLookup().Prefetch(name); }
   void PrefetchKeyword(const Name& name) const {
     if (keyword_slots_ > 0) __builtin_prefetch(Keywords() + (name.hash & (keyword_slots_ - 1)));
   }
   void PrefetchLeaf(int32_t keyNo) const;
+
+  // FindLink and PrefetchLink for a line's words at once, over a copy of
+  // where the per-file half is: a loop that also stores bytes elsewhere
+  // would read the memo's fields again after every store, since the
+  // compiler cannot tell them apart. Valid until the memo next changes.
+  class Lookup {
+   public:
+    bool Find(const Name& name) const {
+      for (size_t i = name.hash & mask_;; i = (i + 1) & mask_) {
+        const LinkEntry& e = table_[i];
+        if (e.generation != generation_) return false;
+        if (e.head == name.head && e.tail == name.tail) return true;
+      }
+    }
+    void Prefetch(const Name& name) const {
+      if (table_ != nullptr) __builtin_prefetch(table_ + (name.hash & mask_));
+    }
+
+   private:
+    friend class ScanMemo;
+    Lookup(const void* table, size_t slots, uint16_t generation)
+        : table_(static_cast<const LinkEntry*>(table)), mask_(slots - 1), generation_(generation) {
+      if (slots == 0) table_ = nullptr;
+    }
+    const LinkEntry* table_;
+    size_t mask_;
+    uint16_t generation_;
+  };
+  Lookup LinkLookup() const { return Lookup(links_.data(), link_slots_, link_generation_); }
 
   void Forget();
   // Bytes the memo's tables take.
