@@ -34,7 +34,11 @@ struct Resolved {
   FolderStamp parentStamp;  // of the folder before it, when its name was looked up
   dev_t dev;
   ino_t ino;
-  UniqueFd fd;            // kept for a folder on the way to others, while handles last
+  UniqueFd fd;  // kept for a folder on the way to others, while handles last
+  // The folder's stamp when fd was opened (the open checked its permissions
+  // then), and whether it had settled by that moment.
+  FolderStamp handleStamp;
+  bool handleSettled = false;
   uint64_t lookedIn = 0;  // the LookTogether scope whose stat `looked` is
   struct stat looked = {};
 };
@@ -48,6 +52,7 @@ struct KeyHash {
 struct WalkStart {
   size_t level = 0;            // components resolved
   Resolved* folder = nullptr;  // null for the drive's folder
+  struct stat stat = {};       // folder's stat, as its check on the way found it
 };
 
 class Memory {
@@ -100,8 +105,22 @@ class Memory {
   }
   Resolved& Remember(const std::string& key, Resolved folder);
   // Hands a walk's handle on a folder it just remembered to that folder,
-  // while handles are kept and there are handles to spare.
-  void KeepHandle(Resolved& folder, UniqueFd& fd);
+  // while handles are kept and there are handles to spare; opened is the
+  // folder's fstat made right after the handle was opened, at openedAt.
+  void KeepHandle(Resolved& folder, UniqueFd& fd, const struct stat& opened,
+                  const struct timespec& openedAt);
+  // Whether a walk may go on through folder's own handle instead of opening
+  // the folder again: its stat now is the one the handle was opened under
+  // (and that had settled), so nothing about the folder, its permissions
+  // included, changed since that open checked them.
+  static bool HandleStillHolds(const Resolved& folder, const struct stat& now) {
+    return folder.fd.valid() && folder.handleSettled && folder.handleStamp == FolderStamp::Of(now);
+  }
+  static void HandleOpened(Resolved& folder, const struct stat& opened,
+                           const struct timespec& openedAt) {
+    folder.handleStamp = FolderStamp::Of(opened);
+    folder.handleSettled = Settled(folder.handleStamp, openedAt);
+  }
   DriveFolder* Drive(char letter, const std::string& root);
   UniqueFd OpenBelow(int rootFd, const std::string& relative);
 
@@ -191,9 +210,11 @@ DriveFolder* Memory::Drive(char letter, const std::string& root) {
 // it), else by its path; a handle is taken while there are handles to spare.
 bool Memory::StatOnTheWay(const DriveFolder& drive, Resolved& folder, struct stat& st) {
   if (LookedBefore(folder, st)) return true;
+  bool opened = false;
   if (!folder.fd.valid() && holders_ > 0 && handles_ < MaxHandles()) {
     folder.fd = OpenBelow(drive.fd.get(), folder.relative);
     if (folder.fd.valid()) ++handles_;
+    opened = folder.fd.valid();
   }
   const int got = folder.fd.valid()
                       ? fstat(folder.fd.get(), &st)
@@ -201,6 +222,7 @@ bool Memory::StatOnTheWay(const DriveFolder& drive, Resolved& folder, struct sta
   if (got != 0 || !S_ISDIR(st.st_mode) || st.st_dev != folder.dev || st.st_ino != folder.ino) {
     return false;
   }
+  if (opened) HandleOpened(folder, st, RealTimeNow());
   Looked(folder, st);
   return true;
 }
@@ -242,9 +264,11 @@ Resolved& Memory::Remember(const std::string& key, Resolved folder) {
   return kept;
 }
 
-void Memory::KeepHandle(Resolved& folder, UniqueFd& fd) {
+void Memory::KeepHandle(Resolved& folder, UniqueFd& fd, const struct stat& opened,
+                        const struct timespec& openedAt) {
   if (folder.fd.valid() || !fd.valid() || holders_ == 0 || handles_ >= MaxHandles()) return;
   folder.fd = std::move(fd);
+  HandleOpened(folder, opened, openedAt);
   ++handles_;
 }
 
@@ -272,7 +296,7 @@ std::optional<DosFolder> Memory::Remembered(const DosPath& path, size_t count, D
     struct stat st;
     if (!StatOnTheWay(drive, folder, st)) return std::nullopt;
     before = FolderStamp::Of(st);
-    start = WalkStart{i + 1, &folder};
+    start = WalkStart{i + 1, &folder, st};
   }
   DosFolder result;  // the drive's folder itself
   result.fd = OpenBelow(drive.fd.get(), std::string());
@@ -286,11 +310,20 @@ std::optional<DosFolder> Memory::Remembered(const DosPath& path, size_t count, D
 
 std::optional<DosFolder> Memory::Walk(const DosPath& path, size_t count, DriveFolder& drive,
                                       WalkStart start) {
-  DosFolder folder;
+  DosFolder folder;  // folder.fd: the walk's own handle on the folder it is in, if any
+  int at = -1;       // the folder it is in: folder.fd, or the start folder's kept handle
+  struct timespec openedAt = {};  // when folder.fd was opened
   std::string relative;
   // A remembered folder without a handle whose handle the walk holds.
   Resolved* remembered = nullptr;
-  if (start.folder) {
+  if (start.folder && start.level < count && HandleStillHolds(*start.folder, start.stat)) {
+    // The walk goes on through the start folder's own handle, which stays
+    // the folder's.
+    at = start.folder->fd.get();
+    folder.stat = start.stat;
+    folder.hostPath = start.folder->hostPath;
+    relative = start.folder->relative;
+  } else if (start.folder) {
     folder.fd =
         start.folder->fd.valid()
             ? UniqueFd(openat(start.folder->fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
@@ -299,6 +332,8 @@ std::optional<DosFolder> Memory::Walk(const DosPath& path, size_t count, DriveFo
         folder.stat.st_dev != start.folder->dev || folder.stat.st_ino != start.folder->ino) {
       start = WalkStart{};
     } else {
+      openedAt = RealTimeNow();
+      at = folder.fd.get();
       folder.hostPath = start.folder->hostPath;
       relative = start.folder->relative;
       if (!start.folder->fd.valid()) remembered = start.folder;
@@ -307,6 +342,7 @@ std::optional<DosFolder> Memory::Walk(const DosPath& path, size_t count, DriveFo
   if (!start.folder) {
     folder.fd = OpenBelow(drive.fd.get(), std::string());
     if (!folder.fd.valid() || fstat(folder.fd.get(), &folder.stat) != 0) return std::nullopt;
+    at = folder.fd.get();
     folder.hostPath = drive.hostPath;
   }
   std::string key(1, path.drive);
@@ -315,24 +351,26 @@ std::optional<DosFolder> Memory::Walk(const DosPath& path, size_t count, DriveFo
     // The stamp is taken before the lookup (the fstat made when the folder
     // was opened): a change the lookup misses moves it on.
     const FolderStamp before = FolderStamp::Of(folder.stat);
-    std::optional<std::string> host = FindHostName(folder.fd.get(), folder.stat, path.parts[i]);
+    std::optional<std::string> host = FindHostName(at, folder.stat, path.parts[i]);
     if (!host) return std::nullopt;
     const bool settled = Settled(before, RealTimeNow());
     // O_NOFOLLOW: a link to a folder is not entered, wherever it points.
-    UniqueFd next(
-        openat(folder.fd.get(), host->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd next(openat(at, host->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const struct stat opened = folder.stat;
     if (!next.valid() || fstat(next.get(), &folder.stat) != 0) return std::nullopt;
     // The handle it was opened through is the one a later check of that
     // folder on the way would open.
-    if (remembered) KeepHandle(*remembered, folder.fd);
+    if (remembered) KeepHandle(*remembered, folder.fd, opened, openedAt);
+    openedAt = RealTimeNow();
     remembered = nullptr;
     folder.fd = std::move(next);
+    at = folder.fd.get();
     folder.hostPath = Join(folder.hostPath, *host);
     relative = relative.empty() ? *host : relative + "/" + *host;
     AppendKey(key, path.parts[i]);
     if (settled) {
       remembered = &Remember(key, Resolved{relative, folder.hostPath, before, folder.stat.st_dev,
-                                           folder.stat.st_ino, UniqueFd()});
+                                           folder.stat.st_ino, UniqueFd(), FolderStamp{}, false});
     } else if (auto found = folders_.find(std::string_view(key)); found != folders_.end()) {
       if (found->second.fd.valid()) --handles_;
       folders_.erase(found);

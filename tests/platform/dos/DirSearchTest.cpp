@@ -416,6 +416,24 @@ TEST_F(DirSearchTest, SearchesFollowChangesMadeBetweenThem) {
          rmdir((f + "/sub/inner").c_str());
        },
        {{"SUB\\INNER\\LOW.TXT", kMissing}, {"SUB\\DEEP.TXT", "deep"}}},
+      // SUB\SIDE is never looked at before the change: its walk starts at
+      // SUB, through SUB's kept handle where SUB is as it was when that
+      // handle was opened, and the handle stays SUB's for the searches after.
+      {"folder first looked at below one unchanged",
+       [](const std::string& f) { unlink((f + "/sub/inner/low.txt").c_str()); },
+       {{"SUB\\SIDE\\SIDE.TXT", "side"},
+        {"SUB\\INNER\\LOW.TXT", kMissing},
+        {"SUB\\DEEP.TXT", "deep"},
+        {"SUB\\SIDE\\SIDE.TXT", "side"}}},
+      {"folder first looked at below one changed",
+       [&](const std::string& f) {
+         rename((f + "/sub/side").c_str(), (f + "/sub/aside").c_str());
+         write(f + "/sub/new.txt", "new");
+       },
+       {{"SUB\\SIDE\\SIDE.TXT", kMissing},
+        {"SUB\\ASIDE\\SIDE.TXT", "side"},
+        {"SUB\\NEW.TXT", "new"},
+        {"SUB\\INNER\\LOW.TXT", "low"}}},
   };
   // What First finds, and Finds (from the listing where its folder's times
   // vouch for it) says the same.
@@ -442,6 +460,7 @@ TEST_F(DirSearchTest, SearchesFollowChangesMadeBetweenThem) {
         tmp_.Write("c/" + folder + "/gone.txt", "gone");
         tmp_.Write("c/" + folder + "/sub/deep.txt", "deep");
         tmp_.Write("c/" + folder + "/sub/inner/low.txt", "low");
+        tmp_.Write("c/" + folder + "/sub/side/side.txt", "side");
       }
       // The deepest first: its walk goes through folders not resolved before.
       auto look = [&](const std::string& folder) {
