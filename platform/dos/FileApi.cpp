@@ -1,13 +1,28 @@
 #include "dos/FileApi.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 namespace dos {
+
+int32_t FileApi::WriteGatheredAt(FileHandle h, std::span<const WritePiece> pieces, int32_t offset) {
+  if (pieces.size() == 1) return WriteAt(h, pieces[0].data, pieces[0].length, offset);
+  std::vector<uint8_t> bytes;
+  for (const WritePiece& p : pieces) {
+    const auto* from = static_cast<const uint8_t*>(p.data);
+    bytes.insert(bytes.end(), from, from + p.length);
+  }
+  return WriteAt(h, bytes.data(), static_cast<uint32_t>(bytes.size()), offset);
+}
+
 namespace {
 
 class HostFileApi : public FileApi {
@@ -89,6 +104,43 @@ class HostFileApi : public FileApi {
         return done ? static_cast<int32_t>(done) : failed;
       }
       done += static_cast<size_t>(r);
+    }
+    return static_cast<int32_t>(done);
+  }
+  int32_t WriteGatheredAt(FileHandle h, std::span<const WritePiece> pieces,
+                          int32_t offset) override {
+    if (offset < 0) return Fail(EINVAL);
+    std::vector<iovec> io;
+    io.reserve(pieces.size());
+    for (const WritePiece& p : pieces) {
+      if (p.length > 0) io.push_back({const_cast<void*>(p.data), p.length});
+    }
+    size_t done = 0;
+    size_t next = 0;  // the first piece not written whole
+    while (next < io.size()) {
+      const int count = static_cast<int>(std::min<size_t>(io.size() - next, IOV_MAX));
+      ssize_t r = pwritev(h, io.data() + next, count,
+                          static_cast<off_t>(offset) + static_cast<off_t>(done));
+      if (r <= 0) {
+        if (r < 0 && errno == EINTR) continue;
+        // A short count is the caller's sign; the reason stays on record
+        // (a write that takes nothing would never end).
+        const int32_t failed = Fail(r < 0 ? errno : EIO);
+        return done ? static_cast<int32_t>(done) : failed;
+      }
+      done += static_cast<size_t>(r);
+      // Past the pieces written whole; a piece written in part goes on
+      // from where the write stopped.
+      for (auto left = static_cast<size_t>(r); left > 0;) {
+        iovec& v = io[next];
+        if (left < v.iov_len) {
+          v.iov_base = static_cast<char*>(v.iov_base) + left;
+          v.iov_len -= left;
+          break;
+        }
+        left -= v.iov_len;
+        ++next;
+      }
     }
     return static_cast<int32_t>(done);
   }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace dos {
@@ -28,6 +29,12 @@ constexpr int kErrOther = 13;
 constexpr int kErrNotRegularFile = 14;
 
 enum class Share { kDenyReadWrite, kDenyNone };
+
+// One piece of the bytes of a gathered write.
+struct WritePiece {
+  const void* data;
+  uint32_t length;
+};
 
 class FileApi {
  public:
@@ -59,6 +66,13 @@ class FileApi {
     if (Seek(h, offset) < 0) return -1;
     return Write(h, src, length);
   }
+  // Writes the pieces one after the other from offset on, as one WriteAt
+  // of their bytes put together would: the count written (short of their
+  // sum when the rest could not be, LastSystemError() then says why), or
+  // -1. By default the pieces are copied together and handed to WriteAt,
+  // so a seam sees that one call; the host one writes them from where they
+  // lie (pwritev).
+  virtual int32_t WriteGatheredAt(FileHandle h, std::span<const WritePiece> pieces, int32_t offset);
   // Size of an open file, or -1.
   virtual int32_t Length(FileHandle h) = 0;
   // Cuts an open file to length bytes (or extends it with zeros). 0 or -1.

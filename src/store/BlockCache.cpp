@@ -377,60 +377,82 @@ Status BlockCache::ReleaseHandle(dos::FileHandle h, int* error) {
   return result;
 }
 
+namespace {
+
+// Sorts numbers by their high 32 bits (a radix sort, 11 bits a pass: the
+// tens of thousands of places of a closing index file come in no order,
+// and a comparison sort of them mispredicts about every other branch).
+// Numbers with the same high half keep their order.
+void SortByHighHalf(std::vector<uint64_t>& numbers) {
+  constexpr int kBits = 11;
+  constexpr size_t kDigits = size_t{1} << kBits;
+  std::vector<uint64_t> other(numbers.size());
+  for (int shift = 32; shift < 64; shift += kBits) {
+    std::vector<uint32_t> starts(kDigits + 1, 0);
+    for (const uint64_t n : numbers) ++starts[((n >> shift) & (kDigits - 1)) + 1];
+    if (starts[(numbers.empty() ? 0 : (numbers[0] >> shift) & (kDigits - 1)) + 1] ==
+        numbers.size()) {
+      continue;  // every number has the same digit here
+    }
+    for (size_t d = 1; d <= kDigits; ++d) starts[d] += starts[d - 1];
+    for (const uint64_t n : numbers) other[starts[(n >> shift) & (kDigits - 1)]++] = n;
+    numbers.swap(other);
+  }
+}
+
+}  // namespace
+
 // A large pool writes the Dirty slots of h back in the order of their
 // places in the file, the slots of one unbroken run of bytes in one write
 // of up to kRunBytes: a closing index file of a large catalogue holds a
-// great many of them, and the bytes the file gets are the same. A run
-// whose slots also follow one another in the arena (blocks read ahead
-// together) is written from there; any other is gathered first. Every
-// slot ends Clean.
-void BlockCache::WriteBackInFileOrder(dos::FileHandle h, std::vector<int32_t> slots) {
-  std::erase_if(slots, [this](int32_t i) { return slots_[i].state != SlotState::kDirty; });
-  std::sort(slots.begin(), slots.end(),
-            [this](int32_t a, int32_t b) { return slots_[a].offset < slots_[b].offset; });
-  std::vector<uint8_t> run;
+// great many of them, and the bytes the file gets are the same. Each run
+// goes to the file from the slots where they lie (their buffers handed
+// over as the pieces of one gathered write, slots that follow one another
+// in the arena as one piece). Every slot ends Clean.
+void BlockCache::WriteBackInFileOrder(dos::FileHandle h, const std::vector<int32_t>& slots) {
+  // Place and slot number of each Dirty slot in one number, so the sort
+  // compares plain numbers and reads no slot (live ranges of h never share
+  // a place; places are never negative).
+  std::vector<uint64_t> order;
+  order.reserve(slots.size());
+  for (const int32_t i : slots) {
+    const CacheSlot& s = slots_[i];
+    if (s.state != SlotState::kDirty) continue;
+    order.push_back((static_cast<uint64_t>(static_cast<uint32_t>(s.offset)) << 32) |
+                    static_cast<uint32_t>(i));
+  }
+  SortByHighHalf(order);
+  std::vector<dos::WritePiece> pieces;
   dos::FileApi& files = dos::Files();
-  // Writes slots[from, to), one unbroken run of the file's bytes.
-  const auto write = [&](size_t from, size_t to) {
-    if (from == to) return;
-    bool inArena = true;
-    size_t bytes = 0;
-    for (size_t k = from; k < to; ++k) {
-      const int32_t i = slots[k];
-      inArena =
-          inArena && (k == from || data_[i] == data_[slots[k - 1]] + slots_[slots[k - 1]].length);
-      bytes += slots_[i].length;
-    }
-    const uint8_t* src = data_[slots[from]];
-    if (!inArena) {
-      run.clear();
-      for (size_t k = from; k < to; ++k) {
-        const int32_t i = slots[k];
-        run.insert(run.end(), data_[i], data_[i] + slots_[i].length);
-      }
-      src = run.data();
-    }
-    if (files.WriteAt(h, src, static_cast<uint32_t>(bytes), slots_[slots[from]].offset) !=
-        static_cast<int32_t>(bytes)) {
+  int32_t runStart = 0;
+  size_t bytes = 0;
+  const auto write = [&] {
+    if (pieces.empty()) return;
+    if (files.WriteGatheredAt(h, pieces, runStart) != static_cast<int32_t>(bytes)) {
       NoteFailure(h, files.LastSystemError());
     }
+    pieces.clear();
   };
-  size_t first = 0;
   int64_t end = 0;
-  size_t bytes = 0;
-  for (size_t k = 0; k < slots.size(); ++k) {
-    CacheSlot& s = slots_[slots[k]];
-    const bool follows = k > first && end == s.offset;
-    if (!follows || bytes + s.length > kRunBytes) {
-      write(first, k);
-      first = k;
+  for (const uint64_t placed : order) {
+    const auto i = static_cast<int32_t>(placed & 0xFFFFFFFFu);
+    CacheSlot& s = slots_[i];
+    if (pieces.empty() || end != s.offset || bytes + s.length > kRunBytes) {
+      write();
+      runStart = s.offset;
       bytes = 0;
+    }
+    dos::WritePiece* last = pieces.empty() ? nullptr : &pieces.back();
+    if (last && static_cast<const uint8_t*>(last->data) + last->length == data_[i]) {
+      last->length += s.length;
+    } else {
+      pieces.push_back({data_[i], s.length});
     }
     bytes += s.length;
     end = static_cast<int64_t>(s.offset) + s.length;
     s.state = SlotState::kClean;
   }
-  write(first, slots.size());
+  write();
 }
 
 // Calls visit(i) for every live slot of h that may touch [offset, offset +

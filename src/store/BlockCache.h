@@ -305,7 +305,7 @@ class BlockCache {
   void Unlink(int32_t i);
   int32_t ClockVictim();
   static constexpr size_t kRunBytes = 256 * 1024;
-  void WriteBackInFileOrder(dos::FileHandle h, std::vector<int32_t> slots);
+  void WriteBackInFileOrder(dos::FileHandle h, const std::vector<int32_t>& slots);
   template <typename Visit>
   void ForEachNear(dos::FileHandle h, int32_t offset, uint32_t length, Visit visit) const;
 

@@ -30,9 +30,11 @@
 // search from the root puts it back on the chain, so only a bound on the
 // entries a walk may deliver ends the pass, with the damage reported).
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -266,10 +268,12 @@ class MaintenanceIdentityTest : public MaintenanceFixture {
   // slots: the pool's size, 0 for the default. from: the catalogue to
   // copy, catalogue_ when empty. quiet: the pumps after each look that
   // are quiet. damage: what is done to the copy's XREF.DTX.
-  // beforePurge runs with the copy's tables open, just before the purge.
+  // beforePurge runs with the copy's tables open, just before the purge;
+  // afterPurge just after it, before the tables are closed.
   Outcome Run(const std::string& name, bool fast, int cancelAtPump, int slots,
               const fs::path& from = {}, int quiet = 0, Damage damage = Damage::kNone,
-              const std::function<void()>& beforePurge = {}) {
+              const std::function<void()>& beforePurge = {},
+              const std::function<void()>& afterPurge = {}) {
     const fs::path copy = root_ / name;
     fs::create_directories(copy);
     for (const auto& e : fs::directory_iterator(from.empty() ? catalogue_ : from)) {
@@ -291,6 +295,7 @@ class MaintenanceIdentityTest : public MaintenanceFixture {
     errors_.texts.clear();
     store::SetErrorReporter(&errors_);
     out.result = RunPurge(view);
+    if (afterPurge) afterPurge();
     store::SetErrorReporter(nullptr);
     out.errors = errors_.texts;
     out.shown = view.shown;
@@ -777,6 +782,57 @@ TEST_F(MaintenanceIdentityTest, DamagedFileNameIndexIsPurgedAsThePlainPurgeDoes)
     EXPECT_EQ(fast.errors, plain.errors);
     EXPECT_FALSE(plain.errors.empty()) << "the damage is reported";
   }
+}
+
+// The disk refuses the write-back of XREF's index at the purge's closing
+// flush (a file size limit below the file's last nodes, which stops
+// writes there as a full disk would, with no seam in the way): the refusal
+// is reported, the same way plain and fast, the index file keeps its dirty
+// mark, and once there is room again nothing is lost: the catalogue opens
+// with XREF's index rebuilt, and after Rebuild Indexes every file is what
+// a purge the disk let through leaves.
+TEST_F(MaintenanceIdentityTest, AWriteBackTheDiskRefusesAtTheCloseIsReportedAndLosesNothing) {
+  Prepare();
+  uintmax_t others = 0;
+  uintmax_t xrefIndex = 0;
+  for (const auto& e : fs::directory_iterator(catalogue_)) {
+    if (e.path().filename() == "XREF.DTX") {
+      xrefIndex = e.file_size();
+    } else {
+      others = std::max<uintmax_t>(others, e.file_size());
+    }
+  }
+  const rlim_t limit = (others + 1023) / 1024 * 1024;
+  ASSERT_LT(limit + 8 * 1024, xrefIndex) << "XREF.DTX must be the largest file by some nodes";
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto lower = [&] {
+    rlimit lowered = old;
+    lowered.rlim_cur = limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    signal(SIGXFSZ, SIG_IGN);
+  };
+  const auto restore = [&] {
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, SIG_DFL);
+  };
+  const Outcome let = Run("let through", false, -1, 0);
+  ASSERT_TRUE(let.errors.empty()) << let.errors.front();
+  const Outcome plain = Run("plain", false, -1, 0, {}, 0, Damage::kNone, lower, restore);
+  const Outcome fast = Run("fast", true, -1, 0, {}, 0, Damage::kNone, lower, restore);
+  restore();
+  for (const Outcome* out : {&plain, &fast}) {
+    SCOPED_TRACE(out == &plain ? "plain" : "fast");
+    ASSERT_FALSE(out->errors.empty()) << "the refused write-back must be reported";
+    EXPECT_NE(out->errors.front().find("XREF.DTX"), std::string::npos) << out->errors.front();
+    EXPECT_EQ(out->result, store::kOk);
+    const std::vector<char>& dtx = out->files.at("XREF.DTX");
+    ASSERT_GE(dtx.size(), 1024u);
+    EXPECT_NE(std::memcmp(dtx.data() + 1020, "\0\0\0\0", 4), 0) << "the dirty mark is kept";
+    ExpectSameFiles(out->rebuilt, let.rebuilt, "after the rebuild");
+  }
+  EXPECT_EQ(fast.errors, plain.errors);
+  ExpectSameFiles(fast.files, plain.files, "after the purge");
 }
 
 }  // namespace

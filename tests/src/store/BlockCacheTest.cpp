@@ -449,35 +449,59 @@ TEST_F(BlockCacheReadAheadTest, ReleasingAHandleOfManySlotsKeepsEveryOtherSlotFo
   }
 }
 
-// The write-back at a release writes each unbroken run of Dirty blocks in
-// one write, straight from the arena where the run's slots follow one
-// another there as in the file, gathered where they do not: the file gets
-// the same bytes either way.
+// The write-back at a release writes each unbroken run of Dirty ranges in
+// one write, handed over from the slots where they lie (the runs' slots in
+// the arena in the file's order, against it, and ranges smaller than a
+// block, each in a slot of its own): the file gets the same bytes whether
+// the host writes the pieces itself or a seam gets them copied together.
 TEST_F(BlockCacheReadAheadTest, AReleaseWritesRunsFromTheArenaOrGathered) {
   BlockCache::SetReadAheadEnabled(false);
   const auto fill = [](int32_t b) { return std::vector<uint8_t>(kBlock, static_cast<uint8_t>(b)); };
-  // Blocks 10-29 go into slots in the order of their places; 59 down to 40
-  // into slots the other way round; 70 and 72 apart.
-  for (int32_t b = 10; b < 30; ++b) {
-    ASSERT_EQ(store::CachedWrite(AccessMode::kCached, h_, fill(b), b * kBlock), kBlock);
-  }
-  for (int32_t b = 59; b >= 40; --b) {
-    ASSERT_EQ(store::CachedWrite(AccessMode::kCached, h_, fill(b), b * kBlock), kBlock);
-  }
-  for (const int32_t b : {70, 72}) {
-    ASSERT_EQ(store::CachedWrite(AccessMode::kCached, h_, fill(b), b * kBlock), kBlock);
-  }
-  files_.Reset();
-  ASSERT_EQ(Pool().ReleaseHandle(h_), store::kOk);
-  EXPECT_EQ(files_.writes, 4) << "one write per run";
-  const std::vector<uint8_t> file = FileBytes("AHEAD.BIN");
-  for (int32_t b = 0; b < kBlocks; ++b) {
-    const bool written = (b >= 10 && b < 30) || (b >= 40 && b < 60) || b == 70 || b == 72;
-    for (int32_t i = 0; i < kBlock; ++i) {
-      const uint8_t want = written ? static_cast<uint8_t>(b) : Expected(b * kBlock + i);
-      if (file[static_cast<size_t>(b * kBlock + i)] != want) {
-        ADD_FAILURE() << "block " << b << " byte " << i;
-        break;
+  constexpr int32_t kSmall = 16;  // bytes of each range of block 80
+  const auto smallByte = [](int32_t k) { return static_cast<uint8_t>(0xC0 + k % 32); };
+  for (const bool seam : {true, false}) {
+    SCOPED_TRACE(seam ? "through a seam" : "written by the host");
+    dos::SetFiles(nullptr);
+    WriteFileBytes("AHEAD.BIN", [] {
+      std::vector<uint8_t> bytes(kBlocks * kBlock);
+      for (int32_t i = 0; i < kBlocks * kBlock; ++i) bytes[i] = Expected(i);
+      return bytes;
+    }());
+    dos::SetFiles(seam ? &files_ : nullptr);
+    // Blocks 10-29 go into slots in the order of their places; 59 down to
+    // 40 into slots the other way round; 70 and 72 apart; block 80 in 64
+    // ranges, the last first.
+    for (int32_t b = 10; b < 30; ++b) {
+      ASSERT_EQ(store::CachedWrite(AccessMode::kCached, h_, fill(b), b * kBlock), kBlock);
+    }
+    for (int32_t b = 59; b >= 40; --b) {
+      ASSERT_EQ(store::CachedWrite(AccessMode::kCached, h_, fill(b), b * kBlock), kBlock);
+    }
+    for (const int32_t b : {70, 72}) {
+      ASSERT_EQ(store::CachedWrite(AccessMode::kCached, h_, fill(b), b * kBlock), kBlock);
+    }
+    for (int32_t k = kBlock / kSmall - 1; k >= 0; --k) {
+      ASSERT_EQ(
+          store::CachedWrite(AccessMode::kCached, h_, std::vector<uint8_t>(kSmall, smallByte(k)),
+                             80 * kBlock + k * kSmall),
+          kSmall);
+    }
+    files_.Reset();
+    ASSERT_EQ(Pool().ReleaseHandle(h_), store::kOk);
+    if (seam) {
+      EXPECT_EQ(files_.writes, 5) << "one write per run";
+    }
+    const std::vector<uint8_t> file = FileBytes("AHEAD.BIN");
+    for (int32_t b = 0; b < kBlocks; ++b) {
+      const bool written = (b >= 10 && b < 30) || (b >= 40 && b < 60) || b == 70 || b == 72;
+      for (int32_t i = 0; i < kBlock; ++i) {
+        const uint8_t want = b == 80   ? smallByte(i / kSmall)
+                             : written ? static_cast<uint8_t>(b)
+                                       : Expected(b * kBlock + i);
+        if (file[static_cast<size_t>(b * kBlock + i)] != want) {
+          ADD_FAILURE() << "block " << b << " byte " << i;
+          break;
+        }
       }
     }
   }
