@@ -32,7 +32,18 @@ void LogDisksDialog::Cancel(owl::TMessage&) {
 }
 
 void LogDisksDialog::ShowField(int id, const char* text) {
-  if (HWindow != nullptr) win::SetDlgItemText(HWindow, id, text);
+  if (HWindow == nullptr) return;
+  if (id < kFieldPath || id > kFieldStatus) {
+    win::SetDlgItemText(HWindow, id, text);
+    return;
+  }
+  // What SetDlgItemText does, with the field's handle found once instead of
+  // among the dialog's children on every call: the scan shows its counters
+  // after nearly every line. A handle of a field since destroyed names no
+  // window, and the field is looked for again.
+  win::HWND& field = fields_[id - kFieldPath];
+  if (field == nullptr || !win::IsWindow(field)) field = GetItemHandle(id);
+  if (field != nullptr) win::SetWindowText(field, text != nullptr ? text : "");
 }
 
 void LogDisksDialog::ShowCompleted() {

@@ -31,6 +31,8 @@ class LogDisksDialog : public owl::TDialog, public ScanView {
 
  private:
   bool completed_ = false;
+  // The value fields kFieldPath to kFieldStatus, once found (ShowField).
+  win::HWND fields_[kFieldStatus - kFieldPath + 1] = {};
 };
 
 // Runs the whole walk in the dialog.

@@ -3,6 +3,8 @@
 // once the walk is over.
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "DialogScreen.h"
 #include "ScanFixture.h"
@@ -65,6 +67,50 @@ TEST_F(LogDisksDialogTest, CountsThenWaitsForOk) {
 
   auto_.Key(display::kVkReturn);
   EXPECT_EQ(Dialog(), nullptr);
+}
+
+// A procedure that subclasses a field (as the 3-D controls do) sees each
+// value the walk shows in it, once per line that changed it, in order, and
+// each field its own values.
+std::vector<std::string>* g_xrefTexts = nullptr;
+std::vector<std::string>* g_keywordTexts = nullptr;
+win::WNDPROC g_fieldProc = nullptr;
+win::LRESULT FieldSpy(win::HWND h, win::UINT msg, win::WPARAM w, win::LPARAM l) {
+  if (msg == win::WM_SETTEXT) {
+    const int id = win::GetDlgCtrlID(h);
+    std::vector<std::string>* texts = id == kFieldXrefsAdded      ? g_xrefTexts
+                                      : id == kFieldKeywordsAdded ? g_keywordTexts
+                                                                  : nullptr;
+    if (texts != nullptr) texts->push_back(reinterpret_cast<const char*>(l));
+  }
+  return win::CallWindowProc(g_fieldProc, h, msg, w, l);
+}
+
+TEST_F(LogDisksDialogTest, EachFieldShowsItsOwnCountersToTheProceduresThatSubclassIt) {
+  Write("A.TXT", "alpha beta gamma\n");
+  Write("SUB/B.TXT", "gamma delta\nepsilon\n");
+  Write("SUB/C.BIN", "data");
+  Configure("C", {"TXT"}, {"BIN"});
+  std::vector<std::string> xrefTexts, keywordTexts;
+  g_xrefTexts = &xrefTexts;
+  g_keywordTexts = &keywordTexts;
+  LogDisksDialog* dialog = OpenLogDisksDialog(frame_);
+  ASSERT_NE(dialog, nullptr);
+  for (int id : {kFieldXrefsAdded, kFieldKeywordsAdded}) {
+    g_fieldProc = reinterpret_cast<win::WNDPROC>(win::SetWindowLongPtr(
+        dialog->GetItemHandle(id), win::GWL_WNDPROC, reinterpret_cast<win::LONG_PTR>(&FieldSpy)));
+  }
+  ScanDrives(*dialog);
+  auto_.RunUntilIdle();
+  g_xrefTexts = g_keywordTexts = nullptr;
+
+  EXPECT_EQ(Field(kFieldFilesChecked), "3");
+  EXPECT_EQ(Field(kFieldFilesAdded), "3");
+  EXPECT_EQ(Field(kFieldXrefsAdded), "6");
+  EXPECT_EQ(Field(kFieldKeywordsAdded), "5");
+  EXPECT_EQ(Field(kFieldStatus), "Completed Scan");
+  EXPECT_EQ(xrefTexts, (std::vector<std::string>{"3", "5", "6"}));
+  EXPECT_EQ(keywordTexts, (std::vector<std::string>{"3", "4", "5"}));
 }
 
 TEST_F(LogDisksDialogTest, CancelEndsTheWalkAndTheFinishingStepsRun) {
