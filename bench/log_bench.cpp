@@ -5,11 +5,14 @@
 // list. Prints one line per run: files, bytes, seconds, files/s,
 // MB/s, peak memory, and the KEYWORD and XREF record counts.
 //
-//   log_bench CORPUS_DIR WORK_DIR [--walk-only | --scan-only]
+//   log_bench CORPUS_DIR WORK_DIR [--walk-only | --scan-only | --noscan-only]
 //
 // --scan-only runs the Auto Scan alone and takes the KEYWORD and XREF counts
 // from the scan's counters instead of walking the tables (for profiling the
 // scan without anything after it).
+// --noscan-only runs the No Scan log of a fresh catalogue alone (for
+// profiling the walk and the FILEINFO appends without the Auto Scan's
+// leftovers in the process).
 // --walk-only leaves out the Auto Scan run: the No Scan run comes first,
 // then an unchanged run over what it catalogued (the FILEINFO records an
 // Auto Scan of the first list leaves, without reading the files).
@@ -160,8 +163,11 @@ void Run(const char* label, long files, long long bytes, bool countTables = true
 int main(int argc, char** argv) {
   const bool walkOnly = argc == 4 && std::strcmp(argv[3], "--walk-only") == 0;
   const bool scanOnly = argc == 4 && std::strcmp(argv[3], "--scan-only") == 0;
-  if (argc != 3 && !walkOnly && !scanOnly) {
-    std::fprintf(stderr, "usage: log_bench CORPUS_DIR WORK_DIR [--walk-only | --scan-only]\n");
+  const bool noScanOnly = argc == 4 && std::strcmp(argv[3], "--noscan-only") == 0;
+  if (argc != 3 && !walkOnly && !scanOnly && !noScanOnly) {
+    std::fprintf(stderr,
+                 "usage: log_bench CORPUS_DIR WORK_DIR [--walk-only | --scan-only | "
+                 "--noscan-only]\n");
     return 2;
   }
   const fs::path corpus = fs::absolute(argv[1]);
@@ -209,6 +215,13 @@ int main(int argc, char** argv) {
       "no_scan=%zu (%ld files)\n",
       files, bytes, counts.size(), first.size(), autoFiles, autoBytes, second.size(), noScanFiles);
 
+  if (noScanOnly) {
+    FreshCatalogue(work);
+    SetLists({}, first);
+    Run("noscan", autoFiles, autoBytes);
+    services::DestroyTables();
+    return 0;
+  }
   if (walkOnly) {
     FreshCatalogue(work);
     SetLists({}, first);

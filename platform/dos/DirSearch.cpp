@@ -106,12 +106,22 @@ int DirSearch::Start(std::string_view searchPattern, uint8_t attribMask, bool do
   if (!path) return -1;
   std::optional<DosFolder> folder = OpenDosFolder(*path, path->parts.size());
   if (!folder) return -1;
-  listing_ = FolderListing::Read(folder->fd.get(), folder->stat);
-  if (!listing_) return -1;
-  folder_ = std::move(folder->fd);
-  folderStat_ = folder->stat;
-  folderPath_ = std::move(folder->hostPath);
-  drive_ = path->drive;
+  // A drive root has no "." or "..".
+  if (!Begin(std::move(*folder), path->drive, patternText, attribMask,
+             dots && !path->parts.empty())) {
+    return -1;
+  }
+  return Next();
+}
+
+bool DirSearch::Begin(DosFolder folder, char drive, std::string_view patternText,
+                      uint8_t attribMask, bool dots) {
+  listing_ = FolderListing::Read(folder.fd.get(), folder.stat);
+  if (!listing_) return false;
+  folder_ = std::move(folder.fd);
+  folderStat_ = folder.stat;
+  folderPath_ = std::move(folder.hostPath);
+  drive_ = drive;
 
   mask_ = attribMask;
   if (patternText == "*") {
@@ -127,8 +137,7 @@ int DirSearch::Start(std::string_view searchPattern, uint8_t attribMask, bool do
     next_ = only.value_or(end_);
     end_ = only ? *only + 1 : end_;
   }
-  bool root = path->parts.empty();
-  if (dots && !root && (mask_ & kAttrDirectory)) {
+  if (dots && (mask_ & kAttrDirectory)) {
     if (matchesAll_) {
       self_ = parent_ = true;
     } else if (patternText == "." || patternText == "..") {
@@ -137,7 +146,7 @@ int DirSearch::Start(std::string_view searchPattern, uint8_t attribMask, bool do
       next_ = end_;  // no other entry has either name
     }
   }
-  return Next();
+  return true;
 }
 
 namespace {

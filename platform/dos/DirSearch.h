@@ -75,6 +75,17 @@ class DirSearch {
   // 0 when a further entry was delivered, -1 at the end.
   int Next();
 
+  // For a walk that enters the folder parent delivered last: begins the
+  // search FirstWithoutDots would begin for "*.*" in it, but opens the folder
+  // through the folder parent holds open (no part of the path is resolved
+  // again, and a rename on the way cannot send the walk elsewhere). The
+  // first Next() delivers the first entry. False, with no search begun,
+  // when parent's entry in hand is not a folder, or the host now holds no
+  // folder under its name (gone, replaced by a file or a link), or the
+  // folder cannot be listed: the caller then searches by the path.
+  // Defined in DirSearchBelow.cpp.
+  bool StartBelow(const DirSearch& parent, uint8_t attribMask);
+
   // Whether First(searchPattern, attribMask) would deliver an entry. For a
   // pattern without wildcards in a folder whose listing its times vouch for,
   // answered from that listing with no file call beyond the checks of the
@@ -108,6 +119,10 @@ class DirSearch {
 
  private:
   int Start(std::string_view searchPattern, uint8_t attribMask, bool dots);
+  // The search of patternText (no folder) in folder, a folder of drive;
+  // "." and ".." first when dots is set. False when it cannot be listed.
+  bool Begin(DosFolder folder, char drive, std::string_view patternText, uint8_t attribMask,
+             bool dots);
   bool Deliver();
   void Stop();
 

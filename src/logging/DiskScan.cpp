@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "dos/DosFiles.h"
@@ -15,6 +16,7 @@
 #include "services/AppState.h"
 #include "store/BlockCache.h"
 #include "store/ErrorReporter.h"
+#include "store/OnOffSwitch.h"
 #include "store/WriteBehind.h"
 
 namespace logging {
@@ -26,6 +28,10 @@ using services::TheFileInfoTable;
 ScanCounters Counters;
 
 namespace {
+
+// Off (FERROW_FAST_WALK=0), the walk takes the plain steps: each folder
+// searched by its path, a lookup and then an Add for a new file's record.
+store::OnOffSwitch fast_walk{"FERROW_FAST_WALK"};
 
 constexpr int kStatusScanning = 11;
 constexpr int kStatusAdding = 12;
@@ -71,6 +77,12 @@ bool NextEntry(ScanWalk& walk) {
   dos::DirSearch& search = walk.Searches[walk.Level];
   if (walk.SearchOpen == 0) {
     walk.SearchOpen = 1;
+    // A folder just met is opened through the search that met it; the path
+    // is searched only when that cannot be done.
+    if (fast_walk.On() && walk.Level > 0 &&
+        search.StartBelow(walk.Searches[walk.Level - 1], kSearchAttributes)) {
+      return search.Next() == 0;
+    }
     const char* folder = walk.Paths[walk.Level];
     std::string pattern(folder);
     pattern += EndsWithBackslash(folder) ? "*.*" : "\\*.*";
@@ -113,15 +125,69 @@ void CountAdded(ScanView& view) {
   ShowNumber(view, kFieldFilesAdded, Counters.FilesAdded);
 }
 
+// What a new record of the file holds besides its name and folder: the next
+// file number, and the entry's stamp for a file to record only. A file to
+// scan keeps an empty stamp until its contents are read to the end, so a
+// walk that stops inside it (killed, cancelled in a long file, a read error)
+// leaves it changed for the next Log, which reads it again.
+void PrepareNew(catalogue::FileInfoTable& files, const dos::DirEntry& entry, FileClass fileClass) {
+  files.FileNo = TheControlTable->NextFileNo;
+  if (fileClass == FileClass::kNoScan) {
+    CopyEntryStamp(files, entry);
+  } else {
+    ClearStamp(files);
+  }
+}
+
+// Finishes the Add of a new record whose first attempt answered added: the
+// name is known to be new, so a refusal can only be a file number handed
+// out before, and the Add is made again past it. Any other failure has been
+// reported by the store and ends the walk; so does a refusal for a number
+// nobody holds, which only a damaged name index can give. False when the
+// walk ends.
+bool FinishAdd(ScanWalk& walk, catalogue::FileInfoTable& files, store::Status added) {
+  catalogue::ControlTable& settings = *TheControlTable;
+  while (added != store::kOk) {
+    if (added != store::kRefusedDuplicate) {
+      walk.Done = 1;
+      return false;
+    }
+    if (!FileNumberTaken(files)) {
+      store::ReportError(files.IndexFileTitle() + " is damaged: its \"File Name\" index refuses " +
+                         files.FileName + " in " + files.Directory + ", which it does not hold.");
+      walk.Done = 1;
+      return false;
+    }
+    settings.NextFileNo = AdvanceNumber(settings.NextFileNo, 100);
+    files.FileNo = settings.NextFileNo;
+    added = files.Add();
+  }
+  settings.NextFileNo = AdvanceNumber(settings.NextFileNo, 1);
+  return true;
+}
+
 void RecordFileSteps(ScanWalk& walk, ScanView& view, const dos::DirEntry& entry,
                      FileClass fileClass, const std::string& full) {
   catalogue::FileInfoTable& files = *TheFileInfoTable;
-  catalogue::ControlTable& settings = *TheControlTable;
   files.Clear();
   CopyText(files.FileName, sizeof files.FileName, entry.name);
   CopyText(files.Directory, sizeof files.Directory, walk.Paths[walk.Level]);
 
-  const bool found = files.Find() == store::kOk;
+  // A name the catalogue does not hold yet (nearly every file of a first
+  // Log) is looked up and added with one descent of the name index: the
+  // same steps and files as the lookup and the Add below. Not while pages
+  // of FILEINFO are held, which must go before anything is written.
+  std::optional<store::Status> added;
+  bool found;
+  if (fast_walk.On() && !walk.Unchanged.Holding()) {
+    PrepareNew(files, entry, fileClass);
+    bool stored = false;
+    const store::Status s = files.FindOrAdd(stored);
+    found = s == store::kOk && !stored;
+    if (!found) added = s;
+  } else {
+    found = files.Find() == store::kOk;
+  }
   if (found && files.Size == entry.size && files.Time == entry.time && files.Date == entry.date) {
     walk.Unchanged.Unchanged();
     return;
@@ -143,39 +209,23 @@ void RecordFileSteps(ScanWalk& walk, ScanView& view, const dos::DirEntry& entry,
   }
 
   CountAdded(view);
-  files.FileNo = settings.NextFileNo;
-  // A file to scan keeps an empty stamp until its contents are read to the
-  // end, so a walk that stops inside it (killed, cancelled in a long file, a
-  // read error) leaves it changed for the next Log, which reads it again.
-  if (fileClass == FileClass::kNoScan) {
-    CopyEntryStamp(files, entry);
-  } else {
-    ClearStamp(files);
+  if (!added) {
+    PrepareNew(files, entry, fileClass);
+    added = files.Add();
   }
-  // The name is known to be new, so a refusal can only be a file number
-  // handed out before: skip ahead past it. Any other failure has been
-  // reported by the store and ends the walk; so does a refusal for a number
-  // nobody holds, which only a damaged name index can give.
-  for (;;) {
-    const store::Status added = files.Add();
-    if (added == store::kOk) break;
-    if (added != store::kRefusedDuplicate) {
-      walk.Done = 1;
-      return;
-    }
-    if (!FileNumberTaken(files)) {
-      store::ReportError(files.IndexFileTitle() + " is damaged: its \"File Name\" index refuses " +
-                         files.FileName + " in " + files.Directory + ", which it does not hold.");
-      walk.Done = 1;
-      return;
-    }
-    settings.NextFileNo = AdvanceNumber(settings.NextFileNo, 100);
-    files.FileNo = settings.NextFileNo;
-  }
-  settings.NextFileNo = AdvanceNumber(settings.NextFileNo, 1);
+  if (!FinishAdd(walk, files, *added)) return;
   if (fileClass == FileClass::kNoScan) return;
 
-  const KeywordCharSet chars(settings.KeywordChars);
+  // The words of a file land anywhere in KEYWORD's and XREF's indexes, where
+  // a miss of the address translation would come on top of each cache
+  // miss. A walk that only records files (a No Scan or unchanged log) fills
+  // a few nodes in order, for which a huge page costs more to touch first
+  // than it saves.
+  if (!walk.PagesForWords) {
+    store::BlockCache::PreferHugePages();
+    walk.PagesForWords = true;
+  }
+  const KeywordCharSet chars(TheControlTable->KeywordChars);
   for (const char* keyword : files.Keywords) {
     if (AddKeywordForFile(keyword, chars) != store::kOk) {
       walk.Done = 1;
@@ -229,6 +279,10 @@ void ShowNumber(ScanView& view, int id, int32_t value) {
   view.ShowField(id, text);
 }
 
+void SetFastWalkEnabled(bool enabled) {
+  fast_walk.Set(enabled);
+}
+
 FileClass ClassifyFile(const char* name) {
   return ClassifyFile(name, TheControlTable->AutoScanSpecs, TheControlTable->NoScanSpecs);
 }
@@ -276,7 +330,7 @@ void ScanDrives(ScanWalk& walk, ScanView& view) {
   settings.Key = 0;
   (void)settings.Find();
   (void)TheFileInfoTable->SelectIndexNo(catalogue::FileInfoTable::kFileNameIndex);
-  store::BlockCache::PreferHugePages();
+  walk.PagesForWords = false;
 
   {
     const dos::KeepFolderHandles keep;

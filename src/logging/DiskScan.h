@@ -36,6 +36,7 @@ struct ScanWalk {
   int16_t Done = 0;
   int16_t SearchOpen = 0;
   UnchangedRun Unchanged;
+  bool PagesForWords = false;  // huge pages asked for the first file to scan
 };
 
 // Runs the whole walk, writes the settings back, flushes all tables and
@@ -44,6 +45,12 @@ void ScanDrives(ScanWalk& walk, ScanView& view);
 
 // Handles one directory entry, or one change of level or drive.
 void ScanStep(ScanWalk& walk, ScanView& view);
+
+// Whether the walk takes its fast steps (on unless FERROW_FAST_WALK=0): a
+// folder entered through the handle of the folder above it, one descent of
+// FILEINFO's name index to look up and add a new file. The files written are
+// the same either way.
+void SetFastWalkEnabled(bool enabled);
 
 // The class of a file name by the loaded settings' extension lists.
 FileClass ClassifyFile(const char* name);

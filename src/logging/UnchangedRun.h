@@ -22,6 +22,8 @@ class UnchangedRun {
   void Unchanged() {
     if (++run_ == kFilesBeforePages) pages_.emplace();
   }
+  // Whether pages are held now (nothing may be written while they are).
+  bool Holding() const { return pages_.has_value(); }
   // A file to record, or the walk's end: the pages go before any write.
   void Ended() {
     run_ = 0;

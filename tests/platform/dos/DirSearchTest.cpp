@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -610,6 +613,133 @@ TEST_F(DirSearchTest, EntryRemovedDuringSearchIsSkipped) {
   std::string first = search.entry().name;
   unlink(tmp_.Host(first == "A.DOC" ? "c/docs/b.txt" : "c/docs/a.doc").c_str());
   EXPECT_EQ(search.Next(), -1);
+}
+
+}  // namespace
+}  // namespace dos
+
+namespace dos {
+namespace {
+
+// Every entry a search delivers from where it stands, with what its plain
+// files read through the search.
+std::vector<std::string> Rest(DirSearch& search, int first) {
+  std::vector<std::string> seen;
+  for (int r = first; r == 0; r = search.Next()) {
+    const std::string name = search.entry().name;
+    const bool folder = (search.entry().attrib & kAttrDirectory) != 0;
+    seen.push_back(folder ? name + "\\" : name + "=" + ReadStream(search.OpenEntryForRead()));
+  }
+  return seen;
+}
+
+std::vector<std::string> RestOfPath(const std::string& pattern) {
+  DirSearch search;
+  return Rest(search, search.FirstWithoutDots(pattern, kAttrDirectory));
+}
+
+// A search begun with the folder in hand of the search above delivers what
+// the search of the folder's path delivers, and the plain files it opens
+// are the ones that path names.
+TEST_F(DirSearchTest, ASearchBelowTheFolderInHandDeliversWhatItsPathDelivers) {
+  tmp_.MakeFolder("c/empty");
+  tmp_.Write("c/A Long Folder Name/inner.txt", "inner");
+  tmp_.Write("c/A Long Folder Name/Another Long Name.txt", "another");
+  tmp_.Write("c/docs/sub/deep.txt", "deep");
+  tmp_.Write("c/docs/.dot", "hidden");
+  symlink("../readme.txt", (c_ + "/docs/up.txt").c_str());
+  std::vector<std::string> entered;
+  const std::function<void(DirSearch&, const std::string&, int)> walk =
+      [&](DirSearch& above, const std::string& path, int r) {
+        for (; r == 0; r = above.Next()) {
+          if ((above.entry().attrib & kAttrDirectory) == 0) continue;
+          const std::string below = path + "\\" + above.entry().name;
+          entered.push_back(below);
+          DirSearch search;
+          ASSERT_TRUE(search.StartBelow(above, kAttrDirectory)) << below;
+          const std::vector<std::string> want = RestOfPath(below + "\\*.*");
+          DirSearch again;
+          ASSERT_TRUE(again.StartBelow(above, kAttrDirectory)) << below;
+          EXPECT_EQ(Rest(again, again.Next()), want) << below;
+          walk(search, below, search.Next());
+        }
+      };
+  DirSearch root;
+  walk(root, "C:", root.FirstWithoutDots("C:\\*.*", kAttrDirectory));
+  std::sort(entered.begin(), entered.end());
+  ASSERT_EQ(entered.size(), 4u);
+  EXPECT_EQ(entered[0].rfind("C:\\ALON", 0), 0u) << entered[0];
+  EXPECT_NE(entered[0].find('~'), std::string::npos) << entered[0];
+  EXPECT_EQ(entered[1], "C:\\DOCS");
+  EXPECT_EQ(entered[2], "C:\\DOCS\\SUB");
+  EXPECT_EQ(entered[3], "C:\\EMPTY");
+  // What the searches compared: a link to a file is delivered but opened
+  // by its path, a hidden file not at all.
+  std::vector<std::string> docs = RestOfPath("C:\\DOCS\\*.*");
+  std::sort(docs.begin(), docs.end());
+  EXPECT_EQ(docs, (std::vector<std::string>{"A.DOC=a", "B.TXT=b", "SUB\\", "UP.TXT=<not opened>"}));
+}
+
+// Where the folder in hand cannot be entered through the search above, no
+// search begins, and the caller searches by the path.
+TEST_F(DirSearchTest, ASearchBelowBeginsOnlyOnAFolderTheSearchAboveHolds) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;  // made after the search above delivered DOCS
+  };
+  const std::vector<Case> cases = {
+      {"removed", [&] { std::filesystem::remove_all(tmp_.Host("c/docs")); }},
+      {"replaced by a file",
+       [&] {
+         std::filesystem::remove_all(tmp_.Host("c/docs"));
+         tmp_.Write("c/docs", "a file");
+       }},
+      {"replaced by a link to a folder",
+       [&] {
+         std::filesystem::remove_all(tmp_.Host("c/docs"));
+         tmp_.MakeFolder("c/elsewhere");
+         symlink("elsewhere", (c_ + "/docs").c_str());
+       }},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(tmp_.Host("c/docs"));
+    std::filesystem::remove_all(tmp_.Host("c/elsewhere"));
+    tmp_.Write("c/docs/a.doc", "a");
+    DirSearch above;
+    ASSERT_EQ(above.First("C:\\DOCS", kAttrDirectory), 0) << c.what;
+    c.change();
+    DirSearch below;
+    EXPECT_FALSE(below.StartBelow(above, kAttrDirectory)) << c.what;
+    EXPECT_EQ(below.Next(), -1) << c.what;
+  }
+
+  // Nothing in hand, or a file in hand.
+  std::filesystem::remove_all(tmp_.Host("c/docs"));
+  tmp_.Write("c/docs/a.doc", "a");
+  DirSearch none;
+  DirSearch below;
+  EXPECT_FALSE(below.StartBelow(none, kAttrDirectory));
+  DirSearch file;
+  ASSERT_EQ(file.First("C:\\README.TXT", 0), 0);
+  EXPECT_FALSE(below.StartBelow(file, kAttrDirectory));
+  DirSearch dry;
+  ASSERT_EQ(dry.First("C:\\DOCS", kAttrDirectory), 0);
+  ASSERT_EQ(dry.Next(), -1);
+  EXPECT_FALSE(below.StartBelow(dry, kAttrDirectory)) << "a search that ran dry holds nothing";
+}
+
+// The search above holds its folder: a rename on the way after it was
+// opened does not send the search below elsewhere, while the old path now
+// leads nowhere.
+TEST_F(DirSearchTest, ASearchBelowEntersTheFolderHeldThroughARenameOnTheWay) {
+  tmp_.Write("c/docs/inner/x.txt", "x");
+  DirSearch above;
+  ASSERT_EQ(above.First("C:\\DOCS\\INNER", kAttrDirectory), 0);
+  ASSERT_EQ(std::rename(tmp_.Host("c/docs").c_str(), tmp_.Host("c/moved").c_str()), 0);
+  DirSearch below;
+  ASSERT_TRUE(below.StartBelow(above, kAttrDirectory));
+  EXPECT_EQ(Rest(below, below.Next()), std::vector<std::string>{"X.TXT=x"});
+  EXPECT_TRUE(RestOfPath("C:\\DOCS\\INNER\\*.*").empty());
 }
 
 }  // namespace

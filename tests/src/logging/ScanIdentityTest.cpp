@@ -2,14 +2,19 @@
 // few hundred files is logged, changed, logged again and again unchanged,
 // with a user's keywords, a purged keyword and refused file numbers on the
 // way, once with the classic 32-slot cache, no memo, no write batches and no
-// held pages, and once with the large cache, the memo, the batches and the
-// pages an unchanged run of files reads FILEINFO through. All ten catalogue
+// held pages, and once with the large cache, the memo, the batches, the
+// pages an unchanged run of files reads FILEINFO through and the walk's fast
+// steps (folders entered through the folder above, a new file's record
+// looked up and added in one descent). All ten catalogue
 // files must come out identical byte for byte. The plain story also forgets
 // every folder listing and resolved folder before each log, so each of its
 // walks lists the tree afresh, while the fast one keeps them through the
 // changes between the logs. Both must also pump at the same steps: the
 // window system, polled on every pump here, sees the counters at each pump,
 // and the two stories must show it the same counters at the same pumps.
+//
+// A second story records files only (the No Scan list), from a fresh
+// catalogue through changes, refused file numbers and a renamed folder.
 //
 // The memo cases check the memo against the tables where it could go wrong:
 // a keyword added by File Maintenance between two scans, a keyword deleted
@@ -67,6 +72,7 @@ void UseMode(const StoreMode& mode) {
   store::BlockCache::SetCapacityMegabytes(mode.cacheMegabytes);
   store::BlockCache::SetCapacitySlots(mode.cacheSlots);
   SetScanMemoEnabled(mode.fast);
+  SetFastWalkEnabled(mode.fast);
   store::SetWriteBatchesEnabled(mode.fast);
   store::SetReadCacheEnabled(mode.fast);
 }
@@ -281,49 +287,86 @@ class ScanIdentityTest : public ScanFixture {
     }
   }
 
-  // The whole story in a fresh catalogue, with the tree built anew; pumps
-  // gets the counters at each of its pumps.
-  std::map<std::string, std::vector<char>> RunStory(const StoreMode& mode,
-                                                    std::vector<PumpTrace::Point>& pumps) {
+  // A story in a fresh catalogue (named prefix-mode), the tree built anew:
+  // story gets the tree and a log that lists the drive as the mode does
+  // (the plain one afresh each time); pumps gets the counters at each pump.
+  using Story = std::function<void(Tree& tree, const std::function<void()>& log)>;
+  std::map<std::string, std::vector<char>> RunStory(const StoreMode& mode, const char* prefix,
+                                                    std::vector<PumpTrace::Point>& pumps,
+                                                    const Story& story) {
     PumpTrace screen;
     win::WindowSystem windows(screen);
     windows.SetEagerPolling(!mode.terminal);
     FreshDrive(mode);
     Tree tree(drive_);
     tree.Build();
-    const fs::path catalogue = root_ / (std::string("catalogue-") + mode.name);
+    const fs::path catalogue = root_ / (std::string(prefix) + "-" + mode.name);
     Reopen(catalogue);
-    Configure("C", {"TXT", "DOC"}, {"DAT"});
-    auto scan = [&] {
+    story(tree, [&] {
       if (!mode.fast) dos::FolderListing::ClearCache();
       Scan();
-    };
-
-    scan();
-    GiveUserKeyword(tree.PathOf(0), "USERWORD");
-    GiveUserKeyword(tree.PathOf(1), "WDAA");
-    PurgeKeyword("WAAA");
-    tree.Change();
-    // File numbers handed out before come round again: the Adds are refused
-    // and the scan skips ahead past them.
-    TheControlTable->NextFileNo = 5;
-    SaveSettings();
-    scan();
-    PurgeKeyword("WBAA");
-    scan();
-    tree.Put(2, 2);
-    scan();
+    });
     services::DestroyTables();
     auto files = CatalogueFiles(catalogue);
     Reopen(catalogue_);
     pumps = std::move(screen.points);
     return files;
   }
+
+  // Files to scan and to record: a first log, a user's keywords, purged
+  // keywords, changed and new files, refused file numbers.
+  std::map<std::string, std::vector<char>> RunScanStory(const StoreMode& mode,
+                                                        std::vector<PumpTrace::Point>& pumps) {
+    return RunStory(mode, "catalogue", pumps, [&](Tree& tree, const std::function<void()>& log) {
+      Configure("C", {"TXT", "DOC"}, {"DAT"});
+      log();
+      GiveUserKeyword(tree.PathOf(0), "USERWORD");
+      GiveUserKeyword(tree.PathOf(1), "WDAA");
+      PurgeKeyword("WAAA");
+      tree.Change();
+      // File numbers handed out before come round again: the Adds are
+      // refused and the scan skips ahead past them.
+      TheControlTable->NextFileNo = 5;
+      SaveSettings();
+      log();
+      PurgeKeyword("WBAA");
+      log();
+      tree.Put(2, 2);
+      log();
+    });
+  }
+
+  // Every file of the tree recorded only, in folders of long names and an
+  // empty one too; then files changed and new with file numbers handed out
+  // before coming round again, a folder renamed, and a log with nothing
+  // changed.
+  std::map<std::string, std::vector<char>> RunNoScanStory(const StoreMode& mode,
+                                                          std::vector<PumpTrace::Point>& pumps) {
+    return RunStory(mode, "noscan", pumps, [&](Tree& tree, const std::function<void()>& log) {
+      fs::create_directories(drive_ / "Empty Folder");
+      for (int i = 0; i < 12; ++i) {
+        const fs::path p =
+            drive_ / "A Folder Of Long Names" / ("Report number " + std::to_string(i) + ".txt");
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << i;
+        fs::last_write_time(p, fs::file_time_type(std::chrono::seconds(1700000000 + i)));
+      }
+      Configure("C", {}, {"TXT", "DOC", "DAT"});
+      log();
+      tree.Change();
+      TheControlTable->NextFileNo = 5;
+      SaveSettings();
+      log();
+      fs::rename(drive_ / "D3", drive_ / "Renamed Folder");
+      log();
+      log();
+    });
+  }
 };
 
 TEST_F(ScanIdentityTest, FastScanWritesTheSameTenFilesAndPumpsAtTheStepsThePlainOneDoes) {
   std::vector<PumpTrace::Point> plainPumps;
-  const auto plain = RunStory({"plain", 0, false}, plainPumps);
+  const auto plain = RunScanStory({"plain", 0, false}, plainPumps);
   ASSERT_EQ(plain.size(), 10u);
   // A large pool that holds every node, one that keeps evicting, and one
   // that runs full on the way (leaves split on the cached bytes while it
@@ -333,7 +376,7 @@ TEST_F(ScanIdentityTest, FastScanWritesTheSameTenFilesAndPumpsAtTheStepsThePlain
         StoreMode{"fast-filling", 64, true, 400}, StoreMode{"fast-terminal", 64, true, 0, true}}) {
     std::vector<PumpTrace::Point> pumps;
     const uint64_t splitsBefore = store::IndexFile::SplitsMadeInPlace();
-    ExpectSameFiles(RunStory(mode, pumps), plain, mode.name);
+    ExpectSameFiles(RunScanStory(mode, pumps), plain, mode.name);
     if (mode.cacheSlots == 0) {
       EXPECT_GT(store::IndexFile::SplitsMadeInPlace(), splitsBefore)
           << mode.name << ": no leaf was split on the cached bytes";
@@ -342,6 +385,21 @@ TEST_F(ScanIdentityTest, FastScanWritesTheSameTenFilesAndPumpsAtTheStepsThePlain
   }
   EXPECT_GT(plain.at("XREF.DTA").size(), 100000u) << "the story logged too little to show much";
   EXPECT_GT(plainPumps.size(), 20000u) << "the story pumped too little to show much";
+}
+
+TEST_F(ScanIdentityTest, NoScanLogsWriteTheSameTenFilesAndPumpAtTheStepsThePlainOnesDo) {
+  std::vector<PumpTrace::Point> plainPumps;
+  const auto plain = RunNoScanStory({"plain", 0, false}, plainPumps);
+  ASSERT_EQ(plain.size(), 10u);
+  for (const StoreMode& mode :
+       {StoreMode{"fast", 64, true}, StoreMode{"fast-full", 64, true, 48}}) {
+    std::vector<PumpTrace::Point> pumps;
+    ExpectSameFiles(RunNoScanStory(mode, pumps), plain, mode.name);
+    EXPECT_EQ(FirstPumpApart(pumps, plainPumps), "") << mode.name;
+  }
+  // The tree's 240 listed files and the 12 of long names, the new ones and
+  // the renamed folder's again: a record each.
+  EXPECT_GT(plain.at("FILEINFO.DTA").size(), 280u * 199) << "the story recorded too little";
 }
 
 // A keyword renamed by a command that a pump in the middle of a file
