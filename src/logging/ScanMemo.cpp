@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "store/BlockCache.h"
 #include "store/OnOffSwitch.h"
 
 namespace logging {
@@ -15,6 +16,9 @@ uint64_t HashOf(uint64_t head, uint16_t tail) {
 }
 
 constexpr size_t kFirstKeywordSlots = 1024;
+// The keyword half's next table is prepared ahead from this size on (4 MB
+// and more; smaller ones cost little to fault in at once).
+constexpr size_t kPreparedKeywordSlots = size_t{1} << 18;
 // Room for the words of most files in a table that stays in the nearest
 // cache; a table grown for a bigger file is kept up to kKeptLinkSlots (64
 // KB, still in the second-level cache), so that the files with a few
@@ -66,6 +70,7 @@ void ScanMemo::FillField(const Name& name, char* field) {
 }
 
 void ScanMemo::Forget() {
+  DropPreparedKeywords();
   keywords_ = {};
   keyword_slots_ = 0;
   keywords_used_ = 0;
@@ -80,7 +85,7 @@ void ScanMemo::Forget() {
 }
 
 size_t ScanMemo::Bytes() const {
-  return keywords_.size() + links_.size() + leaves_.size();
+  return keywords_.size() + next_keywords_.size() + links_.size() + leaves_.size();
 }
 
 // ---- keywords --------------------------------------------------------------
@@ -88,6 +93,7 @@ size_t ScanMemo::Bytes() const {
 void ScanMemo::SyncKeywords(uint64_t mark) {
   if (mark == keyword_mark_) return;
   keyword_mark_ = mark;
+  DropPreparedKeywords();
   keywords_ = {};
   keyword_slots_ = 0;
   keywords_used_ = 0;
@@ -133,6 +139,10 @@ void ScanMemo::RememberKeyword(const Name& name, uint64_t mark, int32_t keyNo) {
   if (name.head == 0) return;  // an empty name (or one a NUL starts) is not a word
   if (keywords_used_ >= kMaxKeywords) return;
   if (10 * (keywords_used_ + 1) > 7 * keyword_slots_) GrowKeywords();
+  // Some way before the growth the next table starts to be faulted in:
+  // late enough that a half that stops growing seldom holds one for
+  // nothing, early enough that the filler is done by then.
+  if (5 * keywords_used_ > 3 * keyword_slots_ && !next_filler_) PrepareKeywords();
   KeywordEntry* table = Keywords();
   const size_t mask = keyword_slots_ - 1;
   for (size_t i = name.hash & mask;; i = (i + 1) & mask) {
@@ -149,11 +159,34 @@ void ScanMemo::RememberKeyword(const Name& name, uint64_t mark, int32_t keyNo) {
   }
 }
 
+void ScanMemo::PrepareKeywords() {
+  const size_t slots = keyword_slots_ * 2;
+  if (keyword_slots_ < kPreparedKeywordSlots || slots > kKeywordSlotsAtMost ||
+      !store::BlockCache::FillsAhead()) {
+    return;
+  }
+  next_keywords_ = store::HugePageMemory(slots * sizeof(KeywordEntry));
+  if (next_keywords_.data() == nullptr) return;  // the growth maps its table then
+  next_filler_ = std::make_unique<store::PageFiller>(next_keywords_.data(), next_keywords_.size());
+  next_filler_->Reached(next_keywords_.size());
+}
+
+void ScanMemo::DropPreparedKeywords() {
+  next_filler_.reset();
+  next_keywords_ = {};
+}
+
 void ScanMemo::GrowKeywords() {
   const size_t slots = keyword_slots_ == 0 ? kFirstKeywordSlots : keyword_slots_ * 2;
   store::HugePageMemory old = std::move(keywords_);
   const size_t oldSlots = keyword_slots_;
-  keywords_ = Table(slots * sizeof(KeywordEntry));
+  next_filler_.reset();
+  if (next_keywords_.size() == slots * sizeof(KeywordEntry)) {
+    keywords_ = std::move(next_keywords_);
+  } else {
+    next_keywords_ = {};
+    keywords_ = Table(slots * sizeof(KeywordEntry));
+  }
   keyword_slots_ = slots;
   const auto* from = reinterpret_cast<const KeywordEntry*>(old.data());
   KeywordEntry* table = Keywords();

@@ -28,8 +28,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "store/HugePageMemory.h"
+#include "store/PageFiller.h"
 
 namespace logging {
 
@@ -160,6 +162,12 @@ class ScanMemo {
   void SyncLinks(int32_t fileNo, uint64_t keywordMark, uint64_t xrefMark);
   void SyncLeaves(uint64_t mark);
   void GrowKeywords();
+  // Maps the table the keyword half grows into next and has its pages
+  // faulted in on the filler's thread, well before the growth needs it
+  // (the grown table is written all over at once, so its fresh pages would
+  // otherwise all be faulted in one after the other then).
+  void PrepareKeywords();
+  void DropPreparedKeywords();
   void GrowLinks();
   KeywordEntry* Keywords() const { return reinterpret_cast<KeywordEntry*>(keywords_.data()); }
   LinkEntry* Links() const { return reinterpret_cast<LinkEntry*>(links_.data()); }
@@ -169,6 +177,10 @@ class ScanMemo {
   size_t keyword_slots_ = 0;
   size_t keywords_used_ = 0;
   uint64_t keyword_mark_ = 0;
+  // The next table of the keyword half while it is prepared (zeros, never
+  // written before it becomes keywords_); the filler goes first.
+  store::HugePageMemory next_keywords_;
+  std::unique_ptr<store::PageFiller> next_filler_;
 
   store::HugePageMemory links_;
   size_t link_slots_ = 0;
