@@ -454,9 +454,24 @@ bool PurgeKeywords(PurgeView& view, const std::optional<NumberSet>& used) {
   std::vector<uint8_t> verdicts;
   if (used) verdicts = SweepKeywords(keywords, *used);
   (void)keywords.SelectIndexNo(catalogue::KeywordTable::kNameIndex);
+  if (!used || verdicts.empty()) {
+    keywords.Rewind();
+    return PurgeKeywordsByLookup(view, counts);
+  }
+  // With nothing to erase the walk changes no leaf: it loads each one from
+  // the file's own pages wherever the pool holds none of it, instead of
+  // reading it into the pool.
+  store::IndexFile& names = keywords.Index(catalogue::KeywordTable::kNameIndex);
+  dos::FileMapping nodes;
+  if (MappedLeavesEnabled() &&
+      std::find(verdicts.begin(), verdicts.end(), kKeywordUnused) == verdicts.end()) {
+    nodes = names.MapNodes();
+  }
+  if (nodes.size() > 0) names.LoadNodesFrom(&nodes);
   keywords.Rewind();
-  if (!used || verdicts.empty()) return PurgeKeywordsByLookup(view, counts);
-  return PurgeKeywordsBySweep(view, counts, *used, verdicts);
+  const bool finished = PurgeKeywordsBySweep(view, counts, *used, verdicts);
+  names.LoadNodesFrom(nullptr);
+  return finished;
 }
 
 // Runs one pass. With the fast purge its data-file writes are kept in a

@@ -367,6 +367,13 @@ Status DataFile::Read(RecordNo n) {
   return kOk;
 }
 
+void DataFile::LoadSlot(RecordNo n, std::span<const uint8_t> slot) {
+  assert(slot.size() == scratch_.size());
+  current_record_ = n;
+  std::copy(slot.begin(), slot.end(), scratch_.begin());
+  LoadFields(std::span<const uint8_t>(scratch_).subspan(2));
+}
+
 Status DataFile::ReadNext() {
   if (!IsOpen()) return kFailed;
   for (;;) {

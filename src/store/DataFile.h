@@ -209,6 +209,9 @@ class DataFile {
   virtual Status ReleaseHandle();
 
   int16_t ReadAt(int32_t offset, std::span<uint8_t> dest);
+  // Read(n) for a caller that has slot n's bytes (SlotSize() of them) as
+  // the file holds them: record n is current and loaded from slot.
+  void LoadSlot(RecordNo n, std::span<const uint8_t> slot);
   // kOk when all of src was taken; otherwise the failure is noted (kIoError).
   [[nodiscard]] Status WriteAt(int32_t offset, std::span<const uint8_t> src);
   // Notes a failure (the first one since the last TakeFailure is kept) and

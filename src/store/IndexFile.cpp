@@ -272,7 +272,7 @@ Status IndexFile::ReadNode(int32_t n) {
     return Damage("node " + std::to_string(n) + " lies outside the file's " +
                   std::to_string(Owner().nodes_) + " nodes");
   }
-  if (Read(n) != kOk) {
+  if (!LoadFromFilePages(n) && Read(n) != kOk) {
     SetCurrentRecord(kNone);
     if (const Status s = TakeFailure(); s != kOk) return NoteFailure(s, FailureText());
     return Damage("node " + std::to_string(n) + " cannot be read");

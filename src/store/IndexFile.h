@@ -263,6 +263,12 @@ class IndexFile : public DataFile {
   // pages; nullptr for anything PeekLeafIn would not give as a leaf, or
   // that only a read of the pool could give. Changes nothing.
   const uint8_t* HeldLeafIn(const dos::FileMapping& nodes, int32_t n) const;
+  // The mapping (MapNodes of this file; nullptr: none) every node that is
+  // loaded into memory (by Next, Find, Rewind, ...) is taken from while
+  // the pool holds none of it, instead of being read into the pool: for a
+  // walk along leaves it will not change. The caller keeps the mapping
+  // until it sets nullptr again.
+  void LoadNodesFrom(const dos::FileMapping* nodes) { load_nodes_ = nodes; }
   // Asks the processor for node n's bytes where PeekLeafIn will find them:
   // the pool's slot when the pool holds any of the node, else the file's
   // pages. Changes nothing.
@@ -373,6 +379,10 @@ class IndexFile : public DataFile {
   std::array<int32_t, kMaxDepth> walk_sorted_{};
   bool walk_disagreed_ = false;
   const dos::FileMapping* walk_nodes_ = nullptr;
+  const dos::FileMapping* load_nodes_ = nullptr;  // LoadNodesFrom
+  // Loads node n from load_nodes_ as Read(n) would load it, when the
+  // mapping reaches it and the pool holds none of it; false otherwise.
+  bool LoadFromFilePages(int32_t n);
   // PeekNode of n, from walk_nodes_ where the pool holds none of it.
   const uint8_t* PeekNodeWalked(int32_t n);
   // Whether a peek of node n reads it from nodes (the mapping reaches it

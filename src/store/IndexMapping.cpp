@@ -46,6 +46,16 @@ const uint8_t* IndexFile::HeldLeafIn(const dos::FileMapping& nodes, int32_t n) c
   return InFilePages(nodes, n) ? NodeInFilePages(nodes, n, true) : HeldLeaf(n);
 }
 
+bool IndexFile::LoadFromFilePages(int32_t n) {
+  if (load_nodes_ == nullptr || BlockCache::Pool() == nullptr || !IsOpen() ||
+      !InFilePages(*load_nodes_, n)) {
+    return false;
+  }
+  LoadSlot(n, std::span<const uint8_t>(load_nodes_->data() + SlotOffset(n),
+                                       static_cast<size_t>(SlotSize())));
+  return true;
+}
+
 void IndexFile::PrefetchLeafWhereHeld(const dos::FileMapping& nodes, int32_t n) const {
   const BlockCache* pool = BlockCache::Pool();
   if (pool == nullptr || !IsOpen() || n < 0 || n >= Owner().nodes_) return;

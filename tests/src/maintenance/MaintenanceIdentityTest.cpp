@@ -611,6 +611,71 @@ TEST_F(MaintenanceIdentityTest, APurgeReadsTheLeavesChangedInTheCacheAsTheCacheH
   }
 }
 
+// A purge with no keyword to erase loads KEYWORD's leaves from the index
+// file's own pages where the block cache holds none of them, and from the
+// cache where it holds any. Here the purge runs on a catalogue purged
+// before, once as it is and once with keywords added all along the "Name"
+// order just before it (each with a cross reference of a catalogued file,
+// so none goes): their leaves are changed in the cache and not yet written
+// (the small pool has written some back and dropped them). Plain against
+// fast with and without mapped leaves, to the end and cancelled in pass 3.
+TEST_F(MaintenanceIdentityTest, APurgeWithNoKeywordToEraseReadsChangedLeavesAsTheCacheHasThem) {
+  Prepare();
+  const Outcome cleaned = Run("cleaned", false, -1, 0);
+  ASSERT_EQ(cleaned.result, store::kOk);
+  int changedLeaves = 0;
+  const auto addKeywords = [this, &changedLeaves] {
+    const int32_t fileNo = Files().front().FileNo;
+    int k = 0;
+    int32_t keyNo = 800000;
+    for (const auto& [name, existing] : Keywords()) {
+      (void)existing;
+      if (k++ % 15 != 0 || name.size() + 1 >= sizeof catalogue::KeywordRecord::Name) continue;
+      AddKeyword((name + "Z").c_str(), keyNo);
+      AddXref(keyNo++, fileNo);
+    }
+    const store::BlockCache& pool = *store::BlockCache::Pool();
+    const dos::FileHandle names = services::TheKeywordTable->Index(0).Handle();
+    changedLeaves = 0;
+    for (int32_t i = 0; i < pool.SlotCount(); ++i) {
+      const store::CacheSlot& slot = pool.Slot(i);
+      changedLeaves += slot.handle == names && slot.state == store::SlotState::kDirty ? 1 : 0;
+    }
+  };
+  const Outcome whole = Run("whole again", false, -1, 0, root_ / "cleaned");
+  ASSERT_EQ(whole.counters[2], 0) << "nothing is left for pass 3 to erase";
+  const int inPass3 = whole.pumps - keywords_ / 3;
+  ASSERT_GT(inPass3, whole.pumps - whole.counters[0] - keywords_);
+  int n = 0;
+  for (const bool changed : {false, true}) {
+    for (const int slots : {0, indexBlocks_ / 2}) {
+      for (const int cancelAtPump : {-1, inPass3}) {
+        SCOPED_TRACE(::testing::Message()
+                     << (changed ? "keywords added" : "as purged") << ", pool " << slots << " slots"
+                     << (cancelAtPump < 0 ? "" : ", cancelled in pass 3"));
+        const std::function<void()> change = changed ? std::function<void()>(addKeywords) : nullptr;
+        const Outcome plain = Run("kplain" + std::to_string(n), false, cancelAtPump, slots,
+                                  root_ / "cleaned", 0, Damage::kNone, change);
+        EXPECT_EQ(plain.counters[2], 0);
+        if (changed) {
+          EXPECT_GT(changedLeaves, 10) << "KEYWORD's changed leaves are in the cache";
+        }
+        for (const bool mapped : {true, false}) {
+          SCOPED_TRACE(mapped ? "leaves mapped" : "leaves through the cache");
+          SetMappedLeavesEnabled(mapped);
+          const Outcome fast =
+              Run("kfast" + std::to_string(n) + (mapped ? "m" : "c"), true, cancelAtPump, slots,
+                  root_ / "cleaned", 0, Damage::kNone, change);
+          ExpectSameOutcome(fast, plain);
+          EXPECT_EQ(fast.pumps, plain.pumps);
+          EXPECT_EQ(fast.errors, plain.errors);
+        }
+        ++n;
+      }
+    }
+  }
+}
+
 // KEYWORD's files damaged in ways the checks at opening do not see (they
 // read only the way down to the first leaf): the fast keyword pass must
 // meet them as the plain one does, the same files, view, counters and

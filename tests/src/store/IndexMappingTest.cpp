@@ -115,6 +115,52 @@ TEST_F(IndexMappingTest, ALeafComesFromTheFileOnlyWhereTheCacheHoldsNoneOfIt) {
   EXPECT_GT(past, 0);
 }
 
+// A walk whose index loads its nodes from the mapping (LoadNodesFrom)
+// delivers what a walk through the cache delivers, the entry taken out of
+// a leaf changed in the cache and not written included, and reads none of
+// the leaves the cache did not hold into it.
+TEST_F(IndexMappingTest, AWalkLoadsTheNodesTheCacheHoldsNoneOfFromTheFile) {
+  MakeFile(3000);
+  IndexFile ix(kFile, 4);
+  const std::vector<int32_t> leaves = Chain(ix);
+  ASSERT_GT(leaves.size(), 20u);
+  BlockCache& pool = *BlockCache::Pool();
+  ASSERT_EQ(pool.ReleaseHandle(ix.Handle()), kOk);
+  const dos::FileMapping map = ix.MapNodes();
+  ASSERT_NE(map.data(), nullptr);
+  // One entry of leaf 5 taken out in the cache only.
+  const auto gone =
+      ix.PeekLeafIn(map, leaves[5])[2 + 12] | (ix.PeekLeafIn(map, leaves[5])[2 + 13] << 8);
+  ASSERT_EQ(ix.Find(K(3 * gone)), gone);
+  ASSERT_EQ(ix.DeleteCurrent(), kOk);
+  ASSERT_TRUE(pool.HoldsAnyOf(ix.Handle(), 1024 + 1024 * leaves[5]));
+  // The branches are read into the cache by a search (and what they read
+  // ahead); a search through them then loads only its leaf.
+  ASSERT_EQ(ix.Find(K(3 * 2999)), 2999);
+  std::vector<bool> heldBefore;
+  for (const int32_t n : leaves)
+    heldBefore.push_back(pool.HoldsAnyOf(ix.Handle(), 1024 + 1024 * n));
+  ASSERT_GT(std::count(heldBefore.begin(), heldBefore.end(), false), 10);
+
+  ix.LoadNodesFrom(&map);
+  std::vector<int32_t> walked;
+  ix.Rewind();
+  for (store::RecordNo r = ix.Next(); r != kNone; r = ix.Next()) walked.push_back(r);
+  EXPECT_EQ(ix.TakeFailure(), kOk);
+  for (size_t i = 0; i < leaves.size(); ++i) {
+    EXPECT_EQ(pool.HoldsAnyOf(ix.Handle(), 1024 + 1024 * leaves[i]), heldBefore[i])
+        << "leaf " << leaves[i] << ": a leaf loaded from the mapping is not read into the cache";
+  }
+  // A search finds its leaf the same way.
+  EXPECT_EQ(ix.Find(K(3 * 1500)), 1500);
+  ix.LoadNodesFrom(nullptr);
+  std::vector<int32_t> want;
+  for (int32_t k = 0; k < 3000; ++k) {
+    if (k != gone) want.push_back(k);
+  }
+  EXPECT_EQ(walked, want);
+}
+
 TEST_F(IndexMappingTest, NothingIsMappedUnderAnotherFileSeam) {
   MakeFile(3000);
   CountingFiles counting;
