@@ -6,6 +6,7 @@
 // MB/s, peak memory, and the KEYWORD and XREF record counts.
 //
 //   log_bench CORPUS_DIR WORK_DIR [--walk-only | --scan-only | --noscan-only]
+//             [--cold-listings]
 //
 // --scan-only runs the Auto Scan alone and takes the KEYWORD and XREF counts
 // from the scan's counters instead of walking the tables (for profiling the
@@ -13,6 +14,9 @@
 // --noscan-only runs the No Scan log of a fresh catalogue alone (for
 // profiling the walk and the FILEINFO appends without the Auto Scan's
 // leftovers in the process).
+// --cold-listings makes each run list every folder afresh, as the first Log
+// of a program just started does (otherwise the count of the corpus before
+// the runs, and each run for the next, leave the listings cached).
 // --walk-only leaves out the Auto Scan run: the No Scan run comes first,
 // then an unchanged run over what it catalogued (the FILEINFO records an
 // Auto Scan of the first list leaves, without reading the files).
@@ -36,6 +40,7 @@
 #include "catalogue/EnsureSettings.h"
 #include "display/HeadlessDisplay.h"
 #include "dos/DirSearch.h"
+#include "dos/FolderListing.h"
 #include "dos/Profile.h"
 #include "logging/DiskScan.h"
 #include "logging/ScanCounters.h"
@@ -141,8 +146,12 @@ void SetLists(const std::vector<std::string>& autoScan, const std::vector<std::s
   }
 }
 
+// Whether each run starts with no folder listed yet (--cold-listings).
+bool cold_listings = false;
+
 void Run(const char* label, long files, long long bytes, bool countTables = true) {
   logging::TheScanMemo().Forget();
+  if (cold_listings) dos::FolderListing::ClearCache();
   FieldsView view;
   logging::ScanWalk walk;
   auto start = std::chrono::steady_clock::now();
@@ -161,13 +170,24 @@ void Run(const char* label, long files, long long bytes, bool countTables = true
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool walkOnly = argc == 4 && std::strcmp(argv[3], "--walk-only") == 0;
-  const bool scanOnly = argc == 4 && std::strcmp(argv[3], "--scan-only") == 0;
-  const bool noScanOnly = argc == 4 && std::strcmp(argv[3], "--noscan-only") == 0;
-  if (argc != 3 && !walkOnly && !scanOnly && !noScanOnly) {
+  bool walkOnly = false, scanOnly = false, noScanOnly = false, bad = argc < 3;
+  for (int i = 3; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--walk-only") == 0) {
+      walkOnly = true;
+    } else if (std::strcmp(argv[i], "--scan-only") == 0) {
+      scanOnly = true;
+    } else if (std::strcmp(argv[i], "--noscan-only") == 0) {
+      noScanOnly = true;
+    } else if (std::strcmp(argv[i], "--cold-listings") == 0) {
+      cold_listings = true;
+    } else {
+      bad = true;
+    }
+  }
+  if (bad || walkOnly + scanOnly + noScanOnly > 1) {
     std::fprintf(stderr,
                  "usage: log_bench CORPUS_DIR WORK_DIR [--walk-only | --scan-only | "
-                 "--noscan-only]\n");
+                 "--noscan-only] [--cold-listings]\n");
     return 2;
   }
   const fs::path corpus = fs::absolute(argv[1]);

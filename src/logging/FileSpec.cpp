@@ -30,10 +30,36 @@ void SpecPattern(const char* entry, char (&pattern)[8]) {
   if (std::strcmp(entry, ".") != 0) std::strncat(pattern, entry, kSpecSize - 1);
 }
 
+// The part of name after its first dot, for a name the quick test below
+// can place: not empty, and either without a dot (nullptr) or with at least
+// one character after it. Else (an empty name, one ending in its dot)
+// answers no and sets placed false.
+const char* PlacedExtension(const char* name, bool& placed) {
+  const char* dot = std::strchr(name, '.');
+  placed = name[0] != '\0' && (dot == nullptr || dot[1] != '\0');
+  return dot == nullptr ? nullptr : dot + 1;
+}
+
 bool ListMatches(const char* name, const SpecList& list) {
+  bool placeable = false;
+  const char* extension = PlacedExtension(name, placeable);
   for (int i = 0; i < kSpecCount && list[i][0] != '\0'; ++i) {
     char entry[kSpecSize + 1] = {};
     std::memcpy(entry, list[i], kSpecSize);
+    // An entry without wildcards or dots, "*." + entry, matches exactly the
+    // names of that extension, and "." (the pattern "*.") the names without
+    // one: no pattern needs building for them, each file costs a compare.
+    // (The pattern takes three characters at most; an entry that fills all
+    // four bytes goes the long way.)
+    const bool placed = placeable && entry[kSpecSize - 1] == '\0';
+    if (placed && std::strpbrk(entry, "*?.") == nullptr) {
+      if (extension != nullptr && std::strcmp(extension, entry) == 0) return true;
+      continue;
+    }
+    if (placed && std::strcmp(entry, ".") == 0) {
+      if (extension == nullptr) return true;
+      continue;
+    }
     char pattern[8];
     SpecPattern(entry, pattern);
     if (MatchFileSpec(name, pattern)) return true;

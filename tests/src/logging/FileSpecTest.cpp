@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "logging/FileSpec.h"
 
@@ -100,6 +101,32 @@ TEST_F(ClassifyFileTest, OwnIndexFilesOnTheNoScanListOnly) {
   EXPECT_EQ(ClassifyFile("FILEINFO.DTX", autoScan_, noScan_), FileClass::kNoScan);
   SetList(noScan_, {});
   EXPECT_EQ(ClassifyFile("FILEINFO.DTX", autoScan_, noScan_), FileClass::kNone);
+}
+
+// Each list entry stands for the pattern "*." + entry ("*." for "."), and
+// ClassifyFile places a name as MatchFileSpec would against that pattern,
+// whether or not the entry holds wildcards, for names of every shape.
+TEST_F(ClassifyFileTest, AnEntryPlacesANameAsItsPatternMatchesIt) {
+  const char* const names[] = {
+      "README.TXT", "README.TX", "README.TXTX", "README",      "A.B.TXT", "A.TXT.B", "README.", "",
+      ".TXT",       "T.T",       "MAKEFILE.C",  "MAKEFILE.C1", "X.TXT ",  "X.txt",   "Q.?"};
+  const char* const entries[] = {"TXT", "TX", "T",  "C", ".",   "T?T",
+                                 "*",   "??", "T*", "?", "A.B", "txt"};
+  for (const char* entry : entries) {
+    const std::string pattern = std::strcmp(entry, ".") == 0 ? "*." : std::string("*.") + entry;
+    SetList(noScan_, {entry});
+    for (const char* name : names) {
+      const FileClass want =
+          MatchFileSpec(name, pattern.c_str()) ? FileClass::kNoScan : FileClass::kNone;
+      EXPECT_EQ(ClassifyFile(name, autoScan_, noScan_), want)
+          << "name \"" << name << "\" entry \"" << entry << "\"";
+    }
+  }
+  // An entry of four characters fills its place without a NUL; its pattern
+  // takes the first three.
+  std::memcpy(noScan_[0], "HTML", kSpecSize);
+  EXPECT_EQ(ClassifyFile("INDEX.HTML", autoScan_, noScan_), FileClass::kNone);
+  EXPECT_EQ(ClassifyFile("INDEX.HTM", autoScan_, noScan_), FileClass::kNoScan);
 }
 
 }  // namespace
