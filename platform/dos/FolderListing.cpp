@@ -210,15 +210,22 @@ FolderListing::FolderListing(std::vector<std::string> hostNames, std::vector<uin
     fcbs_.push_back(fcb);
     entries_.push_back(FolderEntry{std::move(hostNames[i]), std::move(shorts[i])});
   }
-  byShort_.reserve(entries_.size());
+  // Sorted by their keys, which order as the names do (and, the names
+  // being distinct, never tie): two numbers compared instead of strings.
+  std::vector<std::pair<ShortKey, uint32_t>> keyed;
+  keyed.reserve(entries_.size());
   for (size_t i = 0; i < entries_.size(); ++i) {
-    if (!entries_[i].shortName.empty()) byShort_.push_back(static_cast<uint32_t>(i));
+    if (!entries_[i].shortName.empty()) {
+      keyed.emplace_back(KeyOf(entries_[i].shortName), static_cast<uint32_t>(i));
+    }
   }
-  std::sort(byShort_.begin(), byShort_.end(), [this](uint32_t a, uint32_t b) {
-    return entries_[a].shortName < entries_[b].shortName;
-  });
-  sortedShorts_.reserve(byShort_.size());
-  for (uint32_t i : byShort_) sortedShorts_.push_back(KeyOf(entries_[i].shortName));
+  std::sort(keyed.begin(), keyed.end());
+  byShort_.reserve(keyed.size());
+  sortedShorts_.reserve(keyed.size());
+  for (const auto& [key, i] : keyed) {
+    sortedShorts_.push_back(key);
+    byShort_.push_back(i);
+  }
 }
 
 FolderListing::ShortKey FolderListing::KeyOf(std::string_view name) {

@@ -219,7 +219,9 @@ std::vector<std::string> AssignShortNames(const std::vector<std::string>& hostNa
   std::string upper;
   for (size_t i : order) {
     const std::string& host = hostNames[i];
-    if (host.empty() || host[0] == '.') continue;
+    // An 8.3 name has at most 12 characters: a longer name is not copied
+    // to be looked at.
+    if (host.empty() || host[0] == '.' || host.size() > 12) continue;
     upper = UpperAscii(host);
     if (!IsValidShortName(upper)) continue;
     direct.emplace_back(KeyOf(upper), i);

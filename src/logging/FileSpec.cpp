@@ -25,9 +25,12 @@ bool IsCatalogueFile(const char* name) {
 }
 
 // The pattern for one list entry: "*." for the entry ".", else "*." + entry.
+// The pattern takes at most the entry's first three characters.
 void SpecPattern(const char* entry, char (&pattern)[8]) {
-  std::strcpy(pattern, "*.");
-  if (std::strcmp(entry, ".") != 0) std::strncat(pattern, entry, kSpecSize - 1);
+  const size_t n = std::strcmp(entry, ".") == 0 ? 0 : strnlen(entry, kSpecSize - 1);
+  std::memcpy(pattern, "*.", 2);
+  std::memcpy(pattern + 2, entry, n);
+  pattern[2 + n] = '\0';
 }
 
 // The part of name after its first dot, for a name the quick test below
