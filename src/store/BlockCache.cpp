@@ -702,6 +702,21 @@ void BlockCache::PrefetchBlock(dos::FileHandle h, int32_t offset, PrefetchStage 
   if (Large()) __builtin_prefetch(&referenced_[i], 1);
 }
 
+void BlockCache::PrefetchClaim(dos::FileHandle h, int32_t offset) const {
+  if (!Large() || offset < 0) return;
+  // The slot ChooseSlot hands out next: the lowest Empty one, else a new one.
+  int32_t i = -1;
+  if (!empties_.empty()) {
+    i = empties_.front();
+  } else if (static_cast<int32_t>(slots_.size()) < capacity_) {
+    i = static_cast<int32_t>(slots_.size());
+  }
+  if (i < 0) return;
+  const uint8_t* data = arena_.data() + static_cast<size_t>(i) * kBlockBytes;
+  for (uint32_t line = 0; line < kBlockBytes; line += 64) __builtin_prefetch(data + line, 1);
+  buckets_.Prefetch(BucketKey(h, BucketOf(offset)));
+}
+
 void BlockCache::PrefetchHoldsAnyOf(dos::FileHandle h, int32_t offset) const {
   if (offset < 0) return;
   PrefetchBlock(h, offset, PrefetchStage::kWhere);

@@ -196,6 +196,10 @@ class BlockCache {
   // (kWhere), or for its bytes and what a Peek and a Modify of it read when
   // a slot holds it (kBytes). Changes nothing.
   void PrefetchBlock(dos::FileHandle h, int32_t offset, PrefetchStage stage) const;
+  // Asks the processor, for writing, for the bytes and the bucket entry a
+  // Claim of the block at offset of h will take when it takes a free slot
+  // (a new node past the end of the file). Changes nothing.
+  void PrefetchClaim(dos::FileHandle h, int32_t offset) const;
   // If slot i is Dirty, writes it to its file; then it is Clean. kOk, or
   // kIoError when the file refused the bytes (kept as the handle's failure).
   Status FlushSlot(int32_t i);

@@ -453,6 +453,7 @@ RecordNo IndexFile::Probe(std::span<const uint8_t> key, int32_t leafHint) {
     int16_t p = IndexNode::SearchEntries(entries, count, entrySize, key.data(), key_length_);
     if (p < 0) p = static_cast<int16_t>(count - 1);
     n = bytes::GetI32(image, static_cast<size_t>(2 + IndexNode::kEntriesOffset + p * entrySize));
+    NoteParent(n, path_[path_depth_]);
   }
 }
 
@@ -511,6 +512,7 @@ RecordNo IndexFile::EndProbe(const uint8_t* slot, std::span<const uint8_t> key) 
   probed_at_ = moves_;
   probe_position_ = p < 0 ? count : p;
   BlockCache::Pool()->PrefetchForWrite(Handle(), SlotOffset(n), static_cast<uint16_t>(SlotSize()));
+  if (count + 1 == node_.Capacity()) PrefetchSplit(slot);
   found_key_.assign(key.begin(), key.begin() + key_length_);
   return kNone;
 }
@@ -734,6 +736,9 @@ bool IndexFile::SplitInPlace(RecordNo recordNo, std::span<const uint8_t> key, St
   bytes::PutI32(std::span<uint8_t>(pool->Modify(h, kFreeHeadOffset, 4), 4), 0,
                 ~((newRoot ? rootNode : r) + 1));
   Owner().nodes_ = std::max(Owner().nodes_, (newRoot ? rootNode : r) + 1);
+
+  NoteParent(leaf, newRoot ? rootNode : path[depth - 1]);
+  NoteParent(r, newRoot ? rootNode : path[depth - 1]);
 
   // Where the last Find leaves the index: the path to the half with the key.
   if (newRoot) {

@@ -391,6 +391,26 @@ class IndexFile : public DataFile {
   bool InFilePages(const dos::FileMapping& nodes, int32_t n) const;
   const uint8_t* NodeInFilePages(const dos::FileMapping& nodes, int32_t n, bool leaf) const;
   bool InWalkMapping(const uint8_t* slot) const;
+
+  // ---- Asking ahead for what a split will touch (IndexSplitAhead.cpp) ----
+  // The node a descent of this index last went through to reach node n, or
+  // kNone. Only ever a guess for a look ahead: a split searches its own way
+  // down, and a parent split or removed since leaves a stale one.
+  int32_t GuessedParent(int32_t n) const {
+    return n >= 0 && static_cast<size_t>(n) < parents_.size() ? parents_[n] : kNone;
+  }
+  void NoteParent(int32_t child, int32_t parent) {
+    if (child < 0) return;
+    if (static_cast<size_t>(child) >= parents_.size()) GrowParents(child);
+    parents_[child] = parent;
+  }
+  void GrowParents(int32_t child);
+  // For a probe that missed in leaf n (slot: its cached bytes) with the key
+  // filling it: the Insert to follow splits it (SplitInPlace), so the
+  // processor is asked now for the leaf's parent as last seen, its next
+  // leaf, and the slot and bucket entry a new node takes. Changes nothing.
+  void PrefetchSplit(const uint8_t* slot) const;
+  std::vector<int32_t> parents_;  // GuessedParent, by node number
 };
 
 }  // namespace store
