@@ -14,6 +14,7 @@
 #include "dos/DosTime.h"
 #include "dos/FolderListing.h"
 #include "dos/FolderPaths.h"
+#include "dos/FolderStamp.h"
 #include "dos/ShortNames.h"
 
 namespace dos {
@@ -180,6 +181,14 @@ DirSearch::Sighting FromListing(const FolderListing& listing, std::string_view p
   }
 }
 
+// Whether a listing holds an entry that is, or may be, a folder.
+bool HoldsFolders(const FolderListing& listing) {
+  for (size_t i = 0; i < listing.entries().size(); ++i) {
+    if (listing.type(i) == DT_DIR || listing.type(i) == DT_UNKNOWN) return true;
+  }
+  return false;
+}
+
 // The answer Finds gives without searching; nothing when the listing
 // cannot vouch for the answer.
 std::optional<bool> FindsInListing(std::string_view searchPattern, uint8_t attribMask) {
@@ -228,9 +237,14 @@ void DirSearch::FindsEach(const DosPath& folder, std::span<const std::string_vie
   if (!listing) {
     // The stamp is read before the names, so the listing is the folder as
     // it is now.
+    const struct timespec openedBy = RealTimeNow();
     std::optional<DosFolder> opened = OpenDosFolder(folder, count);
     if (!opened) return;
     listing = FolderListing::Read(opened->fd.get(), opened->stat, searchable);
+    // A folder with folders in it may be on the way to the next ones.
+    if (listing && HoldsFolders(*listing)) {
+      FolderPaths::Keep(folder, count, std::move(*opened), openedBy);
+    }
   }
   if (!listing || !searchable) return;
   for (size_t i = 0; i < names.size() && i < answers.size(); ++i) {

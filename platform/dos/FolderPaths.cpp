@@ -59,6 +59,7 @@ class Memory {
  public:
   std::optional<DosFolder> Open(const DosPath& path, size_t count);
   std::optional<struct stat> Look(const DosPath& path, size_t count);
+  void Keep(const DosPath& path, size_t count, DosFolder folder, const struct timespec& openedBy);
   void Clear() {
     folders_.clear();
     handles_ = 0;
@@ -407,6 +408,24 @@ std::optional<struct stat> Memory::Look(const DosPath& path, size_t count) {
   return std::nullopt;
 }
 
+void Memory::Keep(const DosPath& path, size_t count, DosFolder folder,
+                  const struct timespec& openedBy) {
+  if (holders_ == 0 || handles_ >= MaxHandles() || count == 0 || count > path.parts.size() ||
+      !folder.fd.valid()) {
+    return;
+  }
+  key_.assign(1, path.drive);
+  for (size_t i = 0; i < count; ++i) AppendKey(key_, path.parts[i]);
+  auto found = folders_.find(std::string_view(key_));
+  if (found == folders_.end()) return;
+  Resolved& kept = found->second;
+  if (kept.fd.valid() || folder.stat.st_dev != kept.dev || folder.stat.st_ino != kept.ino) return;
+  kept.fd = std::move(folder.fd);
+  HandleOpened(kept, folder.stat, openedBy);
+  Looked(kept, folder.stat);
+  ++handles_;
+}
+
 std::optional<DosFolder> Memory::Open(const DosPath& path, size_t count) {
   if (count > path.parts.size()) return std::nullopt;
   const std::string& root = DriveMap::Current().Root(path.drive);
@@ -424,6 +443,12 @@ std::optional<DosFolder> FolderPaths::Open(const DosPath& path, size_t count) {
   std::optional<DosFolder> folder = TheMemory().Open(path, count);
   TheMemory().AfterCall();
   return folder;
+}
+
+void FolderPaths::Keep(const DosPath& path, size_t count, DosFolder folder,
+                       const struct timespec& openedBy) {
+  TheMemory().Keep(path, count, std::move(folder), openedBy);
+  TheMemory().AfterCall();
 }
 
 std::optional<struct stat> FolderPaths::Look(const DosPath& path, size_t count) {

@@ -49,6 +49,13 @@ class FolderPaths {
   // resolution and it still holds (the same checks as Open); nothing
   // otherwise, which tells nothing about the folder (ask Open).
   static std::optional<struct stat> Look(const DosPath& path, size_t count);
+  // Hands back a folder Open(path, count) gave, opened no earlier than
+  // openedBy (CLOCK_REALTIME), so that later walks below it and checks of
+  // it on the way go through its handle: kept while a KeepFolderHandles
+  // lives, there are handles to spare and memory holds the folder's
+  // resolution with no handle yet; closed otherwise.
+  static void Keep(const DosPath& path, size_t count, DosFolder folder,
+                   const struct timespec& openedBy);
   static void Clear();
 };
 

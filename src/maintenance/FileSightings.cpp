@@ -84,6 +84,20 @@ FileSightings::FileSightings(store::IndexFile& names, const Wanted& wanted)
     }
     folderOf_[i] = found->second;
   }
+  // A look takes its folders in the order of their paths, each folder's
+  // own before those below it, so that the walk to a folder starts from
+  // the folder above it, resolved and its handle kept just before.
+  byPath_.resize(folders_.size());
+  for (uint32_t f = 0; f < byPath_.size(); ++f) byPath_[f] = f;
+  std::sort(byPath_.begin(), byPath_.end(), [this](uint32_t a, uint32_t b) {
+    const std::optional<dos::DosPath>& x = folders_[a].path;
+    const std::optional<dos::DosPath>& y = folders_[b].path;
+    if (!x || !y) return x.has_value() > y.has_value();
+    if (x->drive != y->drive) return x->drive < y->drive;
+    return x->parts < y->parts;
+  });
+  rankOf_.resize(folders_.size());
+  for (uint32_t k = 0; k < byPath_.size(); ++k) rankOf_[byPath_[k]] = k;
 }
 
 void FileSightings::LookAt(size_t from) {
@@ -93,16 +107,17 @@ void FileSightings::LookAt(size_t from) {
   for (size_t i = runFrom_; i < runEnd_; ++i) {
     seen_[i] = 0;
     if (folderOf_[i] != kNoFolder && folders_[folderOf_[i]].path) {
-      byFolder_.emplace_back(folderOf_[i], static_cast<uint32_t>(i));
+      byFolder_.emplace_back(rankOf_[folderOf_[i]], static_cast<uint32_t>(i));
     }
   }
   std::sort(byFolder_.begin(), byFolder_.end());
   const dos::LookTogether together;
   for (size_t g = 0; g < byFolder_.size();) {
-    const uint32_t folder = byFolder_[g].first;
+    const uint32_t rank = byFolder_[g].first;
+    const uint32_t folder = byPath_[rank];
     size_t end = g;
     askNames_.clear();
-    while (end < byFolder_.size() && byFolder_[end].first == folder) {
+    while (end < byFolder_.size() && byFolder_[end].first == rank) {
       askNames_.push_back(names_[byFolder_[end].second]);
       ++end;
     }

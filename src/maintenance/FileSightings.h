@@ -7,8 +7,9 @@
 // records, or fewer once kRunTime has passed since its look; a run cut
 // short by time makes the next one about twice what it served, so a pass
 // whose records go by slowly does not look far ahead in vain) the folders
-// of the run's files are looked at together (dos::LookTogether: the
-// drive's folder and each folder on the way stat'ed once) and every file
+// of the run's files are looked at together, in the order of their paths
+// (dos::LookTogether: the drive's folder and each folder on the way
+// stat'ed once; a folder is walked to from the one above it) and every file
 // is answered from its folder's listing (dos::DirSearch::FindsEach). A
 // file seen then counts as found at its record's turn, so what the pass
 // keeps reflects the disk as of its run's look, at most one run earlier.
@@ -74,13 +75,15 @@ class FileSightings {
   std::vector<uint32_t> folderOf_;        // per record, kNoFolder when not looked for
   std::vector<std::string_view> names_;   // per record, into keys_
   std::vector<Folder> folders_;
-  std::vector<uint8_t> seen_;  // per record, as of its run's look
+  std::vector<uint32_t> byPath_;  // folders in path order
+  std::vector<uint32_t> rankOf_;  // each folder's place in it
+  std::vector<uint8_t> seen_;     // per record, as of its run's look
 
   size_t runFrom_ = 0, runEnd_ = 0;
   size_t runLength_ = 0;  // records the next look covers
   std::chrono::steady_clock::time_point runLooked_;
   // Reused by each look.
-  std::vector<std::pair<uint32_t, uint32_t>> byFolder_;  // (folder, record)
+  std::vector<std::pair<uint32_t, uint32_t>> byFolder_;  // (folder's place by path, record)
   std::vector<std::string_view> askNames_;
   std::vector<dos::DirSearch::Sighting> answers_;
 };

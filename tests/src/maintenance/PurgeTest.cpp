@@ -358,6 +358,67 @@ TEST_F(PurgeTest, PassOneSeesChangesMadeBetweenItsSearches) {
   SetSightingRun(0, std::chrono::milliseconds(0));
 }
 
+// Folders below others, changed between two runs of the fast purge (runs
+// of two records): the first run's look walked into A\SUB and A\SUB\DEEP
+// and kept the handles of the folders with folders in them, and the next
+// look must see the folders as they are then, as the plain purge's
+// searches do.
+TEST_F(PurgeTest, PassOneSeesFoldersChangedBelowThoseItWentThrough) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;   // after BRAVO, the second record
+    std::vector<std::string> left;  // plain and fast alike
+  };
+  const std::vector<Case> cases = {
+      {"folder on the way replaced by another",
+       [this] {
+         std::filesystem::rename(drive_ / "A/SUB", drive_ / "A/OLD");
+         Write("A/SUB/DEEP/DELTA.TXT", "another delta\n");
+       },
+       {"ALPHA.TXT", "BRAVO.TXT", "DELTA.TXT", "FOXTROT.TXT"}},
+      {"folder below it renamed",
+       [this] { std::filesystem::rename(drive_ / "A/SUB/DEEP", drive_ / "A/SUB/LOW"); },
+       {"ALPHA.TXT", "BRAVO.TXT", "CHARLIE.TXT", "FOXTROT.TXT"}},
+      {"files deleted in the folders it went through",
+       [this] {
+         Remove("A/SUB/CHARLIE.TXT");
+         Remove("A/SUB/DEEP/ECHO.TXT");
+       },
+       {"ALPHA.TXT", "BRAVO.TXT", "DELTA.TXT", "FOXTROT.TXT"}},
+  };
+  for (const Case& c : cases) {
+    for (bool fast : {false, true}) {
+      for (bool settled : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << c.name << (fast ? ", fast" : ", plain")
+                                          << (settled ? ", settled" : ", just written"));
+        StartAfresh();
+        std::filesystem::remove_all(drive_);
+        std::filesystem::create_directories(drive_);
+        // In "File Name" order: A, A\SUB, A\SUB, A\SUB\DEEP, A\SUB\DEEP, A.
+        Write("A/ALPHA.TXT", "alpha\n");
+        Write("A/SUB/BRAVO.TXT", "bravo\n");
+        Write("A/SUB/CHARLIE.TXT", "charlie\n");
+        Write("A/SUB/DEEP/DELTA.TXT", "delta\n");
+        Write("A/SUB/DEEP/ECHO.TXT", "echo\n");
+        Write("A/FOXTROT.TXT", "foxtrot\n");
+        Configure("C", {"TXT"}, {});
+        Scan();
+        SetFastPurgeEnabled(fast);
+        SetSightingRun(2, std::chrono::milliseconds(0));
+        if (settled) usleep(2100000);  // past the window of the coarsest file system times
+        ChangingView view;
+        view.at = 2;
+        view.change = c.change;
+        ASSERT_EQ(Purge(view), store::kOk);
+        EXPECT_EQ(FileNames(), c.left);
+        ExpectSoundOnDisk(c.name);
+      }
+    }
+  }
+  SetFastPurgeEnabled(true);
+  SetSightingRun(0, std::chrono::milliseconds(0));
+}
+
 // Changes made inside a run of the fast purge, after its look at the disk
 // (at the first record, ALPHA) and before the records they touch come up.
 // A file seen by the look is kept, as it was there then; one that was not
