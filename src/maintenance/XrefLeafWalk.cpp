@@ -1,5 +1,6 @@
 #include "maintenance/XrefLeafWalk.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -134,12 +135,14 @@ class XrefLeafWalk {
           case RunEnd::kCancelled:
             return Settled(LeafWalkEnd::kCancelled);
           case RunEnd::kLost:
+          case RunEnd::kPastTheFile:
             return Anomaly();
         }
         if (pos_ >= count) break;
         const XrefEntry x = XrefEntryAt(slot_, pos_);
         // Next takes a record number of -1 for the end of the leaf.
         if (x.record < 0) return Anomaly();
+        if (!WithinFile(index)) return Anomaly();
         counts_.Checked();
         // Field by field: a copy of the whole entry would read back the
         // three stores that just made it as one wider load, which the
@@ -164,7 +167,7 @@ class XrefLeafWalk {
           last_erased_ = true;
           hops_ = 0;  // as after Delete's search
           if (inPlace) {
-            slot_ = index.PeekLeaf(leaf_);
+            slot_ = index.PeekLeafRemovedFrom(leaf_);
             if (slot_ == nullptr) {
               key_nos_exact_ = false;
               return PumpThen(LeafWalkEnd::kPlain);
@@ -183,7 +186,7 @@ class XrefLeafWalk {
         if (quiet_ > 0) {
           --quiet_;
         } else {
-          quiet_ = view_.TakeQuietPumps(resync ? 1 : PumpsAhead(count));
+          quiet_ = view_.TakeQuietPumps(resync ? 1 : PumpsAhead(count, Room(index)));
           if (quiet_ > 0) {
             --quiet_;
           } else {
@@ -249,10 +252,23 @@ class XrefLeafWalk {
   }
 
   enum class RunEnd {
-    kGoOn,       // at the leaf's end or at an entry the loop in Walk takes
-    kCancelled,  // Cancel seen at a pump, after the record in hand
-    kLost,       // the leaf, looked up again after a pump, is gone
+    kGoOn,         // at the leaf's end or at an entry the loop in Walk takes
+    kCancelled,    // Cancel seen at a pump, after the record in hand
+    kLost,         // the leaf, looked up again after a pump, is gone
+    kPastTheFile,  // no entry may be taken any more (WithinFile)
   };
+
+  // Whether the walk may take one more entry: no more than the file's
+  // nodes can hold (IndexFile::WalkWithinFile). A damaged tree whose
+  // searches send each erase back to entries already walked would take
+  // them over and over; the plain loop then stops at the same entry and
+  // reports it.
+  bool WithinFile(const store::IndexFile& index) const { return Room(index) > 0; }
+  // The entries it may still take.
+  int64_t Room(const store::IndexFile& index) const {
+    return int64_t{index.NodeCount()} * store::IndexNode::CapacityFor(index.KeyLength()) -
+           counts_.CheckedSoFar();
+  }
 
   // The entries from pos_ on that stay (a record number not below 0, a
   // catalogued FileNo), each taken as the loop in Walk takes it: the
@@ -265,7 +281,10 @@ class XrefLeafWalk {
     XrefEntry run[kMostEntries];
     int n = 0;
     int16_t end = pos_;
-    for (; end < count && n < kMostEntries; ++end) {
+    const int64_t room = Room(index);
+    if (room <= 0) return RunEnd::kPastTheFile;
+    const int most = static_cast<int>(std::min<int64_t>(kMostEntries, room));
+    for (; end < count && n < most; ++end) {
       const XrefEntry x = XrefEntryAt(slot_, end);
       if (x.record < 0 || !catalogued_.Contains(x.fileNo)) break;
       // Field by field, as for last_.
@@ -276,7 +295,7 @@ class XrefLeafWalk {
     }
     if (n == 0) return RunEnd::kGoOn;
     bool erasesNext = false;
-    if (end < count && n < kMostEntries) {
+    if (end < count && n < most) {
       const store::RecordNo next = XrefEntryAt(slot_, end).record;
       if (next >= 0) {
         erasesNext = true;
@@ -324,8 +343,9 @@ class XrefLeafWalk {
   // The pumps certain to come from the record in hand on: its own and one
   // for each record of this leaf up to the next that is erased (after which
   // the walk may be moved) or that the walk leaves to Next.
-  int32_t PumpsAhead(int16_t count) {
-    constexpr int32_t kMost = 16;
+  // No more than room of the records after it are taken (WithinFile).
+  int32_t PumpsAhead(int16_t count, int64_t room) {
+    const int32_t kMost = static_cast<int32_t>(std::min<int64_t>(16, 1 + room));
     int32_t n = 1;
     for (int16_t i = pos_; i < count && n < kMost; ++i) {
       const XrefEntry x = XrefEntryAt(slot_, i);

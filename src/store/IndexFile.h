@@ -225,6 +225,10 @@ class IndexFile : public DataFile {
   // DeleteCurrent.
   [[nodiscard]] Status RemoveWalked(std::span<const uint8_t> key, RecordNo r, int32_t leaf,
                                     int16_t position, bool& removed);
+  // PeekLeaf(leaf) for the walk just after RemoveWalked took an entry out
+  // of leaf: the slot the removal wrote, while the pool still holds the
+  // leaf there and nothing else read or wrote a node (IndexRemovals.cpp).
+  const uint8_t* PeekLeafRemovedFrom(int32_t leaf);
   // True once a descent of RemoveWalked met a branch out of order or ended
   // in a leaf other than the walked one: the tree's searches and its leaf
   // chain disagree (separators damaged), so what a walk saw is not what
@@ -378,6 +382,12 @@ class IndexFile : public DataFile {
   std::vector<uint8_t> walk_low_, walk_high_;
   std::array<int32_t, kMaxDepth> walk_sorted_{};
   bool walk_disagreed_ = false;
+  // While moves_ is walk_moves_: the leaf the last removal changed, and
+  // the leaf whose keys' order was looked at (rising strictly or not).
+  int32_t walk_removed_leaf_ = kNone;
+  const uint8_t* walk_removed_slot_ = nullptr;  // its slot in the pool
+  int32_t walk_ordered_leaf_ = kNone;
+  bool walk_leaf_rises_ = false;
   const dos::FileMapping* walk_nodes_ = nullptr;
   const dos::FileMapping* load_nodes_ = nullptr;  // LoadNodesFrom
   // Loads node n from load_nodes_ as Read(n) would load it, when the
@@ -411,6 +421,12 @@ class IndexFile : public DataFile {
   // leaf, and the slot and bucket entry a new node takes. Changes nothing.
   void PrefetchSplit(const uint8_t* slot) const;
   std::vector<int32_t> parents_;  // GuessedParent, by node number
+  // RemoveWalked's look at the leaf (IndexRemovals.cpp): its bytes as
+  // PeekLeafIn / PeekLeaf give them, and whether Find's search in it ends
+  // at position.
+  const uint8_t* LeafToRemoveFrom(int32_t leaf);
+  bool LeafSearchEndsAt(int32_t leaf, const uint8_t* entries, int16_t count,
+                        std::span<const uint8_t> key, int16_t position);
 };
 
 }  // namespace store

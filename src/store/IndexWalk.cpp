@@ -60,7 +60,11 @@ bool IndexFile::WithinWalkBounds(std::span<const uint8_t> key) const {
 // of all levels together say which keys need no descent of their own.
 bool IndexFile::DescentEndsIn(std::span<const uint8_t> key, int32_t leaf) {
   if (walk_moves_ == moves_ && walk_leaf_ == leaf && WithinWalkBounds(key)) return true;
-  if (walk_moves_ != moves_) walk_sorted_.fill(kNone);
+  if (walk_moves_ != moves_) {
+    walk_sorted_.fill(kNone);
+    // Something else read or wrote a node: no leaf is known any more.
+    walk_removed_leaf_ = walk_ordered_leaf_ = kNone;
+  }
   walk_moves_ = moves_;
   walk_leaf_ = kNone;
   walk_has_low_ = walk_has_high_ = false;
@@ -143,7 +147,7 @@ Status IndexFile::RemoveWalked(std::span<const uint8_t> key, RecordNo r, int32_t
   if (!DescentEndsIn(key, leaf)) return kOk;
   // Nothing may call the pool between this look and the change, unless the
   // bytes are the file's own pages.
-  const uint8_t* peeked = walk_nodes_ != nullptr ? PeekLeafIn(*walk_nodes_, leaf) : PeekLeaf(leaf);
+  const uint8_t* peeked = LeafToRemoveFrom(leaf);
   if (peeked == nullptr) return kOk;
   const bool mapped = InWalkMapping(peeked);
   const std::span<const uint8_t> image(peeked, static_cast<size_t>(SlotSize()));
@@ -152,9 +156,7 @@ Status IndexFile::RemoveWalked(std::span<const uint8_t> key, RecordNo r, int32_t
   const int16_t entrySize = static_cast<int16_t>(key_length_ + 4);
   const uint8_t* entries = peeked + 2 + IndexNode::kEntriesOffset;
   // Find's Locate, MatchesCurrent and the table's check of the record.
-  if (IndexNode::SearchEntries(entries, count, entrySize, key.data(), key_length_) != position) {
-    return kOk;
-  }
+  if (!LeafSearchEndsAt(leaf, entries, count, key, position)) return kOk;
   const uint8_t* entry = entries + position * entrySize;
   const int16_t length = whole_key_ ? key_length_ : static_cast<int16_t>(key_length_ - 4);
   if (CompareKeyBytes(key.data(), entry + 4, static_cast<size_t>(length)) != 0) return kOk;
@@ -187,8 +189,11 @@ Status IndexFile::RemoveWalked(std::span<const uint8_t> key, RecordNo r, int32_t
   bytes::PutI16(out, 8, static_cast<int16_t>(count - 1));
   bytes::PutU16(std::span<uint8_t>(slot, 2), 0, kLiveSlot);
   removed = true;
-  // Only this leaf changed: the bounds still hold.
+  // Only this leaf changed: the bounds still hold, and so does the order
+  // of the leaf's keys.
   walk_moves_ = moves_;
+  walk_removed_leaf_ = leaf;
+  walk_removed_slot_ = slot;
   // A write-back the file refused earlier is answered as a cached write
   // answers it.
   if (pool->Failure(Handle()) != kOk) {

@@ -133,6 +133,7 @@ enum class Damage {
   kLeafEntryNamesNoRecord,
   kLeafChainSkipsALeaf,
   kFirstLeafLinksToRoot,
+  kLeafKeysOutOfOrder,
 };
 
 // XREF.DTX's bytes, changed node by node (the node layout of IndexNode.h
@@ -157,6 +158,10 @@ class XrefIndexImage {
   int32_t Next(int32_t n) const { return I32(Node(n) + 4); }
   void SetNext(int32_t n, int32_t v) { PutI32(Node(n) + 4, v); }
   uint8_t* Key(int32_t n, int i) { return bytes_.data() + Entry(n, i) + 4; }
+  void SwapEntries(int32_t n, int i, int j) {
+    std::swap_ranges(bytes_.begin() + Entry(n, i), bytes_.begin() + Entry(n, i) + 12,
+                     bytes_.begin() + Entry(n, j));
+  }
 
  private:
   static size_t Node(int32_t n) { return 1024 + 1024 * static_cast<size_t>(n) + 2; }
@@ -203,6 +208,14 @@ void DamageXref(const fs::path& xrefIndex, Damage damage) {
     }
     case Damage::kFirstLeafLinksToRoot:
       image.SetNext(image.FirstLeaf(), root);
+      break;
+    case Damage::kLeafKeysOutOfOrder:
+      // In every third leaf the second entry and the last but one change
+      // places: the searches for either key no longer find it there, and
+      // the binary search goes astray for some of the keys between.
+      for (int32_t n = image.FirstLeaf(), k = 0; n >= 0; n = image.Next(n), ++k) {
+        if (k % 3 == 0 && image.Count(n) >= 6) image.SwapEntries(n, 1, image.Count(n) - 2);
+      }
       break;
     case Damage::kNone:
       break;
@@ -400,13 +413,14 @@ int FreeNodes(const std::vector<char>& dtx) {
   return free;
 }
 
-// The keywords pass 3 erased, as the number of the keyword in the pass
-// (the checked count shown with each erase).
-std::vector<int> ErasedKeywords(const Outcome& out) {
+// The records a pass erased (pass 3 unless its status text is given), as
+// the number of the record in the pass (the checked count shown with each
+// erase).
+std::vector<int> ErasedKeywords(const Outcome& out, const char* pass = "Erasing Keywords...") {
   std::vector<int> erased;
   bool inPass3 = false, erasedShown = false;
   for (const auto& [field, text] : out.shown) {
-    if (field == kPurgeFieldStatus) inPass3 = text == "Erasing Keywords...";
+    if (field == kPurgeFieldStatus) inPass3 = text == pass;
     if (!inPass3 || text.empty()) continue;
     if (field == kPurgeFieldErased) erasedShown = true;
     if (field == kPurgeFieldChecked && erasedShown) {
@@ -514,6 +528,108 @@ TEST_F(MaintenanceIdentityTest, PurgeAndRebuildWriteTheSameFilesAsThePlainOnes) 
   RemoveFiles([](int) { return true; });
   const Outcome plain = compare({"all files gone", -1, store::kOk, 7}, 0);
   EXPECT_GT(plain.counters[1], xrefs_ - 10);
+}
+
+// Where each entry of XREF's leaves lies, in the order of the chain from
+// the first leaf: the leaf's place along the chain, the entry's in the
+// leaf, and the leaf's count.
+struct EntryPlace {
+  int leaf;
+  int position;
+  int count;
+};
+std::vector<EntryPlace> EntryPlaces(std::vector<char>& dtx) {
+  std::vector<EntryPlace> places;
+  int k = 0;
+  for (int32_t n = I32(dtx.data() + 10); n >= 0; n = I32(NodeAt(dtx, n) + 2 + 4), ++k) {
+    int16_t count;
+    std::memcpy(&count, NodeAt(dtx, n) + 2 + 8, 2);
+    for (int i = 0; i < count; ++i) places.push_back({k, i, count});
+  }
+  return places;
+}
+
+// Pass 2 erasing several entries of one leaf, one after the other: each
+// erase after the first in a leaf finds the leaf where the first left it
+// and, once the leaf's keys are seen to rise, needs no search in it. Cancel
+// just after an erase inside such a run, after a leaf's first entry, after
+// the last one of a leaf when the next leaf's first goes too (and just
+// after that one); and leaves whose keys are out of order (the search in
+// them goes astray, as the plain delete's does). Both pools, with and
+// without quiet pumps: the same files, view, counters and reports as the
+// plain purge.
+TEST_F(MaintenanceIdentityTest, ErasuresInOneLeafAreTakenAsThePlainPurgeTakesThem) {
+  Prepare();
+  const Outcome whole = Run("whole", false, -1, 0);
+  const std::vector<int> erased = ErasedKeywords(whole, "Erasing XREFs...");
+  ASSERT_GT(erased.size(), 100u);
+  std::vector<char> dtx;
+  {
+    std::ifstream in(catalogue_ / "XREF.DTX", std::ios::binary);
+    dtx.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::vector<EntryPlace> places = EntryPlaces(dtx);
+  ASSERT_EQ(static_cast<int>(places.size()), xrefs_);
+  // Record k of the pass (from 1) is entry k - 1 along the chain.
+  const auto place = [&](int k) { return places.at(static_cast<size_t>(k - 1)); };
+  const auto gone = [&](int k) { return std::binary_search(erased.begin(), erased.end(), k); };
+  const auto find = [&](const std::function<bool(int)>& fits) {
+    for (const int k : erased) {
+      if (k > 1 && k < xrefs_ && fits(k)) return k;
+    }
+    return 0;
+  };
+  const int inRun = find([&](int k) {
+    return gone(k - 1) && gone(k + 1) && place(k - 1).leaf == place(k).leaf &&
+           place(k + 1).leaf == place(k).leaf && place(k - 1).position > 0 && gone(k - 2) == false;
+  });
+  const int firstOfLeaf = find([&](int k) { return place(k).position == 0 && gone(k + 1); });
+  const int lastOfLeaf = find(
+      [&](int k) { return place(k).position == place(k).count - 1 && gone(k - 1) && gone(k + 1); });
+  ASSERT_GT(inRun, 0) << "a run of three erases in one leaf";
+  ASSERT_GT(firstOfLeaf, 0) << "a leaf's first entry erased";
+  ASSERT_GT(lastOfLeaf, 0) << "erases across a leaf boundary";
+  struct Case {
+    std::string name;
+    int cancelAt;  // the record of pass 2 after which Cancel comes; 0: none
+    Damage damage = Damage::kNone;
+  };
+  const Case cases[] = {
+      {"just after the second of three erases in one leaf", inRun},
+      {"just after a leaf's first entry is erased", firstOfLeaf},
+      {"just after the last erase of a leaf", lastOfLeaf},
+      {"just after the first erase of the next leaf", lastOfLeaf + 1},
+      {"leaves with their keys out of order", 0, Damage::kLeafKeysOutOfOrder},
+      {"leaves with their keys out of order, cancelled", inRun, Damage::kLeafKeysOutOfOrder},
+  };
+  int n = 0;
+  for (const int slots : {0, indexBlocks_ / 2}) {
+    for (const Case& c : cases) {
+      for (const int quiet : {0, 7}) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.name << ", pool " << slots << " slots, quiet " << quiet);
+        const int cancelAtPump = c.cancelAt > 0 ? files_ + c.cancelAt : -1;
+        const Outcome plain =
+            Run("lplain" + std::to_string(n), false, cancelAtPump, slots, {}, quiet, c.damage);
+        const Outcome fast =
+            Run("lfast" + std::to_string(n), true, cancelAtPump, slots, {}, quiet, c.damage);
+        ++n;
+        EXPECT_EQ(plain.result, c.cancelAt > 0 ? store::kFailed : store::kOk);
+        if (c.cancelAt > 0 && quiet == 0 && c.damage == Damage::kNone) {
+          EXPECT_EQ(
+              plain.counters[1],
+              static_cast<int32_t>(std::lower_bound(erased.begin(), erased.end(), c.cancelAt + 1) -
+                                   erased.begin()))
+              << "Cancel comes just after record " << c.cancelAt;
+        }
+        ExpectSameOutcome(fast, plain);
+        EXPECT_EQ(fast.lookedAtShow, plain.lookedAtShow);
+        EXPECT_EQ(fast.pumps, plain.pumps);
+        EXPECT_EQ(fast.looks, plain.looks);
+        EXPECT_EQ(fast.errors, plain.errors);
+      }
+    }
+  }
 }
 
 // The fast pass 2 takes a leaf nothing changed from the index file's own
