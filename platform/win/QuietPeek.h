@@ -4,9 +4,9 @@
 // paints and timers when it was last looked at, seven PeekMessage calls in
 // eight find nothing without even reading the clock, and the eighth only
 // reads it until a look is due; PeekMessageWouldSkip makes those calls
-// without going through PeekMessage. The queue of the current window system owns the count: it
-// sets it when it turns quiet and clears it whenever anything is added, a
-// look begins, or the queue comes or goes.
+// without going through PeekMessage. The queue of the current window system
+// owns the count: it sets it when it turns quiet and clears it whenever
+// anything is added, a look begins, or the queue comes or goes.
 #pragma once
 
 namespace win {
