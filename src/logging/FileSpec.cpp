@@ -33,38 +33,47 @@ void SpecPattern(const char* entry, char (&pattern)[8]) {
   pattern[2 + n] = '\0';
 }
 
-// The part of name after its first dot, for a name the quick test below
-// can place: not empty, and either without a dot (nullptr) or with at least
-// one character after it. Else (an empty name, one ending in its dot)
-// answers no and sets placed false.
-const char* PlacedExtension(const char* name, bool& placed) {
-  const char* dot = std::strchr(name, '.');
-  placed = name[0] != '\0' && (dot == nullptr || dot[1] != '\0');
-  return dot == nullptr ? nullptr : dot + 1;
+// Whether an entry of up to three characters is an extension itself: no
+// wildcard, no dot.
+bool PlainEntry(const char* entry) {
+  for (int k = 0; k < kSpecSize - 1 && entry[k] != '\0'; ++k) {
+    if (entry[k] == '*' || entry[k] == '?' || entry[k] == '.') return false;
+  }
+  return true;
 }
 
 bool ListMatches(const char* name, const SpecList& list) {
-  bool placeable = false;
-  const char* extension = PlacedExtension(name, placeable);
+  // The quick test below places a name that is not empty and has either no
+  // dot or at least one character after its first one; any other name (an
+  // empty one, one ending in its dot) goes the long way.
+  const char* dot = std::strchr(name, '.');
+  const bool placeable = name[0] != '\0' && (dot == nullptr || dot[1] != '\0');
+  const char* extension = dot == nullptr ? nullptr : dot + 1;
+  const size_t extensionLength = extension == nullptr ? 0 : std::strlen(extension);
   for (int i = 0; i < kSpecCount && list[i][0] != '\0'; ++i) {
-    char entry[kSpecSize + 1] = {};
-    std::memcpy(entry, list[i], kSpecSize);
+    const char* entry = list[i];
     // An entry without wildcards or dots, "*." + entry, matches exactly the
     // names of that extension, and "." (the pattern "*.") the names without
     // one: no pattern needs building for them, each file costs a compare.
     // (The pattern takes three characters at most; an entry that fills all
     // four bytes goes the long way.)
-    const bool placed = placeable && entry[kSpecSize - 1] == '\0';
-    if (placed && std::strpbrk(entry, "*?.") == nullptr) {
-      if (extension != nullptr && std::strcmp(extension, entry) == 0) return true;
-      continue;
+    if (placeable && entry[kSpecSize - 1] == '\0') {
+      if (entry[0] == '.' && entry[1] == '\0') {
+        if (extension == nullptr) return true;
+        continue;
+      }
+      if (PlainEntry(entry)) {
+        if (extensionLength > 0 && extensionLength < kSpecSize && entry[extensionLength] == '\0' &&
+            std::memcmp(extension, entry, extensionLength) == 0) {
+          return true;
+        }
+        continue;
+      }
     }
-    if (placed && std::strcmp(entry, ".") == 0) {
-      if (extension == nullptr) return true;
-      continue;
-    }
+    char copy[kSpecSize + 1] = {};
+    std::memcpy(copy, entry, kSpecSize);
     char pattern[8];
-    SpecPattern(entry, pattern);
+    SpecPattern(copy, pattern);
     if (MatchFileSpec(name, pattern)) return true;
   }
   return false;
