@@ -366,6 +366,25 @@ bool PurgeKeywordsByLookup(PurgeView& view, PassCounts& counts) {
   return true;
 }
 
+// Reads one byte of each record of leaf, from position from on, that the
+// walk is going to erase, where the data file's held pages have it: the
+// erases then find their records in the processor's cache, and the misses
+// of a leaf's erases overlap here instead of coming one erase at a time.
+// The loads are kept by an empty asm (a prefetch is dropped where the
+// address misses the TLB).
+void TouchErasedKeywords(const catalogue::KeywordTable& keywords, const store::IndexNode& leaf,
+                         int16_t from, const std::vector<uint8_t>& verdicts) {
+  for (int16_t i = std::max<int16_t>(from, 0); i < leaf.Count(); ++i) {
+    const store::RecordNo r = leaf.Pointer(i);
+    if (r < 0 || static_cast<size_t>(r) >= verdicts.size() ||
+        verdicts[static_cast<size_t>(r)] != kKeywordUnused) {
+      continue;
+    }
+    const uint8_t touched = keywords.TouchRecord(r);
+    asm volatile("" : : "r"(touched));
+  }
+}
+
 // Pass 3 with the answers of pass 2 (used) and of the sweep: the "Name"
 // walk reads the index alone, and a record is loaded only to be erased, or
 // when the sweep did not see it (as Next would load it; one that cannot be
@@ -375,9 +394,10 @@ bool PurgeKeywordsByLookup(PurgeView& view, PassCounts& counts) {
 // index's cursor put on an entry only where the index is used (a load, an
 // erase, the step to the next leaf, Cancel), so it stands where NextKey
 // would have left it. The record buffers end as the walk above leaves them.
-// False when cancelled.
+// erasing (the sweep found records to erase): the records of a leaf's
+// erases are touched as the walk steps onto the leaf. False when cancelled.
 bool PurgeKeywordsBySweep(PurgeView& view, PassCounts& counts, const NumberSet& used,
-                          const std::vector<uint8_t>& verdicts) {
+                          const std::vector<uint8_t>& verdicts, bool erasing) {
   catalogue::KeywordTable& keywords = *TheKeywordTable;
   catalogue::XrefTable& xrefs = *TheXrefTable;
   store::IndexFile& names = keywords.Index(catalogue::KeywordTable::kNameIndex);
@@ -388,6 +408,7 @@ bool PurgeKeywordsBySweep(PurgeView& view, PassCounts& counts, const NumberSet& 
   std::span<const uint8_t> key;
   while (walking && keywords.NextKey(key) == store::kOk) {
     int16_t at = names.Node().Cursor();
+    if (erasing) TouchErasedKeywords(keywords, names.Node(), at, verdicts);
     for (;;) {
       const store::RecordNo r = names.Node().Pointer(at);
       uint8_t verdict = r >= 0 && static_cast<size_t>(r) < verdicts.size()
@@ -462,14 +483,13 @@ bool PurgeKeywords(PurgeView& view, const std::optional<NumberSet>& used) {
   // the file's own pages wherever the pool holds none of it, instead of
   // reading it into the pool.
   store::IndexFile& names = keywords.Index(catalogue::KeywordTable::kNameIndex);
+  const bool erasing =
+      std::find(verdicts.begin(), verdicts.end(), kKeywordUnused) != verdicts.end();
   dos::FileMapping nodes;
-  if (MappedLeavesEnabled() &&
-      std::find(verdicts.begin(), verdicts.end(), kKeywordUnused) == verdicts.end()) {
-    nodes = names.MapNodes();
-  }
+  if (MappedLeavesEnabled() && !erasing) nodes = names.MapNodes();
   if (nodes.size() > 0) names.LoadNodesFrom(&nodes);
   keywords.Rewind();
-  const bool finished = PurgeKeywordsBySweep(view, counts, *used, verdicts);
+  const bool finished = PurgeKeywordsBySweep(view, counts, *used, verdicts, erasing);
   names.LoadNodesFrom(nullptr);
   return finished;
 }
