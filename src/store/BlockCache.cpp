@@ -330,6 +330,16 @@ void BlockCache::EnsureBuffer(int32_t i, uint16_t length) {
     s.buffer.reset();
     s.capacity = kBlockBytes;
     data_[i] = arena_.data() + static_cast<size_t>(i) * kBlockBytes;
+    // Slots are first used in order. Outside a scan (whose huge pages the
+    // filler gives ahead, or their first touch) the arena's small pages
+    // get their memory a stretch at a time, not by a fault at each first
+    // touch: a purge erasing in many leaves claims a new slot for each.
+    if (const size_t end = static_cast<size_t>(i + 1) * kBlockBytes;
+        end > populated_ && !arena_.HugePagesAsked()) {
+      const size_t from = populated_;
+      populated_ = (end + kPopulateBytes - 1) & ~(kPopulateBytes - 1);
+      arena_.Populate(from, populated_ - from);
+    }
     return;
   }
   if (s.buffer && s.capacity >= length) return;

@@ -309,6 +309,10 @@ class BlockCache {
   void Unlink(int32_t i);
   int32_t ClockVictim();
   static constexpr size_t kRunBytes = 256 * 1024;
+  // The arena's small pages get their memory this many bytes at a time,
+  // up to populated_ (EnsureBuffer).
+  static constexpr size_t kPopulateBytes = HugePageMemory::kHugePage;
+  size_t populated_ = 0;
   void WriteBackInFileOrder(dos::FileHandle h, const std::vector<int32_t>& slots);
   template <typename Visit>
   void ForEachNear(dos::FileHandle h, int32_t offset, uint32_t length, Visit visit) const;

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -53,6 +54,18 @@ void HugePageMemory::DiscardFrom(size_t offset) {
   if (from >= rounded) return;
   // Only advice: when refused, the pages stay as they are.
   (void)madvise(data_ + from, rounded - from, MADV_DONTNEED);
+}
+
+void HugePageMemory::Populate(size_t offset, size_t bytes) {
+#ifndef MADV_POPULATE_WRITE
+  constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14 on; older kernels refuse it
+#endif
+  if (mapping_ == nullptr || offset >= size_) return;
+  constexpr size_t kPage = 4096;
+  const size_t from = offset & ~(kPage - 1);
+  const size_t to = std::min(size_, offset + bytes);
+  // Only advice: when refused, the pages come at their first touch.
+  (void)madvise(data_ + from, to - from, MADV_POPULATE_WRITE);
 }
 
 HugePageMemory::~HugePageMemory() {

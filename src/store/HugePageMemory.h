@@ -40,6 +40,12 @@ class HugePageMemory {
   // Gives the pages from byte offset on back to the system (they read as
   // zeros again); heap memory stays as it is.
   void DiscardFrom(size_t offset);
+  // Gives the pages of bytes [offset, offset + bytes) memory now, in one
+  // call instead of a fault at the first touch of each (they read the same
+  // zeros). Only advice: what the system does not give now comes at its
+  // first touch, as before; nothing for heap memory.
+  void Populate(size_t offset, size_t bytes);
+  bool HugePagesAsked() const { return asked_; }
 
  private:
   void Release();
