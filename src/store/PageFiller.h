@@ -28,8 +28,11 @@ namespace store {
 
 class PageFiller {
  public:
-  // Bytes faulted in ahead of the place reached, and in one request.
-  static constexpr size_t kAhead = size_t{16} << 20;
+  // Bytes faulted in ahead of the place reached (a scan takes a tenth of a
+  // second or more to use them; faulting them in takes a few milliseconds,
+  // and every byte ahead is memory the process holds early), and in one
+  // request.
+  static constexpr size_t kAhead = size_t{4} << 20;
   static constexpr size_t kStep = size_t{2} << 20;
 
   // Fills [base, base + size) on request; no thread runs before the first
