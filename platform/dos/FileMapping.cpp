@@ -14,13 +14,8 @@ FileMapping::FileMapping(FileHandle h, size_t length) {
     return;
   }
   // Shared, so that the pages are the file's own: a write made through
-  // the file since shows at once, as a read would deliver it. Not
-  // populated up front: a first touch maps the page cache's pages around
-  // it in one fault, a whole large folio where the cache holds the file in
-  // those (as it holds what the program wrote itself), which takes half
-  // the time of populating the mapping page by page; where it holds small
-  // pages either way costs the same.
-  void* p = mmap(nullptr, length, PROT_READ, MAP_SHARED, h, 0);
+  // the file since shows at once, as a read would deliver it.
+  void* p = mmap(nullptr, length, PROT_READ, MAP_SHARED | MAP_POPULATE, h, 0);
   if (p == MAP_FAILED) return;
   data_ = static_cast<const uint8_t*>(p);
   size_ = length;
