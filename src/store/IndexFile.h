@@ -381,6 +381,15 @@ class IndexFile : public DataFile {
   bool walk_has_low_ = false, walk_has_high_ = false;
   std::vector<uint8_t> walk_low_, walk_high_;
   std::array<int32_t, kMaxDepth> walk_sorted_{};
+  // The last descent level by level: the child it took at each branch and
+  // the bounds of all levels down to there; walk_levels_ of them hold.
+  struct WalkLevel {
+    int32_t child = kNone;
+    bool has_low = false, has_high = false;
+    std::vector<uint8_t> low, high;
+  };
+  std::array<WalkLevel, kMaxDepth> walk_path_{};
+  int16_t walk_levels_ = 0;
   bool walk_disagreed_ = false;
   // While moves_ is walk_moves_: the leaf the last removal changed, and
   // the leaf whose keys' order was looked at (rising strictly or not).

@@ -58,22 +58,50 @@ bool IndexFile::WithinWalkBounds(std::span<const uint8_t> key) const {
 // In a branch whose separators rise strictly, every key above separator
 // p - 1 and not above separator p goes where this key goes, so the bounds
 // of all levels together say which keys need no descent of their own.
+//
+// The bounds are kept level by level too: a key that falls within those
+// of the levels down to depth d goes the way the last descent went down to
+// there, so a descent for it (a walk reaching the next leaf) starts at the
+// child that descent took at depth d.
 bool IndexFile::DescentEndsIn(std::span<const uint8_t> key, int32_t leaf) {
   if (walk_moves_ == moves_ && walk_leaf_ == leaf && WithinWalkBounds(key)) return true;
+  const size_t length = static_cast<size_t>(key_length_);
+  int16_t start = 0;
+  int32_t n = root_;
   if (walk_moves_ != moves_) {
     walk_sorted_.fill(kNone);
+    walk_levels_ = 0;
     // Something else read or wrote a node: no leaf is known any more.
     walk_removed_leaf_ = walk_ordered_leaf_ = kNone;
+  } else {
+    // The deepest level whose bounds hold the key (those of the levels
+    // above it hold all it holds).
+    for (int16_t d = static_cast<int16_t>(walk_levels_ - 1); d >= 0; --d) {
+      const WalkLevel& level = walk_path_[d];
+      if (level.has_low && CompareKeyBytes(level.low.data(), key.data(), length) >= 0) continue;
+      if (level.has_high && CompareKeyBytes(key.data(), level.high.data(), length) > 0) continue;
+      start = static_cast<int16_t>(d + 1);
+      n = level.child;
+      break;
+    }
   }
   walk_moves_ = moves_;
   walk_leaf_ = kNone;
-  walk_has_low_ = walk_has_high_ = false;
-  const size_t length = static_cast<size_t>(key_length_);
   walk_low_.resize(length);
   walk_high_.resize(length);
+  if (start > 0) {
+    const WalkLevel& level = walk_path_[start - 1];
+    walk_has_low_ = level.has_low;
+    walk_has_high_ = level.has_high;
+    std::memcpy(walk_low_.data(), level.low.data(), length);
+    std::memcpy(walk_high_.data(), level.high.data(), length);
+  } else {
+    walk_has_low_ = walk_has_high_ = false;
+  }
   const int16_t entrySize = static_cast<int16_t>(key_length_ + 4);
-  int32_t n = root_;
-  for (int16_t depth = 0;; ++depth) {
+  for (int16_t depth = start;; ++depth) {
+    // The levels above this one are the ones this descent went through.
+    walk_levels_ = depth;
     if (depth >= kMaxDepth) {
       walk_disagreed_ = true;  // Find calls that a loop
       return false;
@@ -121,6 +149,12 @@ bool IndexFile::DescentEndsIn(std::span<const uint8_t> key, int32_t leaf) {
       }
     }
     n = bytes::GetI32(image, static_cast<size_t>(2 + IndexNode::kEntriesOffset + p * entrySize));
+    WalkLevel& level = walk_path_[depth];
+    level.child = n;
+    level.has_low = walk_has_low_;
+    level.has_high = walk_has_high_;
+    level.low.assign(walk_low_.begin(), walk_low_.end());
+    level.high.assign(walk_high_.begin(), walk_high_.end());
   }
 }
 
