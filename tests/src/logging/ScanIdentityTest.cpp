@@ -381,7 +381,9 @@ TEST_F(ScanIdentityTest, FastScanWritesTheSameTenFilesAndPumpsAtTheStepsThePlain
       EXPECT_GT(store::IndexFile::SplitsMadeInPlace(), splitsBefore)
           << mode.name << ": no leaf was split on the cached bytes";
     }
-    if (!mode.terminal) EXPECT_EQ(FirstPumpApart(pumps, plainPumps), "") << mode.name;
+    if (!mode.terminal) {
+      EXPECT_EQ(FirstPumpApart(pumps, plainPumps), "") << mode.name;
+    }
   }
   EXPECT_GT(plain.at("XREF.DTA").size(), 100000u) << "the story logged too little to show much";
   EXPECT_GT(plainPumps.size(), 20000u) << "the story pumped too little to show much";
