@@ -1,9 +1,11 @@
 #include "store/PageFiller.h"
 
+#include <signal.h>
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <system_error>
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23  // Linux 5.14 on; older kernels answer EINVAL
@@ -34,7 +36,21 @@ void PageFiller::Reached(size_t offset) {
     wanted_ = end;
   }
   if (!thread_.joinable()) {
-    thread_ = std::thread([this] { Run(); });
+    // The thread takes no signal: the terminal's handlers (a resize, an end
+    // by signal) are for the owner's thread, and a signal the filler took
+    // would only cut its requests short. It gets the mask it starts with.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    try {
+      thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      // No thread to spare: the pages come in at their first touch.
+      std::lock_guard<std::mutex> lock(mutex_);
+      refused_ = true;
+      stopped_ = true;
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
   } else {
     wake_.notify_one();
   }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -91,6 +95,43 @@ TEST(PageFillerTest, NothingIsFilledAfterStop) {
   PageFiller idle(memory.data(), memory.size());
   idle.Stop();
   EXPECT_EQ(idle.Filled(), 0u);
+}
+
+// A signal sent to the process while the filler's thread waits is taken
+// by the owner's thread, never by the filler: the terminal's handlers (a
+// resize, an end by signal) are for the thread that draws. The owner holds
+// the signal back while it is sent, so a filler that took signals would be
+// the only thread it could go to.
+std::atomic<pid_t> gTakenBy{0};
+void NoteTaker(int) {
+  gTakenBy = static_cast<pid_t>(syscall(SYS_gettid));
+}
+
+TEST(PageFillerTest, TheFillersThreadTakesNoSignal) {
+  struct sigaction note = {}, before;
+  note.sa_handler = NoteTaker;
+  sigemptyset(&note.sa_mask);
+  ASSERT_EQ(sigaction(SIGUSR1, &note, &before), 0);
+  store::HugePageMemory memory(size_t{8} << 20);
+  ASSERT_NE(memory.data(), nullptr);
+  PageFiller filler(memory.data(), memory.size());
+  filler.Reached(0);
+  filler.WaitIdle();
+
+  sigset_t usr1, old;
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  pthread_sigmask(SIG_BLOCK, &usr1, &old);
+  gTakenBy = 0;
+  kill(getpid(), SIGUSR1);
+  for (int i = 0; i < 200 && gTakenBy == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(gTakenBy.load(), 0) << "the filler's thread took the signal";
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);  // the held signal comes now
+  EXPECT_EQ(gTakenBy.load(), static_cast<pid_t>(syscall(SYS_gettid)));
+  filler.Stop();
+  sigaction(SIGUSR1, &before, nullptr);
 }
 
 // A scan's pool (huge pages asked for) fills its arena ahead of the slots
