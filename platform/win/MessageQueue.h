@@ -121,7 +121,7 @@ class MessageQueue {
   // The calls in between are counted in quiet_peek::skips, which
   // PeekMessageWouldSkip (win/QuietPeek.h) also takes from.
   bool SkipsThisCall() {
-    if (!quiet_ || looking_ || eagerPoll_) return false;
+    if (!CountsQuietCalls()) return false;
     if (quiet_peek::skips > 0) {
       --quiet_peek::skips;
       return true;
@@ -135,10 +135,13 @@ class MessageQueue {
   // PeekSources would, and it finds nothing. False, with nothing changed,
   // when the call must go the whole way (not quiet, skips left, a look due).
   bool QuietCallFindsNothing() {
-    if (!quiet_ || looking_ || eagerPoll_ || quiet_peek::skips > 0 || LookDue()) return false;
+    if (!CountsQuietCalls() || quiet_peek::skips > 0 || LookDue()) return false;
     quiet_peek::skips = kCallsPerClockRead - 1;
     return true;
   }
+  // Whether PeekMessage calls are counted against the clock at all: a quiet
+  // queue, no look under way, a display that is not polled eagerly.
+  bool CountsQuietCalls() const { return quiet_ && !looking_ && !eagerPoll_; }
   bool Quiet() const { return quiet_; }
   // REQUIRES: !Waiting().
   void SetQuiet() { quiet_ = true; }

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <utility>
 
@@ -56,16 +57,24 @@ void HugePageMemory::DiscardFrom(size_t offset) {
   (void)madvise(data_ + from, rounded - from, MADV_DONTNEED);
 }
 
-void HugePageMemory::Populate(size_t offset, size_t bytes) {
+bool HugePageMemory::FaultIn(uint8_t* p, size_t bytes) {
 #ifndef MADV_POPULATE_WRITE
   constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14 on; older kernels refuse it
 #endif
+  int answer;
+  do {
+    answer = madvise(p, bytes, MADV_POPULATE_WRITE);
+  } while (answer != 0 && errno == EINTR);
+  return answer == 0;
+}
+
+void HugePageMemory::Populate(size_t offset, size_t bytes) {
   if (mapping_ == nullptr || offset >= size_) return;
   constexpr size_t kPage = 4096;
   const size_t from = offset & ~(kPage - 1);
   const size_t to = std::min(size_, offset + bytes);
   // Only advice: when refused, the pages come at their first touch.
-  (void)madvise(data_ + from, to - from, MADV_POPULATE_WRITE);
+  (void)FaultIn(data_ + from, to - from);
 }
 
 HugePageMemory::~HugePageMemory() {

@@ -45,6 +45,12 @@ class HugePageMemory {
   // zeros). Only advice: what the system does not give now comes at its
   // first touch, as before; nothing for heap memory.
   void Populate(size_t offset, size_t bytes);
+  // Asks the system to fault the pages of [p, p + bytes) in writable now
+  // (MADV_POPULATE_WRITE, asked again only when a signal cut it short); no
+  // byte already there changes. False when the system refuses (a kernel
+  // before 5.14, no memory to spare): the pages then come at their first
+  // touch. p is page-aligned.
+  static bool FaultIn(uint8_t* p, size_t bytes);
   bool HugePagesAsked() const { return asked_; }
 
  private:

@@ -77,15 +77,12 @@ bool IndexFile::LeafSearchEndsAt(int32_t leaf, const uint8_t* entries, int16_t c
   const size_t length = static_cast<size_t>(key_length_);
   // The first removal from a leaf searches; a second one looks at the
   // order of the leaf's keys once. Taking entries out keeps it.
-  if (walk_ordered_leaf_ != leaf || walk_moves_ != moves_) {
-    if (walk_removed_leaf_ != leaf || walk_moves_ != moves_) {
-      return IndexNode::SearchEntries(entries, count, entrySize, key.data(), key_length_) ==
-             position;
-    }
+  const bool sameWalk = walk_moves_ == moves_;
+  if (sameWalk && walk_removed_leaf_ == leaf && walk_ordered_leaf_ != leaf) {
     walk_ordered_leaf_ = leaf;
     walk_leaf_rises_ = KeysRise(entries, count, entrySize, length);
   }
-  if (!walk_leaf_rises_) {
+  if (!sameWalk || walk_ordered_leaf_ != leaf || !walk_leaf_rises_) {
     return IndexNode::SearchEntries(entries, count, entrySize, key.data(), key_length_) == position;
   }
   // Keys rising strictly: the search narrows to the one entry equal to the

@@ -1,15 +1,11 @@
 #include "store/PageFiller.h"
 
 #include <signal.h>
-#include <sys/mman.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <system_error>
 
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23  // Linux 5.14 on; older kernels answer EINVAL
-#endif
+#include "store/HugePageMemory.h"
 
 namespace store {
 
@@ -92,12 +88,7 @@ void PageFiller::Run() {
     const size_t from = filled_;
     const size_t to = std::min(wanted_, from + kStep);
     lock.unlock();
-    // A signal may cut a request short; only that is asked again.
-    int answer;
-    do {
-      answer = madvise(base_ + from, to - from, MADV_POPULATE_WRITE);
-    } while (answer != 0 && errno == EINTR);
-    const bool done = answer == 0;
+    const bool done = HugePageMemory::FaultIn(base_ + from, to - from);
     lock.lock();
     if (!done) {
       refused_ = true;
