@@ -370,8 +370,6 @@ bool PurgeKeywordsByLookup(PurgeView& view, PassCounts& counts) {
 // walk is going to erase, where the data file's held pages have it: the
 // erases then find their records in the processor's cache, and the misses
 // of a leaf's erases overlap here instead of coming one erase at a time.
-// The loads are kept by an empty asm (a prefetch is dropped where the
-// address misses the TLB).
 void TouchErasedKeywords(const catalogue::KeywordTable& keywords, const store::IndexNode& leaf,
                          int16_t from, const std::vector<uint8_t>& verdicts) {
   for (int16_t i = std::max<int16_t>(from, 0); i < leaf.Count(); ++i) {
@@ -380,8 +378,7 @@ void TouchErasedKeywords(const catalogue::KeywordTable& keywords, const store::I
         verdicts[static_cast<size_t>(r)] != kKeywordUnused) {
       continue;
     }
-    const uint8_t touched = keywords.TouchRecord(r);
-    asm volatile("" : : "r"(touched));
+    keywords.TouchRecord(r);
   }
 }
 

@@ -41,6 +41,15 @@ struct XrefEntry {
   int32_t fileNo;
 };
 
+// Field by field: a copy of the whole entry would read back the three
+// stores that just made it as one wider load, which the processor cannot
+// forward and waits for.
+inline void CopyEntry(XrefEntry& to, const XrefEntry& from) {
+  to.record = from.record;
+  to.keyNo = from.keyNo;
+  to.fileNo = from.fileNo;
+}
+
 inline int32_t KeyNumberAt(const uint8_t* p) {
   const uint32_t biased = (static_cast<uint32_t>(p[0]) << 24) |
                           (static_cast<uint32_t>(p[1]) << 16) | (static_cast<uint32_t>(p[2]) << 8) |
@@ -144,12 +153,7 @@ class XrefLeafWalk {
         if (x.record < 0) return Anomaly();
         if (!WithinFile(index)) return Anomaly();
         counts_.Checked();
-        // Field by field: a copy of the whole entry would read back the
-        // three stores that just made it as one wider load, which the
-        // processor cannot forward and waits for.
-        last_.record = x.record;
-        last_.keyNo = x.keyNo;
-        last_.fileNo = x.fileNo;
+        CopyEntry(last_, x);
         has_last_ = true;
         last_erased_ = false;
         settled_ = false;
@@ -287,10 +291,7 @@ class XrefLeafWalk {
     for (; end < count && n < most; ++end) {
       const XrefEntry x = XrefEntryAt(slot_, end);
       if (x.record < 0 || !catalogued_.Contains(x.fileNo)) break;
-      // Field by field, as for last_.
-      run[n].record = x.record;
-      run[n].keyNo = x.keyNo;
-      run[n].fileNo = x.fileNo;
+      CopyEntry(run[n], x);
       ++n;
     }
     if (n == 0) return RunEnd::kGoOn;
@@ -320,9 +321,7 @@ class XrefLeafWalk {
         --quiet_;
         continue;
       }
-      last_.record = x.record;
-      last_.keyNo = x.keyNo;
-      last_.fileNo = x.fileNo;
+      CopyEntry(last_, x);
       view_.Pump();
       if (PurgeCancelled) return RunEnd::kCancelled;
       // A pump reads nothing of the store; should it have, the leaf is
@@ -334,9 +333,7 @@ class XrefLeafWalk {
         emptied = pool.EmptiedSlots();
       }
     }
-    last_.record = run[n - 1].record;
-    last_.keyNo = run[n - 1].keyNo;
-    last_.fileNo = run[n - 1].fileNo;
+    CopyEntry(last_, run[n - 1]);
     return RunEnd::kGoOn;
   }
 
@@ -372,10 +369,7 @@ class XrefLeafWalk {
       const XrefEntry x = XrefEntryAt(leaf, i);
       if (!catalogued_.Contains(x.fileNo)) erased[n++] = x.record;
     }
-    for (int i = 0; i < n; ++i) {
-      const uint8_t touched = xrefs_.TouchRecord(erased[i]);
-      asm volatile("" : : "r"(touched));  // the load is what is wanted
-    }
+    for (int i = 0; i < n; ++i) xrefs_.TouchRecord(erased[i]);
   }
 
   // The pump of a record whose erase left the walk without a leaf, then the

@@ -179,15 +179,16 @@ class DataFile {
     }
   }
 
-  // Reads the first byte of record n's slot where the held pages have it
-  // and answers it (0 otherwise): for a caller about to read or free many
-  // records at random, a run of these waits for all of their lines at once.
-  // Changes nothing.
-  uint8_t TouchRecord(RecordNo n) const {
+  // Reads the first byte of record n's slot where the held pages have it:
+  // for a caller about to read or free many records at random, a run of
+  // these waits for all of their lines at once. The load is kept (an empty
+  // asm uses it), since a prefetch is dropped where the address misses the
+  // TLB. Changes nothing.
+  void TouchRecord(RecordNo n) const {
     if (mode_ == AccessMode::kDirect && n >= 0 && n < (INT32_MAX - kHeaderSize) / slot_size_) {
-      return direct_.Touch(SlotOffset(n));
+      const uint8_t touched = direct_.Touch(SlotOffset(n));
+      asm volatile("" : : "r"(touched));
     }
-    return 0;
   }
 
   // How long Open retries a file held by another program. Default 5000 ms.
